@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "drivewatch/DriveWatchState.h"
+#include "drivewatch/RootFolder.h"
+
+namespace zorvel::drivewatch {
+
+// What the recovery does to the windows.
+class RecoveryHost {
+public:
+    virtual ~RecoveryHost() = default;
+    virtual void AppendFilesList(const std::string& line) = 0;  // ListBox1, carriage returns kept
+    virtual void HidePrompt() = 0;                              // Form2.Visible := false
+    virtual void ShowMessage(const std::string& text) = 0;      // modal box, returns when closed
+};
+
+// Button1Click: deletes the root's shortcuts, then lists, resets and counts every root entry.
+void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host);
+
+}  // namespace zorvel::drivewatch
