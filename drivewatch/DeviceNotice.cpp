@@ -1,0 +1,67 @@
+#include "drivewatch/DeviceNotice.h"
+
+#include <cstring>
+
+namespace zorvel::drivewatch {
+namespace {
+
+// Offsets in the broadcast records: DEV_BROADCAST_HDR is three 32-bit fields (size, device type,
+// reserved); DEV_BROADCAST_VOLUME continues with the 32-bit unit mask.
+constexpr size_t kSizeOffset = 0;
+constexpr size_t kDeviceTypeOffset = 4;
+constexpr size_t kUnitMaskOffset = 12;
+
+uint32_t ReadField(const void* record, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
+    return value;
+}
+
+// The record comes from whoever sent the message; its own size field says how much of it
+// may be read, so a null or truncated record is taken as some other device type.
+bool IsVolumeRecord(const void* record, size_t bytesNeeded) {
+    if (record == nullptr) {
+        return false;
+    }
+    const uint32_t size = ReadField(record, kSizeOffset);
+    return size >= bytesNeeded && ReadField(record, kDeviceTypeOffset) == kDeviceTypeVolume;
+}
+
+}  // namespace
+
+std::string DriveLetterFromUnitMask(uint32_t unitMask) {
+    int i = 0;
+    while ((unitMask & 1u) == 0) {
+        unitMask >>= 1;
+        ++i;
+        if (i == 27) {
+            break;
+        }
+    }
+    return std::string(1, static_cast<char>('A' + i));
+}
+
+void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eventCode, const void* record) {
+    if (eventCode == kDeviceArrival) {
+        if (!IsVolumeRecord(record, kUnitMaskOffset + sizeof(uint32_t))) {
+            return;
+        }
+        state.currentDrive = DriveLetterFromUnitMask(ReadField(record, kUnitMaskOffset));
+        const std::string label = host.QueryVolumeLabel(state.currentDrive + ":\\");
+        host.AppendDeviceLog(host.TimeText() + ":Добавлен логический диск.");
+        host.AppendDeviceLog(std::string(16, ' ') + state.currentDrive + ":\\" + label);
+        if (host.AutomaticMode()) {
+            host.ClickButton1();
+        } else {
+            host.ShowPrompt();
+        }
+    } else if (eventCode == kDeviceRemoveComplete) {
+        if (!IsVolumeRecord(record, kDeviceTypeOffset + sizeof(uint32_t))) {
+            return;
+        }
+        host.AppendDeviceLog(host.TimeText() + ":Удален логический диск.");
+        host.AppendDeviceLog("                 Буква диска: " + state.currentDrive);
+    }
+}
+
+}  // namespace zorvel::drivewatch

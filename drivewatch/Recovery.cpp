@@ -1,0 +1,52 @@
+#include "drivewatch/Recovery.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+const std::string kStars = "  *   *   *  ";
+const std::string kFoundAndRestored = " файлов найденно и востановленно!!!";
+
+// A search for "*.lnk" also matches 8.3 short names, so "notes.lnk2" (NOTES~1.LNK) comes back
+// with the shortcuts; only a long name ending in ".lnk" is a shortcut.
+bool IsShortcutName(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    const std::string tail = name.substr(name.size() - 4);
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'l' && lower(tail[2]) == 'n' && lower(tail[3]) == 'k';
+}
+
+}  // namespace
+
+void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host) {
+    state.recoveryCount = 0;
+    std::string name;
+
+    root.StartSearch(state.currentDrive + ":\\*.lnk");
+    while (root.NextEntry(name)) {
+        if (IsShortcutName(name)) {
+            root.DeleteEntry(state.currentDrive + ":\\" + name);
+        }
+    }
+    root.EndSearch();
+
+    root.StartSearch(state.currentDrive + ":\\*.*");
+    while (root.NextEntry(name)) {
+        const std::string path = state.currentDrive + ":\\" + name;
+        host.AppendFilesList(path);
+        root.ResetAttributes(path);
+        ++state.recoveryCount;
+        host.HidePrompt();
+    }
+    root.EndSearch();
+
+    // Both texts are final before the box opens: a recovery nested in its message loop reuses the
+    // state and must not change what this one reports.
+    const std::string count = std::to_string(state.recoveryCount);
+    host.AppendFilesList(kStars + "\r" + count + kFoundAndRestored + "\r" + kStars);
+    const std::string message = count + kFoundAndRestored;
+    host.ShowMessage(message);
+}
+
+}  // namespace zorvel::drivewatch

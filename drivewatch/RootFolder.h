@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace zorvel::drivewatch {
+
+// The file system as the recovery sees it: one search at a time over one folder, and the two
+// changes made to an entry. Paths and patterns are UTF-8 and read "E:\name", "E:\*.lnk".
+class RootFolder {
+public:
+    virtual ~RootFolder() = default;
+    // Starts a search by pattern; a search that cannot start gives no entry. Starting a search
+    // ends any search still open.
+    virtual void StartSearch(const std::string& pattern) = 0;
+    // The long name (without folder) of the next entry that matches, in the file system's order;
+    // false at the end of the search or on any error.
+    virtual bool NextEntry(std::string& name) = 0;
+    // Ends the search; does nothing when none is open.
+    virtual void EndSearch() = 0;
+    // Deletes the file; a failure is passed over.
+    virtual void DeleteEntry(const std::string& path) = 0;
+    // Leaves the entry with no read-only, hidden, system or archive attribute; a failure is passed over.
+    virtual void ResetAttributes(const std::string& path) = 0;
+};
+
+}  // namespace zorvel::drivewatch

@@ -1,0 +1,104 @@
+#include "drivewatch/RootFolder_win.h"
+
+#include <windows.h>
+
+#include "core/Utf16.h"
+#include "drivewatch/QuietDriveErrors_win.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+// "E:\name" -> "\\?\E:\name"; empty when the path does not name one entry of a drive's root.
+// The prefix turns off path normalisation, which would strip trailing blanks and dots and turn
+// "CON" into the console device.
+std::wstring RootEntryPath(const std::string& path) {
+    const bool driveRoot = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                           path[1] == ':' && path[2] == '\\';
+    if (!driveRoot) {
+        return {};
+    }
+    const std::string name = path.substr(3);
+    if (name.find_first_of("\\/") != std::string::npos || name == "." || name == "..") {
+        return {};
+    }
+    return L"\\\\?\\" + Widen(path);
+}
+
+// "." and ".." are no entries of the folder, and without path normalisation "E:\.." is the
+// folder above the root: on a drive that maps a folder (SUBST, a network share, Wine) the search
+// does return them.
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+}  // namespace
+
+Win32RootFolder::~Win32RootFolder() { EndSearch(); }
+
+void Win32RootFolder::StartSearch(const std::string& pattern) {
+    EndSearch();
+    std::wstring widePattern = RootEntryPath(pattern);
+    if (widePattern.empty()) {
+        return;
+    }
+    // In DOS terms "*.*" is every entry; a file system handed the pattern as it stands could
+    // take the dot literally and miss the names that have none.
+    if (widePattern.ends_with(L"\\*.*")) {
+        widePattern.resize(widePattern.size() - 2);
+    }
+    WIN32_FIND_DATAW data;
+    QuietDriveErrors quiet;
+    HANDLE handle = FindFirstFileExW(widePattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    search_ = handle;
+    firstPending_ = true;
+    firstName_ = data.cFileName;
+}
+
+bool Win32RootFolder::NextEntry(std::string& name) {
+    if (search_ == nullptr) {
+        return false;
+    }
+    if (firstPending_) {
+        firstPending_ = false;
+        if (!IsDotEntry(firstName_.c_str())) {
+            name = Narrow(firstName_);
+            return true;
+        }
+    }
+    WIN32_FIND_DATAW data;
+    while (FindNextFileW(search_, &data)) {
+        if (!IsDotEntry(data.cFileName)) {
+            name = Narrow(data.cFileName);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Win32RootFolder::EndSearch() {
+    if (search_ != nullptr) {
+        FindClose(search_);
+        search_ = nullptr;
+    }
+    firstPending_ = false;
+}
+
+void Win32RootFolder::DeleteEntry(const std::string& path) {
+    const std::wstring widePath = RootEntryPath(path);
+    if (!widePath.empty()) {
+        DeleteFileW(widePath.c_str());
+    }
+}
+
+void Win32RootFolder::ResetAttributes(const std::string& path) {
+    const std::wstring widePath = RootEntryPath(path);
+    if (!widePath.empty()) {
+        SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+}  // namespace zorvel::drivewatch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "drivewatch/RootFolder.h"
+
+namespace zorvel::drivewatch {
+
+// The root folder through the wide Win32 calls on "\\?\E:\name" paths, so that every name the
+// search returns (a name ending in a blank or a dot, "CON", any script) reaches that very entry.
+// Only paths of the form "<letter>:\<name>" are acted on, so nothing outside a drive's root
+// folder is ever touched.
+class Win32RootFolder final : public RootFolder {
+public:
+    Win32RootFolder() = default;
+    ~Win32RootFolder() override;
+    Win32RootFolder(const Win32RootFolder&) = delete;
+    Win32RootFolder& operator=(const Win32RootFolder&) = delete;
+
+    void StartSearch(const std::string& pattern) override;
+    bool NextEntry(std::string& name) override;
+    void EndSearch() override;
+    void DeleteEntry(const std::string& path) override;
+    void ResetAttributes(const std::string& path) override;
+
+private:
+    void* search_ = nullptr;  // the open search's HANDLE, null when none is open
+    bool firstPending_ = false;
+    std::wstring firstName_;
+};
+
+}  // namespace zorvel::drivewatch

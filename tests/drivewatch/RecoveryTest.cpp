@@ -1,0 +1,265 @@
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "drivewatch/Recovery.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+struct Entry {
+    std::string name;
+    bool folder = false;
+    std::string shortName;  // the 8.3 alias the system also matches patterns against
+};
+
+// Drives by letter, each a root of entries in the order the file system returns them. Patterns
+// match as the system's search does, short names included; a delete removes files only.
+// Every call lands in the shared event list, together with the host's.
+class FakeRoot : public RootFolder {
+public:
+    explicit FakeRoot(std::vector<std::string>& events) : events_(events) {}
+
+    std::map<std::string, std::vector<Entry>> drives;
+    int failAfter = -1;  // entries a search gives before it fails; -1: never fails
+
+    void StartSearch(const std::string& pattern) override {
+        events_.push_back("search " + pattern);
+        EXPECT_FALSE(open_) << "a search was started while another was open";
+        matches_.clear();
+        open_ = true;
+        const size_t colon = pattern.find(":\\");
+        const auto drive = drives.find(pattern.substr(0, colon));
+        if (colon == std::string::npos || drive == drives.end()) {
+            return;
+        }
+        const std::string mask = pattern.substr(colon + 2);
+        for (const Entry& e : drive->second) {
+            const bool shortcutMatch = Lower(e.name).ends_with(".lnk") || Lower(e.shortName).ends_with(".lnk");
+            if (mask == "*.*" || (mask == "*.lnk" && shortcutMatch)) {
+                matches_.push_back(e.name);
+            }
+        }
+    }
+    bool NextEntry(std::string& name) override {
+        if (!open_ || given_ == failAfter || matches_.empty()) {
+            return false;
+        }
+        name = matches_.front();
+        matches_.erase(matches_.begin());
+        ++given_;
+        return true;
+    }
+    void EndSearch() override {
+        events_.push_back("end");
+        open_ = false;
+        given_ = 0;
+    }
+    void DeleteEntry(const std::string& path) override {
+        events_.push_back("delete " + path);
+        Erase(path, /*filesOnly=*/true);
+    }
+    void ResetAttributes(const std::string& path) override { events_.push_back("reset " + path); }
+
+private:
+    void Erase(const std::string& path, bool filesOnly) {
+        auto& entries = drives[path.substr(0, path.find(":\\"))];
+        std::erase_if(entries, [&](const Entry& e) {
+            return path.substr(path.find(":\\") + 2) == e.name && !(filesOnly && e.folder);
+        });
+    }
+
+    std::vector<std::string>& events_;
+    std::vector<std::string> matches_;
+    bool open_ = false;
+    int given_ = 0;
+};
+
+class FakeHost : public RecoveryHost {
+public:
+    explicit FakeHost(std::vector<std::string>& events) : events_(events) {}
+
+    std::vector<std::string> filesList;
+    std::function<void()> duringMessage;  // runs while the "box" is open
+
+    void AppendFilesList(const std::string& line) override {
+        events_.push_back("list " + line);
+        filesList.push_back(line);
+    }
+    void HidePrompt() override { events_.push_back("hide"); }
+    void ShowMessage(const std::string& text) override {
+        events_.push_back("message " + text);
+        if (auto nested = std::exchange(duringMessage, nullptr)) {
+            nested();
+        }
+    }
+
+private:
+    std::vector<std::string>& events_;
+};
+
+std::string Summary(const std::string& count) {
+    return "  *   *   *  \r" + count + " файлов найденно и востановленно!!!\r  *   *   *  ";
+}
+
+class Button1ClickTest : public ::testing::Test {
+protected:
+    std::vector<std::string> events;
+    FakeRoot root{events};
+    FakeHost host{events};
+    DriveWatchState state;
+};
+
+TEST_F(Button1ClickTest, DeletesShortcutsThenListsResetsAndCountsEveryEntryLeft) {
+    root.drives["E"] = {
+        {"Docs", true, ""},
+        {"virus.lnk", false, ""},
+        {"Photo.LNK", false, ""},
+        {"x.lnk", true, ""},                 // a folder: the delete cannot remove it
+        {"notes.lnk2", false, "NOTES~1.LNK"},  // found by its short name, yet no shortcut
+        {"readme.txt", false, ""},
+    };
+    state.currentDrive = "E";
+    state.recoveryCount = 42;
+
+    Button1Click(state, root, host);
+
+    EXPECT_THAT(events, ElementsAre("search E:\\*.lnk", "delete E:\\virus.lnk", "delete E:\\Photo.LNK",
+                                    "delete E:\\x.lnk", "end",  //
+                                    "search E:\\*.*",           //
+                                    "list E:\\Docs", "reset E:\\Docs", "hide",             //
+                                    "list E:\\x.lnk", "reset E:\\x.lnk", "hide",           //
+                                    "list E:\\notes.lnk2", "reset E:\\notes.lnk2", "hide",  //
+                                    "list E:\\readme.txt", "reset E:\\readme.txt", "hide",  //
+                                    "end",                                                  //
+                                    "list " + Summary("4"), "message 4 файлов найденно и востановленно!!!"));
+    EXPECT_EQ(state.recoveryCount, 4);
+}
+
+TEST_F(Button1ClickTest, NothingFoundStillGivesSummaryAndMessageAndLeavesThePrompt) {
+    root.drives["E"] = {};  // an empty root
+    root.drives["F"] = {{"a.lnk", false, ""}, {"b.LnK", false, ""}};  // only shortcuts
+    struct Case {
+        const char* what;
+        std::string drive;
+        std::vector<std::string> deleted;
+    };
+    const Case cases[] = {
+        {"empty root", "E", {}},
+        {"only shortcuts", "F", {"delete F:\\a.lnk", "delete F:\\b.LnK"}},
+        {"absent drive", "X", {}},
+        {"no arrival yet", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        state.currentDrive = c.drive;
+        state.recoveryCount = 7;
+
+        Button1Click(state, root, host);
+
+        std::vector<std::string> expected{"search " + c.drive + ":\\*.lnk"};
+        expected.insert(expected.end(), c.deleted.begin(), c.deleted.end());
+        expected.insert(expected.end(), {"end", "search " + c.drive + ":\\*.*", "end", "list " + Summary("0"),
+                                         "message 0 файлов найденно и востановленно!!!"});
+        EXPECT_THAT(events, ElementsAreArray(expected));
+        EXPECT_EQ(state.recoveryCount, 0);
+    }
+}
+
+TEST_F(Button1ClickTest, SearchFailingPartWayEndsOnlyThatPass) {
+    root.drives["E"] = {{"a.lnk", false, ""}, {"b.lnk", false, ""}, {"c", false, ""}, {"d", false, ""}};
+    root.failAfter = 1;
+    state.currentDrive = "E";
+
+    Button1Click(state, root, host);
+
+    EXPECT_THAT(events, ElementsAre("search E:\\*.lnk", "delete E:\\a.lnk", "end", "search E:\\*.*",
+                                    "list E:\\b.lnk", "reset E:\\b.lnk", "hide", "end", "list " + Summary("1"),
+                                    "message 1 файлов найденно и востановленно!!!"));
+}
+
+TEST_F(Button1ClickTest, SummaryIsOneItemWithTwoCarriageReturnsAfterTheEntries) {
+    std::vector<Entry> many;
+    for (int i = 0; i < 12; ++i) {
+        many.push_back({"f" + std::to_string(i), false, ""});
+    }
+    root.drives["G"] = many;
+    state.currentDrive = "G";
+    host.filesList = {"loaded earlier"};
+
+    Button1Click(state, root, host);
+
+    ASSERT_EQ(host.filesList.size(), 14u);
+    EXPECT_EQ(host.filesList.front(), "loaded earlier");
+    EXPECT_EQ(host.filesList[1], "G:\\f0");
+    EXPECT_EQ(host.filesList.back(),
+              "\x20\x20*\x20\x20\x20*\x20\x20\x20*\x20\x20\r12 "
+              "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD0\xBE\xD0\xB2 "                                           // файлов
+              "\xD0\xBD\xD0\xB0\xD0\xB9\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xBD\xD0\xBE "                           // найденно
+              "\xD0\xB8 "                                                                                   // и
+              "\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xBD\xD0\xBE"  // востановленно
+              "!!!\r\x20\x20*\x20\x20\x20*\x20\x20\x20*\x20\x20");
+}
+
+TEST_F(Button1ClickTest, RunNestedInTheMessageBoxDoesNotChangeTheWaitingRunsResult) {
+    root.drives["E"] = {{"one", false, ""}, {"two", false, ""}};
+    root.drives["F"] = {{"three", false, ""}};
+    state.currentDrive = "E";
+    // While E's box is open, F arrives in Automatic mode and is restored with a box of its own.
+    host.duringMessage = [&] {
+        state.currentDrive = "F";
+        Button1Click(state, root, host);
+    };
+
+    Button1Click(state, root, host);
+
+    EXPECT_THAT(events, ElementsAre("search E:\\*.lnk", "end", "search E:\\*.*",                          //
+                                    "list E:\\one", "reset E:\\one", "hide",                              //
+                                    "list E:\\two", "reset E:\\two", "hide", "end", "list " + Summary("2"),  //
+                                    "message 2 файлов найденно и востановленно!!!",                       //
+                                    "search F:\\*.lnk", "end", "search F:\\*.*",                          //
+                                    "list F:\\three", "reset F:\\three", "hide", "end", "list " + Summary("1"),
+                                    "message 1 файлов найденно и востановленно!!!"));
+    EXPECT_EQ(state.recoveryCount, 1);
+}
+
+TEST_F(Button1ClickTest, OnlyLongNamesEndingInLnkAreDeleted) {
+    const std::vector<Entry> entries = {
+        {"a.lnk", false, ""},        {"B.LNK", false, ""},      {"c.Lnk", false, ""},
+        {".lnk", false, ""},         {"notes.lnk2", false, "NOTES~1.LNK"},
+        {"lnk", false, "LNK~1.LNK"}, {"x.lnk.txt", false, "XLNK~1.LNK"},
+        {"a.lnk ", false, "ALNK~1.LNK"},  // a trailing blank is part of the name
+        {"файл.lnk", false, "~1.LNK"},
+    };
+    root.drives["E"] = entries;
+    state.currentDrive = "E";
+
+    Button1Click(state, root, host);
+
+    std::vector<std::string> deleted;
+    for (const std::string& e : events) {
+        if (e.starts_with("delete ")) {
+            deleted.push_back(e);
+        }
+    }
+    EXPECT_THAT(deleted, ElementsAre("delete E:\\a.lnk", "delete E:\\B.LNK", "delete E:\\c.Lnk", "delete E:\\.lnk",
+                                     "delete E:\\файл.lnk"));
+}
+
+}  // namespace
+}  // namespace zorvel::drivewatch
