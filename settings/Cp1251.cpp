@@ -1,0 +1,151 @@
+#include "settings/Cp1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zorvel::settings {
+namespace {
+
+// Bytes 0x80..0xFF. 0x98 has no character in Windows-1251; it is taken as U+0098, as the
+// system's own conversion does, so that it too comes back as the same byte.
+constexpr std::array<char16_t, 128> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// Every character of the table lies below U+2200, so the way back is one flat table.
+constexpr char32_t kEncodeLimit = 0x2200;
+
+struct Tables {
+    std::array<unsigned char, kEncodeLimit> encode{};  // 0: not in Windows-1251 (above 0x7F)
+    std::array<unsigned char, 256> fold{};
+    std::array<std::array<char, 3>, 128> utf8{};       // each high byte as UTF-8 (2 or 3 bytes)
+    std::array<unsigned char, 128> utf8Length{};
+};
+
+char32_t Lower(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
+    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+    if (c == 0x0490) return 0x0491;
+    return c;
+}
+
+Tables MakeTables() {
+    Tables t;
+    for (int b = 0; b < 128; ++b) {
+        const char32_t c = kHigh[b];
+        t.encode[c] = static_cast<unsigned char>(0x80 + b);
+        if (c < 0x800) {
+            t.utf8[b] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0};
+            t.utf8Length[b] = 2;
+        } else {
+            t.utf8[b] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (c & 0x3F))};
+            t.utf8Length[b] = 3;
+        }
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : kHigh[b - 0x80];
+        const char32_t lower = Lower(c);
+        t.fold[b] = lower < 0x80 ? static_cast<unsigned char>(lower) : t.encode[lower];
+    }
+    return t;
+}
+
+const Tables& GetTables() {
+    static const Tables tables = MakeTables();
+    return tables;
+}
+
+// One code point of well-formed UTF-8 at text[i] (advancing i), or -1 for a malformed byte,
+// which is skipped alone. Encoded surrogates count as characters: they are not in the table.
+int32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = at(i);
+    int length;
+    int32_t cp;
+    int32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2; cp = lead & 0x1F; minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3; cp = lead & 0x0F; minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4; cp = lead & 0x07; minimum = 0x10000;
+    } else {
+        ++i;
+        return -1;
+    }
+    if (text.size() - i < static_cast<size_t>(length)) {
+        ++i;
+        return -1;
+    }
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = at(i + k);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return -1;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF) {
+        ++i;
+        return -1;
+    }
+    i += length;
+    return cp;
+}
+
+}  // namespace
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+    const Tables& t = GetTables();
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    size_t run = 0;  // start of the pending ASCII run, copied in one piece
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) continue;
+        out.append(bytes.data() + run, i - run);
+        out.append(t.utf8[b - 0x80].data(), t.utf8Length[b - 0x80]);
+        run = i + 1;
+    }
+    out.append(bytes.data() + run, bytes.size() - run);
+    return out;
+}
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+    const Tables& t = GetTables();
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const int32_t cp = NextCodePoint(utf8, i);
+        const unsigned char encoded = cp >= 0 && cp < static_cast<int32_t>(kEncodeLimit) ? t.encode[cp] : 0;
+        out += encoded != 0 ? static_cast<char>(encoded) : '?';
+    }
+    return out;
+}
+
+const std::array<unsigned char, 256>& Cp1251FoldTable() { return GetTables().fold; }
+
+}  // namespace zorvel::settings

@@ -1,0 +1,57 @@
+#include "settings/WindowIni.h"
+
+#include "core/Exception.h"
+#include "settings/IniFile.h"
+
+namespace zorvel::settings {
+namespace {
+
+constexpr std::string_view kTools = "tools";
+constexpr std::string_view kCheck = "check";
+constexpr std::string_view kFiles = "files";
+
+[[noreturn]] void ThrowUnableToWrite(const WindowIniStorage& file) {
+    throw Exception("Unable to write to " + file.Path());
+}
+
+}  // namespace
+
+std::string WindowIniPathFor(std::string_view executablePath) {
+    const size_t cut = executablePath.find_last_of("\\:");
+    const std::string_view folder = cut == std::string_view::npos ? std::string_view() : executablePath.substr(0, cut + 1);
+    return std::string(folder) + "window.ini";
+}
+
+StoredSettings LoadWindowIni(WindowIniStorage& file) {
+    std::string bytes;
+    if (file.ReadAll(bytes) != FileRead::frContents) bytes.clear();
+    const TIniFile ini(std::move(bytes));
+
+    StoredSettings settings;
+    settings.automaticMode = ini.ReadBool(kTools, kCheck, true);
+    // Every key counts, whatever its name, in the order of its line; a name given twice
+    // reads the first one's value both times.
+    std::vector<std::string> names;
+    ini.ReadSection(kFiles, names);
+    settings.filesList.reserve(names.size());
+    for (const std::string& name : names) settings.filesList.push_back(ini.ReadString(kFiles, name, ""));
+    return settings;
+}
+
+void SaveWindowIni(WindowIniStorage& file, const StoredSettings& settings) {
+    std::string bytes;
+    // Replacing a file that could not be read would drop every key the save does not write.
+    const FileRead read = file.ReadAll(bytes);
+    if (read == FileRead::frRefused) ThrowUnableToWrite(file);
+    if (read == FileRead::frMissing) bytes.clear();
+    TIniFile ini(std::move(bytes));
+
+    ini.WriteBool(kTools, kCheck, settings.automaticMode);
+    for (size_t i = 0; i < settings.filesList.size(); ++i) {
+        ini.WriteString(kFiles, "file" + std::to_string(i + 1), settings.filesList[i]);
+    }
+    if (!ini.Modified()) return;  // the file already says all of it
+    if (!file.ReplaceAll(ini.Bytes())) ThrowUnableToWrite(file);
+}
+
+}  // namespace zorvel::settings

@@ -1,0 +1,149 @@
+#include "settings/WindowIniFile.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "core/Utf16.h"
+
+namespace zorvel::settings {
+namespace {
+
+constexpr std::wstring_view kExtendedPrefix = L"\\\\?\\";
+constexpr std::wstring_view kExtendedUncPrefix = L"\\\\?\\UNC\\";
+
+// The file calls get the "\\?\" form of the path, the only form that reaches past MAX_PATH.
+std::wstring ExtendedPath(std::string_view path) {
+    std::wstring wide = Widen(path);
+    if (wide.starts_with(kExtendedPrefix)) return wide;
+    if (wide.starts_with(L"\\\\")) return std::wstring(kExtendedUncPrefix) + wide.substr(2);
+    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') return std::wstring(kExtendedPrefix) + wide;
+    return wide;
+}
+
+// The path as the user knows it, without a "\\?\" the system may have handed us.
+std::wstring PlainPath(std::wstring path) {
+    if (path.starts_with(kExtendedUncPrefix)) return L"\\\\" + path.substr(kExtendedUncPrefix.size());
+    if (path.starts_with(kExtendedPrefix)) return path.substr(kExtendedPrefix.size());
+    return path;
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    bool Close() {
+        if (!Valid()) return true;
+        const bool closed = CloseHandle(handle_) != FALSE;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool WriteWhole(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// A name of our own beside the target: the process id and a counter keep two copies of the
+// program (or two saves) apart, and CREATE_NEW refuses a name that is taken all the same.
+FileHandle CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                   std::to_wstring(counter.fetch_add(1)) + L".tmp";
+        FileHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.Valid()) return file;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    tempPath.clear();
+    return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+}  // namespace
+
+FileRead WindowIniFile::ReadAll(std::string& bytes) {
+    const std::wstring path = ExtendedPath(path_);
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::frMissing
+                                                                              : FileRead::frRefused;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return FileRead::frRefused;
+    std::string contents(static_cast<size_t>(size.QuadPart), '\0');
+    size_t filled = 0;
+    while (filled < contents.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size() - filled, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), contents.data() + filled, chunk, &got, nullptr)) return FileRead::frRefused;
+        if (got == 0) break;  // the file shrank meanwhile
+        filled += got;
+    }
+    contents.resize(filled);
+    bytes = std::move(contents);
+    return FileRead::frContents;
+}
+
+bool WindowIniFile::ReplaceAll(std::string_view bytes) {
+    const std::wstring target = ExtendedPath(path_);
+    std::wstring tempPath;
+    FileHandle temp = CreateTemporaryBeside(target, tempPath);
+    if (!temp.Valid()) return false;
+    const bool written = WriteWhole(temp.Get(), bytes) && FlushFileBuffers(temp.Get());
+    const bool closed = temp.Close();
+    // A file the user hid stays hidden.
+    const DWORD old = GetFileAttributesW(target.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+        SetFileAttributesW(tempPath.c_str(), old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    }
+    if (written && closed &&
+        MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    DeleteFileW(tempPath.c_str());
+    return false;
+}
+
+std::string WindowIniPath() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return WindowIniPathFor("");
+        // A path that filled the buffer may have been cut: ask again with more room.
+        if (length < buffer.size() - 1 || buffer.size() >= 65536) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return WindowIniPathFor(Narrow(PlainPath(std::move(buffer))));
+}
+
+StoredSettings LoadWindowIni() {
+    WindowIniFile file(WindowIniPath());
+    return LoadWindowIni(file);
+}
+
+void SaveWindowIni(const StoredSettings& settings) {
+    WindowIniFile file(WindowIniPath());
+    SaveWindowIni(file, settings);
+}
+
+}  // namespace zorvel::settings
