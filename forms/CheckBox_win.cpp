@@ -1,0 +1,26 @@
+#include "forms/CheckBox.h"
+
+#include "forms/Paint.h"
+
+namespace zorvel::forms {
+
+TCheckBox::TCheckBox(TForm& parent, const Settings& settings)
+    : TWinControl(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, settings.left, settings.top,
+                  settings.width, settings.height),
+      color_(settings.color) {
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(settings.font)), FALSE);
+}
+
+bool TCheckBox::Checked() const { return SendMessageW(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TCheckBox::SetChecked(bool checked) {
+    if (checked == Checked()) return;
+    SendMessageW(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+HBRUSH TCheckBox::ControlColor(HDC dc) {
+    SetBkColor(dc, ColorToRGB(color_));
+    return BrushOf(color_);
+}
+
+}  // namespace zorvel::forms

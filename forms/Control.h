@@ -1,0 +1,55 @@
+#pragma once
+
+#include <windows.h>
+
+#include "forms/Component.h"
+
+namespace zorvel::forms {
+
+class TForm;
+
+// A non-windowed control: painted by its form, in definition order, clipped to its rectangle.
+class TGraphicControl : public TObject {
+public:
+    TGraphicControl(TForm& parent, int left, int top, int width, int height);
+    TGraphicControl(const TGraphicControl&) = delete;
+    TGraphicControl& operator=(const TGraphicControl&) = delete;
+
+    RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+    void Invalidate();
+
+    // Draws into the form's drawing surface, in form coordinates; the clip is already set.
+    virtual void Paint(HDC dc) = 0;
+    // Mouse of the left button, in form coordinates, between press and release.
+    virtual bool TakesMouse() const { return false; }
+    virtual void MouseDown(int, int) {}
+    virtual void MouseMove(int, int) {}
+    virtual void MouseUp(int, int) {}
+    virtual void MouseLost() {}
+
+protected:
+    void SetBounds(int left, int top, int width, int height);  // repaints old and new place
+    TForm& parent_;
+    int left_;
+    int top_;
+    int width_;
+    int height_;
+};
+
+// A windowed control: a child window of a system class.
+class TWinControl : public TObject {
+public:
+    TWinControl(const TWinControl&) = delete;
+    TWinControl& operator=(const TWinControl&) = delete;
+    HWND Handle() const { return handle_; }
+    // The background of a child that asks its parent for one (WM_CTLCOLOR*); null for the default.
+    virtual HBRUSH ControlColor(HDC) { return nullptr; }
+
+protected:
+    TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, int left, int top,
+                int width, int height);
+    TForm& parent_;
+    HWND handle_ = nullptr;
+};
+
+}  // namespace zorvel::forms

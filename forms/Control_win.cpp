@@ -1,0 +1,34 @@
+#include "forms/Control.h"
+
+#include "forms/Form.h"
+#include "forms/Paint.h"
+
+namespace zorvel::forms {
+
+TGraphicControl::TGraphicControl(TForm& parent, int left, int top, int width, int height)
+    : parent_(parent), left_(left), top_(top), width_(width), height_(height) {
+    parent_.AddControl(this);
+}
+
+void TGraphicControl::Invalidate() { parent_.InvalidateRect(BoundsRect()); }
+
+void TGraphicControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+}
+
+TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, int left,
+                         int top, int width, int height)
+    : parent_(parent) {
+    if (parent.RightToLeftReading()) exStyle |= WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+    handle_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, left, top, width, height,
+                              parent.Handle(), nullptr, ProgramInstance(), nullptr);
+    parent_.AddControl(this);
+}
+
+}  // namespace zorvel::forms

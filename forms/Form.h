@@ -1,0 +1,98 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/Color.h"
+#include "forms/Component.h"
+#include "forms/Font.h"
+
+namespace zorvel::forms {
+
+class TGraphicControl;
+class TWinControl;
+
+enum class TBorderStyle { bsNone, bsToolWindow };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+
+// A window's own settings, as its definition gives them.
+struct TFormDefinition {
+    const wchar_t* className = nullptr;  // the window class, by which the window can be found
+    std::string caption;
+    TBorderStyle borderStyle = TBorderStyle::bsNone;
+    TFormStyle formStyle = TFormStyle::fsNormal;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    TColor color = clBtnFace;
+    TFont font;
+    bool rightToLeft = false;              // BiDiMode bdRightToLeftNoAlign
+    const wchar_t* iconName = nullptr;     // a resource icon, or none
+};
+
+// A top-level window of the program, owned by the application window. Its non-windowed
+// controls are painted by it in definition order; its windowed controls lie above them.
+class TForm : public TObject {
+public:
+    ~TForm() override;
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    HWND Handle() const { return handle_; }
+    void Show();  // visible, then brought to the front
+    bool Visible() const;
+    void SetVisible(bool visible);  // nothing happens when unchanged; not raised
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle style);
+    void Close();  // a close request: OnCloseQuery decides; a window other than the main one hides
+
+    const TFont& Font() const { return font_; }
+    TColor Color() const { return color_; }
+    // Right-to-left reading takes effect only where the system has Middle East support.
+    bool RightToLeftReading() const;
+
+    std::function<void(TObject& sender)> OnCreate;
+    std::function<void(TObject& sender)> OnActivate;
+    std::function<void(TObject& sender, bool& canClose)> OnCloseQuery;
+    std::function<void(TObject& sender)> OnDestroy;
+
+    // The life steps the application runs: after construction, and at shutdown (hide, OnDestroy,
+    // then the window goes; no message reaches the object after this).
+    void DoCreate();
+    void DestroyHandle();
+
+    // For the controls.
+    void AddControl(TGraphicControl* control) { graphicControls_.push_back(control); }
+    void AddControl(TWinControl* control) { winControls_.push_back(control); }
+    void InvalidateRect(const RECT& rect);
+
+protected:
+    explicit TForm(const TFormDefinition& definition);
+    // The messages a window handles besides the form's own; true when handled, with the answer.
+    virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The close query's answer (OnCloseQuery; true when unset).
+    bool CloseQuery();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void PlaceOnFirstShowing();
+    TGraphicControl* ControlAt(int x, int y) const;
+    void MouseMessage(UINT message, int x, int y);
+
+    HWND handle_ = nullptr;
+    TFont font_;
+    TColor color_;
+    bool rightToLeft_;
+    TFormStyle formStyle_;
+    bool created_ = false;
+    bool placed_ = false;
+    std::vector<TGraphicControl*> graphicControls_;
+    std::vector<TWinControl*> winControls_;
+    TGraphicControl* mouseControl_ = nullptr;  // the control holding the mouse between press and release
+};
+
+}  // namespace zorvel::forms

@@ -1,0 +1,268 @@
+#include "forms/Form.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/Utf16.h"
+#include "forms/Application.h"
+#include "forms/Control.h"
+#include "forms/Paint.h"
+#include "forms/Placement.h"
+
+namespace zorvel::forms {
+namespace {
+
+void RegisterFormClass(const TFormDefinition& definition, WNDPROC procedure) {
+    static std::set<std::wstring> registered;
+    if (!registered.insert(definition.className).second) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    // No CS_DBLCLKS: a quick second click on a picture button is a second press, not a double click.
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ProgramInstance();
+    if (definition.iconName) {
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(ProgramInstance(), definition.iconName, IMAGE_ICON,
+                                                          GetSystemMetrics(SM_CXICON),
+                                                          GetSystemMetrics(SM_CYICON), 0));
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(ProgramInstance(), definition.iconName, IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = definition.className;
+    RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+TForm::TForm(const TFormDefinition& definition)
+    : font_(definition.font),
+      color_(definition.color),
+      rightToLeft_(definition.rightToLeft),
+      formStyle_(definition.formStyle) {
+    RegisterFormClass(definition, WindowProc);
+    DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    if (definition.borderStyle == TBorderStyle::bsNone) {
+        style |= WS_POPUP;
+    } else {
+        style |= WS_CAPTION | WS_SYSMENU;
+        exStyle |= WS_EX_TOOLWINDOW;
+    }
+    if (formStyle_ == TFormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+    if (RightToLeftReading()) exStyle |= WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+    RECT frame{0, 0, definition.clientWidth, definition.clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    // Owned by the application window: no taskbar button of its own, and above its owner.
+    CreateWindowExW(exStyle, definition.className, Widen(definition.caption).c_str(), style, 0, 0,
+                    frame.right - frame.left, frame.bottom - frame.top, Application.Handle(), nullptr,
+                    ProgramInstance(), this);
+}
+
+TForm::~TForm() {
+    if (handle_) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+}
+
+bool TForm::RightToLeftReading() const { return rightToLeft_ && GetSystemMetrics(SM_MIDEASTENABLED) != 0; }
+
+void TForm::DoCreate() {
+    created_ = true;
+    if (OnCreate) Application.Guarded([&] { OnCreate(*this); });
+}
+
+void TForm::DestroyHandle() {
+    if (!handle_) return;
+    ShowWindow(handle_, SW_HIDE);
+    if (OnDestroy) Application.Guarded([&] { OnDestroy(*this); });
+    // From here on no message reaches the object, which is about to go.
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    HWND window = handle_;
+    handle_ = nullptr;
+    DestroyWindow(window);
+}
+
+bool TForm::Visible() const { return handle_ && IsWindowVisible(handle_); }
+
+void TForm::PlaceOnFirstShowing() {
+    if (placed_) return;
+    placed_ = true;
+    RECT window;
+    GetWindowRect(handle_, &window);
+    const Point place = ScreenCentre(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                     window.right - window.left, window.bottom - window.top);
+    SetWindowPos(handle_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetVisible(bool visible) {
+    if (!handle_ || visible == Visible()) return;
+    if (visible) PlaceOnFirstShowing();
+    ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void TForm::Show() {
+    if (!handle_) return;
+    SetVisible(true);
+    SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    if (style == formStyle_) return;
+    formStyle_ = style;
+    SetWindowPos(handle_, style == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(*this, canClose);
+    return canClose;
+}
+
+void TForm::Close() {
+    if (!CloseQuery()) return;
+    if (this == Application.MainForm())
+        Application.Terminate();
+    else
+        SetVisible(false);
+}
+
+void TForm::InvalidateRect(const RECT& rect) {
+    if (handle_) ::InvalidateRect(handle_, &rect, FALSE);
+}
+
+bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TForm* form;
+    if (message == WM_NCCREATE) {
+        form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    } else {
+        form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
+    // No exception may unwind through the system's code that called us.
+    try {
+        return form->Dispatch(message, wParam, lParam);
+    } catch (...) {
+        Application.HandleCurrentException();
+        return 0;
+    }
+}
+
+LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The window's own handlers run only once the whole object exists and until shutdown starts.
+    if (created_ && !Application.Terminated()) {
+        LRESULT result = 0;
+        if (HandleMessage(message, wParam, lParam, result)) return result;
+    }
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;  // the paint fills everything, through a buffer, so nothing flickers
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        MouseMessage(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (mouseControl_ && reinterpret_cast<HWND>(lParam) != handle_) {
+            TGraphicControl* control = mouseControl_;
+            mouseControl_ = nullptr;
+            control->MouseLost();
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        for (TWinControl* control : winControls_) {
+            if (control->Handle() != reinterpret_cast<HWND>(lParam)) continue;
+            if (HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && created_ && !Application.Terminated() && OnActivate)
+            OnActivate(*this);
+        break;
+    case WM_CLOSE:
+        if (!Application.Terminated()) Close();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return CloseQuery() ? TRUE : FALSE;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TForm::Paint() {
+    PAINTSTRUCT paint;
+    HDC target = BeginPaint(handle_, &paint);
+    RECT client;
+    GetClientRect(handle_, &client);
+    HDC buffer = CreateCompatibleDC(target);
+    HBITMAP surface = CreateCompatibleBitmap(target, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(buffer, surface);
+    const RECT& dirty = paint.rcPaint;
+    IntersectClipRect(buffer, dirty.left, dirty.top, dirty.right, dirty.bottom);
+    FillRect(buffer, &dirty, BrushOf(color_));
+    for (TGraphicControl* control : graphicControls_) {
+        const RECT bounds = control->BoundsRect();
+        RECT overlap;
+        if (!IntersectRect(&overlap, &bounds, &dirty)) continue;
+        const int saved = SaveDC(buffer);
+        IntersectClipRect(buffer, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        control->Paint(buffer);
+        RestoreDC(buffer, saved);
+    }
+    BitBlt(target, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, buffer, dirty.left,
+           dirty.top, SRCCOPY);
+    SelectObject(buffer, previous);
+    DeleteObject(surface);
+    DeleteDC(buffer);
+    EndPaint(handle_, &paint);
+}
+
+TGraphicControl* TForm::ControlAt(int x, int y) const {
+    // The one painted last lies on top and takes the mouse, whether or not it reacts to it.
+    for (auto it = graphicControls_.rbegin(); it != graphicControls_.rend(); ++it) {
+        const RECT bounds = (*it)->BoundsRect();
+        if (PtInRect(&bounds, POINT{x, y})) return *it;
+    }
+    return nullptr;
+}
+
+void TForm::MouseMessage(UINT message, int x, int y) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (TGraphicControl* control = ControlAt(x, y); control && control->TakesMouse()) {
+            mouseControl_ = control;
+            SetCapture(handle_);
+            control->MouseDown(x, y);
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (mouseControl_) mouseControl_->MouseMove(x, y);
+        break;
+    case WM_LBUTTONUP:
+        if (TGraphicControl* control = mouseControl_) {
+            mouseControl_ = nullptr;
+            ReleaseCapture();
+            control->MouseUp(x, y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace zorvel::forms

@@ -1,0 +1,39 @@
+#include "forms/ListBox.h"
+
+#include "core/Utf16.h"
+#include "forms/Form.h"
+
+namespace zorvel::forms {
+
+TListBox::TListBox(TForm& parent, const Settings& settings)
+    : TWinControl(parent, L"LISTBOX", WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                  WS_EX_CLIENTEDGE, settings.left, settings.top, settings.width, settings.height) {
+    SendMessageW(handle_, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(FontHandle(settings.font ? *settings.font : parent.Font())), FALSE);
+}
+
+void TListBox::Add(const std::string& item) {
+    const std::wstring text = Widen(item);
+    SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int TListBox::Count() const { return static_cast<int>(SendMessageW(handle_, LB_GETCOUNT, 0, 0)); }
+
+std::string TListBox::Item(int index) const {
+    const LRESULT length = SendMessageW(handle_, LB_GETTEXTLEN, index, 0);
+    if (length == LB_ERR) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(handle_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
+    return Narrow(text);
+}
+
+std::vector<std::string> TListBox::Items() const {
+    std::vector<std::string> items;
+    const int count = Count();
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) items.push_back(Item(i));
+    return items;
+}
+
+}  // namespace zorvel::forms
