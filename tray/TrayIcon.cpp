@@ -70,7 +70,7 @@ bool TTrayIcon::UpdateIcon() {
 }
 
 uint64_t TTrayIcon::SystemIconFor(TIconType type) {
-    return platform->ExtractIcon(SystemIconFile, SystemIconIndex[type]);
+    return platform->ExtractIconFromFile(SystemIconFile, SystemIconIndex[type]);
 }
 
 void TTrayIcon::SetIcon(const TrayIconImage* value) {

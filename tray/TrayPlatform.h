@@ -86,8 +86,9 @@ public:
     // Shell_NotifyIcon; true on success.
     virtual bool ShellNotifyIcon(uint32_t command, const NotifyIconRecord& record) = 0;
     virtual TPoint GetCursorPos() = 0;
-    // ExtractIcon for this program's module: a new icon handle, or 0 when there is none.
-    virtual uint64_t ExtractIcon(const std::string& fileName, int index) = 0;
+    // ExtractIcon for this program's module (the name is a macro of <shellapi.h>): a new icon
+    // handle, or 0 when there is none.
+    virtual uint64_t ExtractIconFromFile(const std::string& fileName, int index) = 0;
     virtual std::unique_ptr<TrayIconImage> NewIcon() = 0;
     virtual void DestroyIcon(uint64_t handle) = 0;
 };

@@ -106,7 +106,7 @@ public:
         return world.shellAnswer;
     }
     TPoint GetCursorPos() override { return world.cursor; }
-    uint64_t ExtractIcon(const std::string& fileName, int index) override {
+    uint64_t ExtractIconFromFile(const std::string& fileName, int index) override {
         world.log.push_back("ExtractIcon " + fileName + " " + std::to_string(index));
         return world.extractAnswer;
     }
