@@ -196,7 +196,9 @@ TEST_F(Button1ClickTest, SearchFailingPartWayEndsOnlyThatPass) {
 TEST_F(Button1ClickTest, SummaryIsOneItemWithTwoCarriageReturnsAfterTheEntries) {
     std::vector<Entry> many;
     for (int i = 0; i < 12; ++i) {
-        many.push_back({"f" + std::to_string(i), false, ""});
+        std::string name = "f";
+        name += std::to_string(i);
+        many.push_back({name, false, ""});
     }
     root.drives["G"] = many;
     state.currentDrive = "G";

@@ -1,0 +1,125 @@
+#include "tests/support/DriveFolder_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Exception.h"
+#include "core/Utf16.h"
+
+namespace zorvel::testing {
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        throw Exception(std::string(name) + " is not set: run the Windows tests through tools/wine-session");
+    }
+    return value;
+}
+
+std::string ErrorText(const std::string& what, const std::string& path) {
+    return what + " " + path + " failed: error " + std::to_string(GetLastError());
+}
+
+void SetExactAttributes(const std::string& path, uint32_t attributes) {
+    const DWORD value = attributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    if (!SetFileAttributesW(LongPath(path).c_str(), value == 0 ? FILE_ATTRIBUTE_NORMAL : value)) {
+        throw Exception(ErrorText("Setting attributes of", path));
+    }
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.ends_with('\\') ? folder + name : folder + "\\" + name;
+}
+
+void EmptyFolder(const std::string& folder) {
+    for (const std::string& name : ListNames(folder)) {
+        const std::string path = Join(folder, name);
+        const uint32_t attributes = Attributes(path);
+        SetFileAttributesW(LongPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (attributes != kNoSuchEntry && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            EmptyFolder(path);
+            if (!RemoveDirectoryW(LongPath(path).c_str())) {
+                throw Exception(ErrorText("Removing folder", path));
+            }
+        } else if (!DeleteFileW(LongPath(path).c_str())) {
+            throw Exception(ErrorText("Deleting", path));
+        }
+    }
+}
+
+}  // namespace
+
+char TestDrive(size_t index) {
+    const std::string letters = Environment("ZORVEL_TEST_DRIVES");
+    if (index >= letters.size()) {
+        throw Exception("the Wine session has no test drive number " + std::to_string(index));
+    }
+    return letters[index];
+}
+
+char AbsentDrive() { return Environment("ZORVEL_ABSENT_DRIVE").at(0); }
+
+std::wstring LongPath(const std::string& path) { return L"\\\\?\\" + Widen(path); }
+
+void EmptyDrive(char letter) {
+    const std::string root = std::string(1, letter) + ":\\";
+    if (Attributes(root) == kNoSuchEntry) {
+        throw Exception("test drive " + root + " is not mapped");
+    }
+    EmptyFolder(root);
+}
+
+void MakeFile(const std::string& path, uint32_t attributes, const std::string& content) {
+    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw Exception(ErrorText("Creating file", path));
+    }
+    DWORD written = 0;
+    const BOOL ok = content.empty() ||
+                    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != content.size()) {
+        throw Exception(ErrorText("Writing", path));
+    }
+    SetExactAttributes(path, attributes);
+}
+
+void MakeFolder(const std::string& path, uint32_t attributes) {
+    if (!CreateDirectoryW(LongPath(path).c_str(), nullptr)) {
+        throw Exception(ErrorText("Creating folder", path));
+    }
+    SetExactAttributes(path, attributes);
+}
+
+uint32_t Attributes(const std::string& path) { return GetFileAttributesW(LongPath(path).c_str()); }
+
+bool Exists(const std::string& path) { return Attributes(path) != kNoSuchEntry; }
+
+std::vector<std::string> ListNames(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW(LongPath(Join(folder, "*")).c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return names;
+        }
+        throw Exception(ErrorText("Listing", folder));
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(Narrow(name));
+        }
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace zorvel::testing

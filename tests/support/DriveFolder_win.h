@@ -1,0 +1,40 @@
+#pragma once
+
+// Test drives of the Wine session (tools/wine-session): folders mapped as drive letters, filled
+// with real files and folders carrying real DOS attributes. Paths are UTF-8 and read "E:\name";
+// every call goes through "\\?\" so that any name (a blank, a trailing dot, "CON") is reachable.
+// Failures throw zorvel::Exception, which fails the running test with its text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorvel::testing {
+
+inline constexpr uint32_t kNoSuchEntry = 0xFFFFFFFF;  // INVALID_FILE_ATTRIBUTES
+
+// The session's test drive letters (ZORVEL_TEST_DRIVES, e.g. "EFGH"): index 0 is 'E'.
+char TestDrive(size_t index);
+// A letter mapped to a folder that does not exist (ZORVEL_ABSENT_DRIVE).
+char AbsentDrive();
+
+// Deletes everything under the drive's root, whatever the attributes, leaving it empty. Tests
+// share the letters, so each test empties its drive before use.
+void EmptyDrive(char letter);
+
+// Creates a file (with its content) or a folder, then gives it exactly `attributes`
+// (FILE_ATTRIBUTE_* bits; 0 means normal).
+void MakeFile(const std::string& path, uint32_t attributes = 0, const std::string& content = {});
+void MakeFolder(const std::string& path, uint32_t attributes = 0);
+
+// The entry's attributes, or kNoSuchEntry.
+uint32_t Attributes(const std::string& path);
+bool Exists(const std::string& path);
+
+// Names in a folder ("E:\" or "E:\sub"), sorted, without "." and "..".
+std::vector<std::string> ListNames(const std::string& folder);
+
+// "E:\name" -> L"\\?\E:\name".
+std::wstring LongPath(const std::string& path);
+
+}  // namespace zorvel::testing
