@@ -49,14 +49,14 @@ TTrayIcon::~TTrayIcon() {
 bool TTrayIcon::AddIcon() {
     if (active || !IsRuntime()) return false;
     // The record goes as the last UpdateIcon left it.
-    const bool success = platform->ShellNotifyIcon(NIM_ADD, iconRecord);
+    const bool success = platform->ShellNotifyIcon(kNimAdd, iconRecord);
     if (success && !beingDestroyed && OnShow) OnShow(*this);
     return success;
 }
 
 bool TTrayIcon::RemoveIcon() {
     if (!active || !IsRuntime()) return false;
-    const bool success = platform->ShellNotifyIcon(NIM_DELETE, iconRecord);
+    const bool success = platform->ShellNotifyIcon(kNimDelete, iconRecord);
     if (success && !beingDestroyed && OnHide) OnHide(*this);
     return success;
 }
@@ -64,8 +64,8 @@ bool TTrayIcon::RemoveIcon() {
 bool TTrayIcon::UpdateIcon() {
     iconRecord.hIcon = icon->Handle();
     FillTip(iconRecord.szTip, hint);
-    iconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    if (active && IsRuntime()) return platform->ShellNotifyIcon(NIM_MODIFY, iconRecord);
+    iconRecord.uFlags = kNifMessage | kNifIcon | kNifTip;
+    if (active && IsRuntime()) return platform->ShellNotifyIcon(kNimModify, iconRecord);
     return false;
 }
 
@@ -106,7 +106,7 @@ void TTrayIcon::TrayWindowProc(TMessage& message) {
     // The shell was restarted and every icon is gone; without ours the hidden program can neither
     // be brought back nor ended in the way that saves its settings.
     if (taskbarCreated != 0 && message.Msg == taskbarCreated) {
-        if (active && IsRuntime()) platform->ShellNotifyIcon(NIM_ADD, iconRecord);
+        if (active && IsRuntime()) platform->ShellNotifyIcon(kNimAdd, iconRecord);
         return;
     }
     if (message.Msg != TrayCallbackMessage) return;

@@ -8,12 +8,12 @@
 
 namespace zorvel::tray {
 
-inline constexpr uint32_t NIM_ADD = 0;
-inline constexpr uint32_t NIM_MODIFY = 1;
-inline constexpr uint32_t NIM_DELETE = 2;
-inline constexpr uint32_t NIF_MESSAGE = 1;
-inline constexpr uint32_t NIF_ICON = 2;
-inline constexpr uint32_t NIF_TIP = 4;
+inline constexpr uint32_t kNimAdd = 0;  // NIM_ADD
+inline constexpr uint32_t kNimModify = 1;  // NIM_MODIFY
+inline constexpr uint32_t kNimDelete = 2;  // NIM_DELETE
+inline constexpr uint32_t kNifMessage = 1;  // NIF_MESSAGE
+inline constexpr uint32_t kNifIcon = 2;  // NIF_ICON
+inline constexpr uint32_t kNifTip = 4;  // NIF_TIP
 
 // A message as the hidden window receives it. Result is 0 beforehand and is the window's answer.
 struct TMessage {

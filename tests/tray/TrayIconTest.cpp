@@ -438,12 +438,12 @@ TEST_P(TrayIconChange, ReachesTheShellAtOnceOnlyWhileActive) {
 
     if (active) {
         ASSERT_EQ(world.shellCalls.size(), 1u);
-        EXPECT_EQ(world.shellCalls[0].command, NIM_MODIFY);
+        EXPECT_EQ(world.shellCalls[0].command, kNimModify);
     } else {
         EXPECT_TRUE(world.shellCalls.empty());
         icon->SetActive(true);  // the add carries what the change left in the record
         ASSERT_EQ(world.shellCalls.size(), 1u);
-        EXPECT_EQ(world.shellCalls[0].command, NIM_ADD);
+        EXPECT_EQ(world.shellCalls[0].command, kNimAdd);
     }
     c.check(LastRecord());
 }
