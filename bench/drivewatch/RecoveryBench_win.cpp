@@ -1,0 +1,206 @@
+// The recovery's file work on a root of 10,000 entries, three ways on the same prepared root:
+// the program's own (wide calls on "\\?\" paths, two searches), the plain way of single-byte calls on
+// plain paths, and the floor (one wide search, one delete or reset per entry, nothing else).
+//   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+#include "drivewatch/Recovery.h"
+#include "drivewatch/RootFolder_win.h"
+#include "tests/support/DriveFolder_win.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+constexpr int kEntries = 10000;
+constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// The Files list and the rest of the windows at their cheapest.
+class VectorHost : public RecoveryHost {
+public:
+    std::vector<std::string> filesList;
+    std::string message;
+    void AppendFilesList(const std::string& line) override { filesList.push_back(line); }
+    void HidePrompt() override {}
+    void ShowMessage(const std::string& text) override { message = text; }
+};
+
+std::wstring EntryPath(char letter, int i) {
+    wchar_t path[40];
+    swprintf(path, 40, i % 10 == 0 ? L"\\\\?\\%c:\\link%05d.lnk" : L"\\\\?\\%c:\\file%05d.dat", letter, i);
+    return path;
+}
+
+// Wine looks a new name up against every name in the folder (its file names are case-blind), so
+// filling a root of 10,000 entries takes long; after the first time, only what a way changed is put back.
+void Prepare(char letter, bool fromEmpty) {
+    if (fromEmpty) {
+        testing::EmptyDrive(letter);
+    }
+    for (int i = 0; i < kEntries; ++i) {
+        const std::wstring path = EntryPath(letter, i);
+        if (i % 10 != 0) {
+            if (!fromEmpty) {
+                SetFileAttributesW(path.c_str(), kHiddenSystem);
+                continue;
+            }
+        }
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  i % 10 == 0 ? FILE_ATTRIBUTE_NORMAL : kHiddenSystem, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            throw Exception("cannot create an entry on the benchmark drive");
+        }
+        CloseHandle(file);
+    }
+}
+
+// Every shortcut gone and every other entry visible: the way did the whole job.
+void Verify(char letter, const char* way) {
+    const std::wstring pattern = L"\\\\?\\" + std::wstring(1, static_cast<wchar_t>(letter)) + L":\\*";
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    int entries = 0;
+    int wrong = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            ++entries;
+            const std::wstring name = data.cFileName;
+            if (name.ends_with(L".lnk") || (data.dwFileAttributes & kHiddenSystem) != 0) {
+                ++wrong;
+            }
+        } while (FindNextFileW(search, &data));
+        FindClose(search);
+    }
+    if (entries != kEntries - kEntries / 10 || wrong != 0) {
+        std::printf("  %s left %d entries, %d of them wrong\n", way, entries, wrong);
+        throw Exception("a way did not restore the root");
+    }
+}
+
+void Ours(char letter) {
+    DriveWatchState state;
+    state.currentDrive = std::string(1, letter);
+    Win32RootFolder root;
+    VectorHost host;
+    Button1Click(state, root, host);
+}
+
+// As the earlier program did it: single-byte calls on plain paths.
+void Plain(char letter) {
+    const std::string root = std::string(1, letter) + ":\\";
+    std::vector<std::string> filesList;
+    int count = 0;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((root + "*.lnk").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileA((root + data.cFileName).c_str());
+        } while (FindNextFileA(search, &data));
+        FindClose(search);
+    }
+    search = FindFirstFileA((root + "*.*").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string path = root + data.cFileName;
+            filesList.push_back(path);
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ++count;
+        } while (FindNextFileA(search, &data));
+        FindClose(search);
+    }
+    filesList.push_back(std::to_string(count));
+}
+
+// The least the job takes: one wide search, one call per entry.
+void Floor(char letter) {
+    const std::wstring root = L"\\\\?\\" + std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW((root + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::wstring path = root + data.cFileName;
+        if (path.ends_with(L".lnk")) {
+            DeleteFileW(path.c_str());
+        } else {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+}
+
+double Seconds(const std::function<void(char)>& way, char letter) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    way(letter);
+    QueryPerformanceCounter(&end);
+    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(const std::vector<double>& times) {
+    std::vector<double> values = times;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+int Run(int rounds) {
+    const char letter = testing::TestDrive(0);
+    struct Way {
+        const char* name;
+        void (*run)(char);
+        std::vector<double> times;
+    };
+    Way ways[] = {{"ours ", Ours, {}}, {"plain", Plain, {}}, {"floor", Floor, {}}};
+    std::printf("%d entries in %c:\\ (%d shortcuts, the rest hidden+system), %d rounds\n", kEntries, letter,
+                kEntries / 10, rounds);
+    bool fromEmpty = true;
+    for (int round = 0; round < rounds; ++round) {
+        // Each round starts with a different way, so no way always runs on the warmest caches.
+        for (int k = 0; k < 3; ++k) {
+            Way& way = ways[(round + k) % 3];
+            Prepare(letter, fromEmpty);
+            fromEmpty = false;
+            way.times.push_back(Seconds(way.run, letter));
+            Verify(letter, way.name);
+        }
+        std::printf("  round %d: ours %.3f s, plain %.3f s, floor %.3f s\n", round + 1, ways[0].times.back(),
+                    ways[1].times.back(), ways[2].times.back());
+    }
+    // The least time of each way is its own cost; the median also carries whatever else the machine did.
+    using Pick = double (*)(const std::vector<double>&);
+    for (const auto& [label, pick] : {std::pair<const char*, Pick>{"least ", Least}, {"median", Median}}) {
+        const double ours = pick(ways[0].times);
+        const double plain = pick(ways[1].times);
+        const double floor = pick(ways[2].times);
+        std::printf("%s: ours %.3f s, plain %.3f s, floor %.3f s; ours/plain %.2f (goal <= 1.00), "
+                    "ours/floor %.2f (goal <= 1.20)\n",
+                    label, ours, plain, floor, ours / plain, ours / floor);
+    }
+    testing::EmptyDrive(letter);
+    return 0;
+}
+
+}  // namespace
+}  // namespace zorvel::drivewatch
+
+int main(int argc, char** argv) {
+    try {
+        return zorvel::drivewatch::Run(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drivewatch_bench: %s\n", e.what());
+        return 1;
+    }
+}
