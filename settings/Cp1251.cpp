@@ -114,35 +114,51 @@ int32_t NextCodePoint(std::string_view text, size_t& i) {
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
     const Tables& t = GetTables();
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    size_t run = 0;  // start of the pending ASCII run, copied in one piece
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) continue;
-        out.append(bytes.data() + run, i - run);
-        out.append(t.utf8[b - 0x80].data(), t.utf8Length[b - 0x80]);
-        run = i + 1;
+    size_t length = bytes.size();
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x80) length += t.utf8Length[b - 0x80] - 1u;
     }
-    out.append(bytes.data() + run, bytes.size() - run);
+    std::string out(length, '\0');
+    if (length == bytes.size()) {
+        bytes.copy(out.data(), bytes.size());
+        return out;
+    }
+    char* at = out.data();
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *at++ = c;
+        } else {
+            const auto& encoded = t.utf8[b - 0x80];
+            *at++ = encoded[0];
+            *at++ = encoded[1];
+            if (t.utf8Length[b - 0x80] == 3) *at++ = encoded[2];
+        }
+    }
     return out;
 }
 
-std::string Utf8ToCp1251(std::string_view utf8) {
+size_t Utf8ToCp1251(std::string_view utf8, char* out) {
     const Tables& t = GetTables();
-    std::string out;
-    out.reserve(utf8.size());
+    char* at = out;
     for (size_t i = 0; i < utf8.size();) {
         const unsigned char b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *at++ = static_cast<char>(b);
             ++i;
             continue;
         }
         const int32_t cp = NextCodePoint(utf8, i);
         const unsigned char encoded = cp >= 0 && cp < static_cast<int32_t>(kEncodeLimit) ? t.encode[cp] : 0;
-        out += encoded != 0 ? static_cast<char>(encoded) : '?';
+        *at++ = encoded != 0 ? static_cast<char>(encoded) : '?';
     }
+    return static_cast<size_t>(at - out);
+}
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+    std::string out(utf8.size(), '\0');
+    out.resize(Utf8ToCp1251(utf8, out.data()));
     return out;
 }
 

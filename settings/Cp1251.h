@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace zorvel::settings {
 std::string Cp1251ToUtf8(std::string_view bytes);
 // A character that Windows-1251 cannot hold (and any malformed UTF-8 byte) becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
+// The same into `out`, which has room for utf8.size() bytes (never more are needed); returns
+// the number of bytes written.
+size_t Utf8ToCp1251(std::string_view utf8, char* out);
 
 // For each byte, the byte of the same letter in lower case (Latin and Cyrillic letters);
 // other bytes map to themselves. Names in window.ini match without regard to case.

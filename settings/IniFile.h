@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zorvel::settings {
@@ -39,9 +38,16 @@ public:
     bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
     // Empties `strings`, then appends the key names of the section in file order, duplicates too.
     void ReadSection(std::string_view section, std::vector<std::string>& strings) const;
+    // ReadSection, then ReadString of each name in turn, in one pass: appends to `values`, for
+    // each key line of the section, the value of the first key of its name.
+    void ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const;
 
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteBool(std::string_view section, std::string_view ident, bool value);
+
+    // Room for `keys` keys in all, so that a long run of writes does not grow the tables step
+    // by step (each step touches fresh memory, which is what a long list costs most).
+    void ReserveKeys(size_t keys);
 
     // True when a write changed anything.
     bool Modified() const { return modified_; }
@@ -51,42 +57,67 @@ public:
     static constexpr size_t kValueLimit = 2047;
 
 private:
-    struct FoldHash {
-        size_t operator()(std::string_view name) const;
-    };
-    struct FoldEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using NameIndex = std::unordered_map<std::string_view, uint32_t, FoldHash, FoldEqual>;
+    static constexpr uint32_t kNone = UINT32_MAX;
 
     struct Key {
-        std::string_view name;     // trimmed, Windows-1251
-        std::string_view value;    // the current value, in bytes_ or in owned_
-        size_t valueBegin = 0;     // where the value stands in bytes_ (keys read from the file)
-        size_t valueEnd = 0;
+        std::string_view name;   // trimmed, Windows-1251
+        std::string_view value;  // as read from the file (a view into bytes_) or as first written
+        uint32_t section = 0;
+        uint32_t order = 0;             // its place in its section's list
+        uint32_t replacement = kNone;   // into replacements_: its value since
         bool fromFile = false;
-        bool replaced = false;
-        bool bareLineFeed = false;  // its line ends in LF alone
+        bool bareLineFeed = false;      // its line ends in LF alone
+        bool indexed = false;           // the first key of its name in its section
     };
     struct Section {
         std::string_view name;
-        std::vector<uint32_t> keys;  // into keys_, file order; added keys last
-        NameIndex index;             // first key of each name
-        size_t insertAt = 0;         // end of the line of its last key (or of its header)
+        std::vector<uint32_t> keys;       // into keys_, file order; added keys last
+        size_t insertAt = 0;              // end of the line of its last key (or of its header)
         bool insertNeedsLineEnd = false;  // that line is the file's last and has no line end
         bool fromFile = false;
         bool hasAddedKeys = false;
     };
+    // Open addressing, linear probing; `tag` (high hash bits) spares a look at most entries.
+    struct Slot {
+        uint32_t entry = 0;  // index + 1; 0 when free
+        uint32_t tag = 0;
+    };
+
+    // Texts written since the file was read. Blocks never move, so views into them hold.
+    class TextStore {
+    public:
+        char* Reserve(size_t size);  // room for `size` bytes at the returned place
+        std::string_view Keep(const char* at, size_t size);  // what was put there stays
+    private:
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        char* free_ = nullptr;
+        size_t room_ = 0;
+    };
 
     void Parse();
+    std::string_view ValueOf(const Key& key) const;
+    uint32_t LookUpSection(std::string_view name) const;
+    uint32_t LookUpKey(uint32_t section, std::string_view name) const;
+    uint32_t FindSection(std::string_view name, uint64_t hash) const;
+    uint32_t AddSection(std::string_view name, bool fromFile);
+    uint32_t FindKey(uint32_t section, std::string_view name, uint64_t hash) const;
     const Key* Find(std::string_view section, std::string_view ident) const;
-    std::string_view Own(std::string text);
+    void IndexKey(uint32_t key, uint64_t hash);
+    static void Grow(std::vector<Slot>& slots, size_t count);
+    void Rehash(std::vector<Slot>& slots, bool sections);
 
     std::string bytes_;
     std::vector<Section> sections_;  // first occurrences in file order, then added ones
-    NameIndex sectionIndex_;
     std::vector<Key> keys_;
-    std::deque<std::string> owned_;  // texts written since; a deque keeps them in place
+    std::vector<std::string_view> replacements_;
+    std::vector<Slot> sectionSlots_;
+    std::vector<Slot> keySlots_;
+    size_t indexedKeys_ = 0;
+    // The load reads, and the save writes, keys in the order of their lines: the key after
+    // the one last found is tried before the index.
+    mutable uint32_t lastSection_ = kNone;
+    mutable uint32_t lastKey_ = kNone;
+    TextStore store_;
     bool modified_ = false;
 };
 

@@ -29,12 +29,9 @@ StoredSettings LoadWindowIni(WindowIniStorage& file) {
 
     StoredSettings settings;
     settings.automaticMode = ini.ReadBool(kTools, kCheck, true);
-    // Every key counts, whatever its name, in the order of its line; a name given twice
-    // reads the first one's value both times.
-    std::vector<std::string> names;
-    ini.ReadSection(kFiles, names);
-    settings.filesList.reserve(names.size());
-    for (const std::string& name : names) settings.filesList.push_back(ini.ReadString(kFiles, name, ""));
+    // Every key counts, whatever its name, in the order of its line (ReadSection, then
+    // ReadString of each name); a name given twice reads the first one's value both times.
+    ini.ReadSectionInOrder(kFiles, settings.filesList);
     return settings;
 }
 
@@ -46,6 +43,7 @@ void SaveWindowIni(WindowIniStorage& file, const StoredSettings& settings) {
     if (read == FileRead::frMissing) bytes.clear();
     TIniFile ini(std::move(bytes));
 
+    ini.ReserveKeys(settings.filesList.size() + 1);
     ini.WriteBool(kTools, kCheck, settings.automaticMode);
     for (size_t i = 0; i < settings.filesList.size(); ++i) {
         ini.WriteString(kFiles, "file" + std::to_string(i + 1), settings.filesList[i]);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/Utf16.h"
@@ -59,19 +60,19 @@ bool WriteWhole(HANDLE file, std::string_view bytes) {
 
 // A name of our own beside the target: the process id and a counter keep two copies of the
 // program (or two saves) apart, and CREATE_NEW refuses a name that is taken all the same.
-FileHandle CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
+HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                    std::to_wstring(counter.fetch_add(1)) + L".tmp";
-        FileHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.Valid()) return file;
+        const HANDLE file =
+            CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     tempPath.clear();
-    return FileHandle(INVALID_HANDLE_VALUE);
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ FileRead WindowIniFile::ReadAll(std::string& bytes) {
 bool WindowIniFile::ReplaceAll(std::string_view bytes) {
     const std::wstring target = ExtendedPath(path_);
     std::wstring tempPath;
-    FileHandle temp = CreateTemporaryBeside(target, tempPath);
+    FileHandle temp(CreateTemporaryBeside(target, tempPath));
     if (!temp.Valid()) return false;
     const bool written = WriteWhole(temp.Get(), bytes) && FlushFileBuffers(temp.Get());
     const bool closed = temp.Close();

@@ -49,6 +49,15 @@ inline std::string CheckRewriteKeepsFile(std::string_view bytes) {
             seen.push_back({section, name, std::move(value)});
         }
     }
+    for (const char* section : {"tools", "files"}) {
+        std::vector<std::string> inOrder;
+        ini.ReadSectionInOrder(section, inOrder);
+        std::vector<std::string> oneByOne;
+        for (const Seen& s : seen) {
+            if (s.section == section) oneByOne.push_back(s.value);
+        }
+        if (inOrder != oneByOne) return "reading a section in one pass differs from reading it key by key";
+    }
     for (const Seen& s : seen) ini.WriteString(s.section, s.name, s.value);
     const std::string after = ini.Bytes();
     if (!cut && (ini.Modified() || after != bytes)) return "rewriting the values read changed the file";

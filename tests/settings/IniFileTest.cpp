@@ -170,7 +170,9 @@ TEST(IniFileWrite, EditsLandWhereTheyBelongAndLeaveTheRestAlone) {
         const Write& last = c.writes.back();
         std::string expected = last.value;
         for (char& ch : expected) ch = ch == '\n' ? ' ' : ch;
-        if (expected.find("日") != std::string::npos) expected.replace(expected.find("日"), 3, "?");
+        if (const size_t at = expected.find("日"); at != std::string::npos) {
+            expected = expected.substr(0, at) + "?" + expected.substr(at + 3);
+        }
         EXPECT_EQ(again.ReadString(last.section, last.key, "<default>"), expected);
     }
 }
