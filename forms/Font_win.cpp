@@ -34,7 +34,8 @@ std::wstring AvailableFace(const std::string& name) {
     std::wstring face = Widen(name);
     if (!FaceInstalled(face)) {
         for (const wchar_t* candidate :
-             {L"Tahoma", L"Microsoft Sans Serif", L"Arial", L"Liberation Sans", L"DejaVu Sans"}) {
+             {L"Tahoma", L"Microsoft Sans Serif", L"Arial", L"Liberation Sans", L"DejaVu Sans Condensed",
+              L"DejaVu Sans"}) {
             if (FaceInstalled(candidate)) {
                 face = candidate;
                 break;

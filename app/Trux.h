@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+
+#include "core/TimeText_win.h"
+#include "drivewatch/DeviceNotice.h"
+#include "drivewatch/DriveWatchState.h"
+#include "drivewatch/Recovery.h"
+#include "drivewatch/RootFolder_win.h"
+#include "forms/CheckBox.h"
+#include "forms/Form.h"
+#include "forms/Image.h"
+#include "forms/Label.h"
+#include "forms/ListBox.h"
+#include "forms/PopupMenu.h"
+#include "forms/SpeedButton.h"
+#include "forms/Timer.h"
+#include "tray/TrayIcon.h"
+#include "app/MainWindowLogic.h"
+
+namespace zorvel::app {
+
+// The main window: a borderless panel with the clock, the Device log, the Files list and the
+// Automatic mode box; it owns the tray icon and its menu, receives the device-change broadcasts
+// and refuses every request to close it.
+class Trux : public forms::TForm,
+             private drivewatch::DeviceNoticeHost,
+             private drivewatch::RecoveryHost,
+             private MainWindowHost {
+public:
+    Trux();
+    ~Trux() override;
+
+    // Components in definition order.
+    std::unique_ptr<forms::TListBox> lbDevice;
+    std::unique_ptr<forms::TListBox> ListBox1;
+    std::unique_ptr<tray::TTrayIcon> TrayIcon1;
+    std::unique_ptr<forms::TPopupMenu> PopupMenu1;
+    forms::TMenuItem* N1 = nullptr;
+    std::unique_ptr<forms::TLabel> Label1;
+    std::unique_ptr<forms::TLabel> Label2;
+    std::unique_ptr<forms::TTimer> Timer1;
+    std::unique_ptr<forms::TImage> Image1;
+    std::unique_ptr<forms::TLabel> Label3;
+    std::unique_ptr<forms::TSpeedButton> Button1;
+    std::unique_ptr<forms::TSpeedButton> SpeedButton1;
+    std::unique_ptr<forms::TSpeedButton> BitBtn1;
+    forms::TMenuItem* N2 = nullptr;
+    std::unique_ptr<forms::TTimer> Timer2;
+    std::unique_ptr<forms::TCheckBox> CheckBox1;
+    std::unique_ptr<forms::TLabel> Label4;
+
+    void FormCreate(forms::TObject& sender);
+    void FormActivate(forms::TObject& sender);
+    void FormCloseQuery(forms::TObject& sender, bool& canClose);
+    void FormDestroy(forms::TObject& sender);
+    void TrayIcon1Click(tray::TTrayIcon& sender, tray::TMouseButton button, int32_t x, int32_t y);
+    void BitBtn1Click(forms::TObject& sender);
+    void SpeedButton1Click(forms::TObject& sender);
+    void N2Click(forms::TObject& sender);
+    void N1Click(forms::TObject& sender);
+    void Timer1Timer(forms::TObject& sender);
+    void Timer2Timer(forms::TObject& sender);
+    void Button1Click(forms::TObject& sender);
+
+protected:
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // DeviceNoticeHost
+    void AppendDeviceLog(const std::string& line) override;
+    bool AutomaticMode() override;
+    void ClickButton1() override;
+    void ShowPrompt() override;
+    std::string QueryVolumeLabel(const std::string& rootPath) override;
+    std::string TimeText() override;
+    // RecoveryHost
+    void AppendFilesList(const std::string& line) override;
+    void HidePrompt() override;
+    void ShowMessage(const std::string& text) override;
+    // MainWindowHost
+    void ActivateTrayIcon() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    void ShowError(const std::string& message) override;
+
+    drivewatch::DriveWatchState driveWatch_;
+    drivewatch::Win32RootFolder rootFolder_;
+    UserTimeText timeText_;
+};
+
+extern Trux* rux;
+
+}  // namespace zorvel::app

@@ -1,0 +1,230 @@
+#include "app/Trux.h"
+
+#include "drivewatch/VolumeLabel_win.h"
+#include "forms/Icon.h"
+#include "forms/Application.h"
+#include "settings/WindowIni.h"
+#include "tray/TrayPlatform_win.h"
+#include "windows/Form2.h"
+#include "windows/Form3.h"
+#include "windows/resources/ResourceNames.h"
+
+namespace zorvel::app {
+
+using namespace forms;
+using windows::Form2;
+using windows::Form3;
+
+Trux* rux = nullptr;
+
+namespace {
+
+TFormDefinition Definition() {
+    TFormDefinition definition;
+    definition.className = L"Trux";
+    definition.caption = "Зорвель";
+    definition.borderStyle = TBorderStyle::bsNone;
+    definition.clientWidth = 565;
+    definition.clientHeight = 284;
+    definition.color = clBlue;
+    definition.rightToLeft = true;  // bdRightToLeftNoAlign: effective only with Middle East support
+    definition.iconName = resources::MainIcon;
+    return definition;
+}
+
+TFont WhiteWindowFont() {
+    TFont font;
+    font.color = clWhite;
+    return font;
+}
+
+TFont DeviceLogFont() {
+    TFont font;
+    font.height = 12;
+    font.charSet = RUSSIAN_CHARSET;
+    return font;
+}
+
+TFont CheckBoxFont() {
+    TFont font;
+    font.height = 5;
+    return font;
+}
+
+}  // namespace
+
+Trux::Trux() : TForm(Definition()) {
+    const TFont white = WhiteWindowFont();
+    const TFont deviceLogFont = DeviceLogFont();
+
+    lbDevice = std::make_unique<TListBox>(
+        *this, TListBox::Settings{.left = 112, .top = 32, .width = 209, .height = 240, .font = &deviceLogFont});
+    ListBox1 = std::make_unique<TListBox>(*this, TListBox::Settings{.left = 336, .top = 32, .width = 209, .height = 240});
+    // What escapes a tray event or a menu command goes to the error box, as at every window.
+    TrayIcon1 = tray::MakeTrayIcon([](const std::exception& error) { Application.HandleException(error.what()); });
+    PopupMenu1 = std::make_unique<TPopupMenu>(Handle());
+    Label1 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = 128, .top = 8,
+                                                              .caption = "Список подключенных устройств:",
+                                                              .color = clBlue, .font = &white});
+    Label2 = std::make_unique<TLabel>(
+        *this, TLabel::Settings{.left = 384, .top = 8, .caption = "Файлы на устройстве:", .color = clBlue, .font = &white});
+    Timer1 = std::make_unique<TTimer>();
+    Timer1->SetOnTimer([this](TObject& sender) { Timer1Timer(sender); });
+    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.left = 0, .top = 0, .width = 565, .height = 284,
+                                                              .picture = resources::MainBackground,
+                                                              .autoSize = true, .center = true});
+    Label3 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = 43, .top = 16, .caption = "00:00:00",
+                                                              .color = Rgb(0xCBF2F5), .showAccelChar = false});
+    Button1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.left = 35, .top = 48, .width = 66, .height = 22,
+                                                                          .glyph = resources::CheckButton,
+                                                                          .layout = TButtonLayout::blGlyphLeft});
+    Button1->OnClick = [this](TObject& sender) { Button1Click(sender); };
+    SpeedButton1 = std::make_unique<TSpeedButton>(
+        *this, TSpeedButton::Settings{.left = 28, .top = 112, .width = 73, .height = 65, .glyph = resources::InfoButton,
+                                      .layout = TButtonLayout::blGlyphTop});
+    SpeedButton1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };
+    BitBtn1 = std::make_unique<TSpeedButton>(
+        *this, TSpeedButton::Settings{.left = 520, .top = 3, .width = 41, .height = 16, .glyph = resources::HideButton,
+                                      .layout = TButtonLayout::blGlyphTop});
+    BitBtn1->OnClick = [this](TObject& sender) { BitBtn1Click(sender); };
+    Timer2 = std::make_unique<TTimer>();
+    Timer2->SetEnabled(false);
+    Timer2->SetOnTimer([this](TObject& sender) { Timer2Timer(sender); });
+    CheckBox1 = std::make_unique<TCheckBox>(*this, TCheckBox::Settings{.left = 6, .top = 80, .width = 15, .height = 15,
+                                                                       .color = Rgb(0xB3D5F2), .font = CheckBoxFont()});
+    Label4 = std::make_unique<TLabel>(
+        *this, TLabel::Settings{.left = 24, .top = 80, .caption = "Автоматический", .color = Rgb(0x98D8FE)});
+
+    N2 = PopupMenu1->Add("инрформация", [this](TMenuItem& sender) { N2Click(sender); });
+    N1 = PopupMenu1->Add("выход", [this](TMenuItem& sender) { N1Click(sender); });
+    N1->Hint = "Закрыть программу";
+
+    // The tray icon's stored settings: picture, tip (whose setter fills the shell's record), menu;
+    // it stays inactive until FormCreate.
+    TIcon icon;
+    icon.LoadFromResourceName(resources::MainIcon);
+    TrayIcon1->SetIcon(&icon);
+    TrayIcon1->SetHint("Kalmet");
+    TrayIcon1->PopupMenu = PopupMenu1.get();
+    TrayIcon1->OnClick = [this](tray::TTrayIcon& sender, tray::TMouseButton button, int32_t x, int32_t y) {
+        TrayIcon1Click(sender, button, x, y);
+    };
+
+    OnCreate = [this](TObject& sender) { FormCreate(sender); };
+    OnActivate = [this](TObject& sender) { FormActivate(sender); };
+    OnCloseQuery = [this](TObject& sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+    OnDestroy = [this](TObject& sender) { FormDestroy(sender); };
+}
+
+Trux::~Trux() {
+    // The window is gone by now; then its controls, and last the components, the last created
+    // first: the tray icon goes last and takes the icon out of the notification area.
+    Label4.reset();
+    CheckBox1.reset();
+    BitBtn1.reset();
+    SpeedButton1.reset();
+    Button1.reset();
+    Label3.reset();
+    Image1.reset();
+    Label2.reset();
+    Label1.reset();
+    ListBox1.reset();
+    lbDevice.reset();
+    Timer2.reset();
+    Timer1.reset();
+    N1 = nullptr;
+    N2 = nullptr;
+    PopupMenu1.reset();
+    TrayIcon1.reset();
+    if (rux == this) rux = nullptr;
+}
+
+bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_DEVICECHANGE:
+        result = 0;  // every notice, handled or not, is answered 0
+        drivewatch::WMDeviceChange(driveWatch_, *this, static_cast<uint32_t>(wParam),
+                                   reinterpret_cast<const void*>(lParam));
+        return true;
+    case WM_SETTINGCHANGE:
+        timeText_.Reload();
+        return false;
+    case WM_QUERYENDSESSION:
+        result = app::QueryEndSession(*this) ? TRUE : FALSE;
+        return true;
+    case WM_ENDSESSION:
+        // The system may end the process as soon as this is answered: shut down (and save) first.
+        if (wParam) Application.Halt(0);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Trux::FormCreate(TObject&) { app::FormCreate(*this); }
+
+// The application window carries the taskbar button until the main window first shows; from then
+// on the program lives in the tray.
+void Trux::FormActivate(TObject&) {
+    ShowWindow(Application.Handle(), SW_HIDE);
+    const LONG_PTR style = GetWindowLongPtrW(Application.Handle(), GWL_EXSTYLE);
+    SetWindowLongPtrW(Application.Handle(), GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
+}
+
+void Trux::FormCloseQuery(TObject&, bool& canClose) { canClose = false; }
+
+void Trux::FormDestroy(TObject&) { SaveSettings(); }
+
+void Trux::TrayIcon1Click(tray::TTrayIcon&, tray::TMouseButton, int32_t, int32_t) {
+    if (Application.Terminated()) return;
+    Show();
+    SetForegroundWindow(Application.MainForm()->Handle());
+}
+
+void Trux::BitBtn1Click(TObject&) { SetVisible(false); }
+
+void Trux::SpeedButton1Click(TObject&) { Form3->SetVisible(true); }
+
+void Trux::N2Click(TObject&) {
+    if (Application.Terminated()) return;
+    Form3->SetVisible(true);
+}
+
+void Trux::N1Click(TObject&) { Application.Halt(0); }
+
+void Trux::Timer1Timer(TObject&) { Label3->SetCaption(timeText_.Now()); }
+
+void Trux::Timer2Timer(TObject&) {}
+
+void Trux::Button1Click(TObject&) { drivewatch::Button1Click(driveWatch_, rootFolder_, *this); }
+
+void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
+bool Trux::AutomaticMode() { return CheckBox1->Checked(); }
+void Trux::ClickButton1() { Button1->Click(); }
+void Trux::ShowPrompt() { Form2->Show(); }
+std::string Trux::QueryVolumeLabel(const std::string& rootPath) { return drivewatch::QueryVolumeLabel(rootPath); }
+std::string Trux::TimeText() { return timeText_.Now(); }
+
+void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
+void Trux::HidePrompt() { Form2->SetVisible(false); }
+void Trux::ShowMessage(const std::string& text) { Application.ShowMessage(text); }
+
+void Trux::ActivateTrayIcon() { TrayIcon1->SetActive(true); }
+
+void Trux::LoadSettings() {
+    const settings::StoredSettings stored = settings::LoadWindowIni();
+    CheckBox1->SetChecked(stored.automaticMode);
+    for (const std::string& item : stored.filesList) ListBox1->Add(item);
+}
+
+void Trux::SaveSettings() {
+    settings::StoredSettings current;
+    current.automaticMode = CheckBox1->Checked();
+    current.filesList = ListBox1->Items();
+    settings::SaveWindowIni(current);
+}
+
+void Trux::ShowError(const std::string& message) { Application.HandleException(message); }
+
+}  // namespace zorvel::app

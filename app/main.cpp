@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include "app/Trux.h"
+#include "forms/Application.h"
+#include "windows/Form2.h"
+#include "windows/Form3.h"
+
+using namespace zorvel;
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    forms::Application.Initialize();
+    forms::Application.SetTitle("Зорвель");
+    app::rux = forms::Application.CreateForm<app::Trux>();
+    windows::Form2 = forms::Application.CreateForm<windows::TForm2>();
+    windows::Form2->mainButton1 = app::rux->Button1.get();
+    windows::Form3 = forms::Application.CreateForm<windows::TForm3>();
+    forms::Application.Run();
+    return 0;
+}

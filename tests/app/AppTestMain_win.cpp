@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/ProgramUnderTest_win.h"
+
+namespace zorvel::testing {
+std::string programPath;
+}
+
+// The path of the built zorvel.exe comes as the first argument (a Linux path under Wine).
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <path of zorvel.exe>\n", argv[0]);
+        return 2;
+    }
+    zorvel::testing::programPath = argv[1];
+    return RUN_ALL_TESTS();
+}

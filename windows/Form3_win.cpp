@@ -1,0 +1,31 @@
+#include "windows/Form3.h"
+
+#include "windows/resources/ResourceNames.h"
+
+namespace zorvel::windows {
+
+using namespace forms;
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+TFormDefinition Definition() {
+    TFormDefinition definition;
+    definition.className = L"TForm3";
+    definition.caption = "Info - Kalmet";
+    definition.borderStyle = TBorderStyle::bsToolWindow;
+    definition.clientWidth = 314;
+    definition.clientHeight = 284;
+    definition.color = clBtnFace;
+    return definition;
+}
+
+}  // namespace
+
+TForm3::TForm3() : TForm(Definition()) {
+    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.left = 0, .top = 0, .width = 314, .height = 284,
+                                                              .picture = resources::Credits, .autoSize = true});
+}
+
+}  // namespace zorvel::windows
