@@ -11,6 +11,9 @@ unlabelled=$(printf %s "$drives" | cut -c$((${#drives} - 1)))
 folder() { echo "$ZORVEL_TEST_SESSION/drives/$(printf %s "$1" | tr A-Z a-z)"; }
 find "$(folder "$labelled")" "$(folder "$unlabelled")" -mindepth 1 -delete
 printf 'ФЛЕШКА 16\n' > "$(folder "$labelled")/.windows-label"
-wineserver -w
+if ! timeout 120 wineserver -w; then
+  echo "LabelledDrive.sh: the Wine server did not end; a program of an earlier test still runs" >&2
+  exit 1
+fi
 export ZORVEL_LABELLED_DRIVE="$labelled" ZORVEL_UNLABELLED_DRIVE="$unlabelled"
 exec "$1" "$2"
