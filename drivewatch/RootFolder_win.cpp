@@ -12,7 +12,8 @@ namespace {
 // The prefix turns off path normalisation, which would strip trailing blanks and dots and turn
 // "CON" into the console device.
 std::wstring RootEntryPath(const std::string& path) {
-    const bool driveRoot = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+    const char letter = path.empty() ? '\0' : path[0];
+    const bool driveRoot = path.size() > 3 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
                            path[1] == ':' && path[2] == '\\';
     if (!driveRoot) {
         return {};
@@ -24,9 +25,9 @@ std::wstring RootEntryPath(const std::string& path) {
     return L"\\\\?\\" + Widen(path);
 }
 
-// "." and ".." are no entries of the folder, and without path normalisation "E:\.." is the
-// folder above the root: on a drive that maps a folder (SUBST, a network share, Wine) the search
-// does return them.
+// "." and ".." are no entries of the folder, and without path normalisation "E:\.." would be the
+// folder above the root. A true volume root has neither, but a drive letter that maps a folder
+// (SUBST, a share of a folder) can have both.
 bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
