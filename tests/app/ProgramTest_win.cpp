@@ -92,6 +92,16 @@ HICON BoxIcon(const MessageBoxSeen& box) {
     return nullptr;
 }
 
+// Icons in Wine's stand-alone notification area (no desktop runs in the test session).
+int TrayIconsShown() {
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    int icons = 0;
+    for (HWND child = FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr); tray && child;
+         child = FindWindowExW(tray, child, L"__winex11_tray_icon", nullptr))
+        if (IsWindowVisible(child) && IsWindowVisible(tray)) ++icons;
+    return icons;
+}
+
 bool Contains(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -135,6 +145,7 @@ TEST_F(ProgramTest, FirstStartWithoutSettingsShowsTheMainWindowCentredInAutomati
     EXPECT_TRUE(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_EQ(GetWindow(main, GW_OWNER), application);
     EXPECT_NE(program.TrayWindow(kTrayWindowClass), nullptr);
+    EXPECT_GE(TrayIconsShown(), 1);
     EXPECT_FALSE(FileExists(program.SettingsPath())) << "nothing is saved before the end";
 }
 
@@ -167,6 +178,12 @@ TEST_F(ProgramTest, ArrivalInAutomaticModeRestoresTheRootAndReportsTheCount) {
     EXPECT_EQ(AttributesOf(root + L"photo.jpg") & kRestoredMask, 0u);
     EXPECT_EQ(AttributesOf(root + L"Документы") & kRestoredMask, 0u);
     EXPECT_FALSE(ProgramDriver::IsVisible(program.Prompt()));
+
+    // Centred on the screen (the box may be a pixel off where the halves are odd).
+    RECT place;
+    GetWindowRect(box->window, &place);
+    EXPECT_NEAR(place.left, (GetSystemMetrics(SM_CXSCREEN) - (place.right - place.left)) / 2, 1);
+    EXPECT_NEAR(place.top, (GetSystemMetrics(SM_CYSCREEN) - (place.bottom - place.top)) / 2, 1);
 
     ProgramDriver::CloseMessageBox(*box);
     EXPECT_EQ(answer.get(), 0);
@@ -375,7 +392,11 @@ TEST_F(ProgramTest, ExitFromTheTrayMenuWithBothWindowsOpenSavesAndEndsWithZero) 
         HWND menu = program.WaitForPopupMenu();
         ASSERT_NE(menu, nullptr);
         program.ChoosePopupItem(menu, 1);  // "выход"
+        const int iconsBefore = TrayIconsShown();
+        EXPECT_GE(iconsBefore, 1);
         ASSERT_TRUE(program.WaitForExit());
+        EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return TrayIconsShown() == iconsBefore - 1; }))
+            << "the icon leaves the notification area";
         EXPECT_EQ(program.ExitCode(), 0u);
         EXPECT_TRUE(program.OpenMessageBoxes().empty());
         const std::string saved = ReadFileBytes(program.SettingsPath());
