@@ -258,6 +258,7 @@ TEST_F(ProgramTest, RemovalLogsTheCurrentDriveAndChangesNothingElse) {
     program.SetAutomaticMode(false);
     program.Arrive('E').get();
     program.Remove('F').get();  // the line names the current drive, whichever went
+    EXPECT_EQ(program.SendDeviceChange(0x8001, 2, 1u << 4).get(), 0);  // a query for removal: nothing
 
     const auto log = program.DeviceLog();
     ASSERT_EQ(log.size(), 4u);
@@ -322,6 +323,15 @@ TEST_F(ProgramTest, EndOfSessionRunsTheWholeShutdownBeforeTheAnswer) {
     program.SetAutomaticMode(false);
     // The answer never comes: the process ends while the notice is handled.
     auto answer = program.SendAsync(program.MainWindow(), WM_ENDSESSION, TRUE, 0);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_NE(ReadFileBytes(program.SettingsPath()).find("check=0"), std::string::npos);
+}
+
+TEST_F(ProgramTest, QuitMessageEndsTheLoopThroughTheSameShutdown) {
+    ProgramDriver program(exe_, NewFolder());
+    program.SetAutomaticMode(false);
+    PostThreadMessageW(GetWindowThreadProcessId(program.MainWindow(), nullptr), WM_QUIT, 0, 0);
     ASSERT_TRUE(program.WaitForExit());
     EXPECT_EQ(program.ExitCode(), 0u);
     EXPECT_NE(ReadFileBytes(program.SettingsPath()).find("check=0"), std::string::npos);
