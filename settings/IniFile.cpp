@@ -248,10 +248,11 @@ void TIniFile::Parse() {
     // An editor's UTF-8 mark in front of the first line would hide that line's section.
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) pos = 3;
 
-    // Room for every line at once: growing step by step would touch far more memory.
-    const size_t lines = static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1;
-    keys_.reserve(lines);
-    Grow(keySlots_, lines);
+    // Room for every key line at once: growing step by step would touch far more memory. A key
+    // line holds an "=", so junk without them reserves nothing. The index still grows with the
+    // names actually found, which a file of one name repeated keeps small.
+    const auto count = [&](char c) { return static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), c)); };
+    keys_.reserve(std::min(count('\n') + 1, count('=')));
 
     uint32_t current = kNone;  // outside sections and inside a repeated section: kNone
     while (pos < size) {
