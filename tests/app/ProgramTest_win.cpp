@@ -11,6 +11,7 @@
 
 #include "core/Utf16.h"
 #include "tests/app/ProgramUnderTest_win.h"
+#include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 
 namespace zorvel::testing {
@@ -27,43 +28,16 @@ std::string Message(int count) { return std::to_string(count) + " файлов �
 
 std::wstring Root(char letter) { return std::wstring(1, static_cast<wchar_t>(letter)) + L":\\"; }
 
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring path = folder + name;
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            RemoveTree(path + L"\\");
-            RemoveDirectoryW(path.c_str());
-        } else {
-            DeleteFileW(path.c_str());
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+// The test drives are shared by the tests of one session: each starts from an empty root. The
+// shared helpers reach every name an earlier test may have left (a blank, a trailing dot, "CON").
+std::wstring FreshRoot(char letter) {
+    EmptyDrive(letter);
+    return Root(letter);
 }
 
-// The test drives are shared by the tests of one session: each starts from an empty root.
-std::wstring EmptyDrive(char letter) {
-    const std::wstring root = Root(letter);
-    RemoveTree(root);
-    return root;
-}
-
-void MakeFile(const std::wstring& path, DWORD attributes) {
-    WriteFileBytes(path, "data");
-    SetFileAttributesW(path.c_str(), attributes);
-}
-
-void MakeFolder(const std::wstring& path, DWORD attributes) {
-    CreateDirectoryW(path.c_str(), nullptr);
-    SetFileAttributesW(path.c_str(), attributes);
-}
-
-DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+void MakeFile(const std::wstring& path, DWORD attributes) { testing::MakeFile(Narrow(path), attributes, "data"); }
+void MakeFolder(const std::wstring& path, DWORD attributes) { testing::MakeFolder(Narrow(path), attributes); }
+DWORD AttributesOf(const std::wstring& path) { return Attributes(Narrow(path)); }
 
 // Wine reports the archive attribute on every file whatever was set, so it is left out here.
 constexpr DWORD kRestoredMask = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
@@ -80,17 +54,6 @@ constexpr POINT kMainButton1{60, 58};
 constexpr POINT kMainInfoButton{60, 140};
 constexpr POINT kMainHideButton{540, 10};
 constexpr POINT kPromptButton{100, 66};
-
-// The icon a message box shows, if any: a Static child holding one. The control's id differs
-// between Windows (0x14) and Wine, so every Static child is asked.
-HICON BoxIcon(const MessageBoxSeen& box) {
-    for (HWND child = FindWindowExW(box.window, nullptr, L"Static", nullptr); child;
-         child = FindWindowExW(box.window, child, L"Static", nullptr)) {
-        if (!IsWindowVisible(child)) continue;
-        if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0))) return icon;
-    }
-    return nullptr;
-}
 
 // Icons in Wine's stand-alone notification area (no desktop runs in the test session).
 int TrayIconsShown() {
@@ -150,7 +113,7 @@ TEST_F(ProgramTest, FirstStartWithoutSettingsShowsTheMainWindowCentredInAutomati
 }
 
 TEST_F(ProgramTest, ArrivalInAutomaticModeRestoresTheRootAndReportsTheCount) {
-    const std::wstring root = EmptyDrive('E');
+    const std::wstring root = FreshRoot('E');
     MakeFolder(root + L"Документы", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     MakeFile(root + L"photo.jpg", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
     MakeFile(root + L"Документы.lnk", FILE_ATTRIBUTE_NORMAL);
@@ -162,7 +125,7 @@ TEST_F(ProgramTest, ArrivalInAutomaticModeRestoresTheRootAndReportsTheCount) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, "Зорвель");
     EXPECT_EQ(box->text, Message(2));
-    EXPECT_EQ(BoxIcon(*box), nullptr);
+    EXPECT_FALSE(box->hasIcon);
 
     // Everything is done before the box opens.
     const auto log = program.DeviceLog();
@@ -190,7 +153,7 @@ TEST_F(ProgramTest, ArrivalInAutomaticModeRestoresTheRootAndReportsTheCount) {
 }
 
 TEST_F(ProgramTest, ArrivalWithAutomaticModeOffAsksFirstAndThePromptsButtonRestores) {
-    const std::wstring root = EmptyDrive('E');
+    const std::wstring root = FreshRoot('E');
     MakeFile(root + L"report.doc", FILE_ATTRIBUTE_HIDDEN);
     ProgramDriver program(exe_, NewFolder());
     program.SetAutomaticMode(false);
@@ -224,7 +187,7 @@ TEST_F(ProgramTest, ArrivalWithAutomaticModeOffAsksFirstAndThePromptsButtonResto
 }
 
 TEST_F(ProgramTest, EmptyRootLeavesThePromptOpenAfterTheReport) {
-    EmptyDrive('F');
+    FreshRoot('F');
     ProgramDriver program(exe_, NewFolder());
     program.SetAutomaticMode(false);
     program.Arrive('F').get();
@@ -253,7 +216,7 @@ TEST_F(ProgramTest, EmptyRootLeavesThePromptOpenAfterTheReport) {
 }
 
 TEST_F(ProgramTest, RemovalLogsTheCurrentDriveAndChangesNothingElse) {
-    EmptyDrive('E');
+    FreshRoot('E');
     ProgramDriver program(exe_, NewFolder());
     program.SetAutomaticMode(false);
     program.Arrive('E').get();
@@ -269,9 +232,9 @@ TEST_F(ProgramTest, RemovalLogsTheCurrentDriveAndChangesNothingElse) {
 }
 
 TEST_F(ProgramTest, SecondArrivalWhileTheFirstReportIsOpenIsHandledAtOnce) {
-    const std::wstring e = EmptyDrive('E');
+    const std::wstring e = FreshRoot('E');
     MakeFile(e + L"one.txt", FILE_ATTRIBUTE_HIDDEN);
-    const std::wstring f = EmptyDrive('F');
+    const std::wstring f = FreshRoot('F');
     MakeFile(f + L"two.txt", FILE_ATTRIBUTE_HIDDEN);
     MakeFile(f + L"three.txt", FILE_ATTRIBUTE_SYSTEM);
     ProgramDriver program(exe_, NewFolder());
@@ -376,7 +339,7 @@ TEST_F(ProgramTest, InfoWindowOpensFromItsButtonAndFromTheMenu) {
 }
 
 TEST_F(ProgramTest, ExitFromTheTrayMenuWithBothWindowsOpenSavesAndEndsWithZero) {
-    const std::wstring root = EmptyDrive('E');
+    const std::wstring root = FreshRoot('E');
     MakeFile(root + L"kept.txt", FILE_ATTRIBUTE_HIDDEN);
     const std::wstring folder = NewFolder();
     std::vector<std::string> filesBefore;
@@ -436,7 +399,7 @@ TEST_F(ProgramTest, RefusedSaveShowsTheErrorBoxAndTheProgramStillEndsWithZero) {
     EXPECT_EQ(box->caption, "Зорвель");
     EXPECT_TRUE(box->text.starts_with("Unable to write to ")) << box->text;
     EXPECT_TRUE(box->text.ends_with("window.ini.")) << box->text;
-    EXPECT_NE(BoxIcon(*box), nullptr) << "the stop icon";
+    EXPECT_TRUE(box->hasIcon) << "the stop icon";
     EXPECT_FALSE(program.ExitCode()) << "the shutdown waits for the box";
     ProgramDriver::CloseMessageBox(*box);
     ASSERT_TRUE(program.WaitForExit());

@@ -192,14 +192,28 @@ void ProgramDriver::SetAutomaticMode(bool on) {
     if (AutomaticMode() != on) SendMessageW(CheckBox(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+namespace {
+
+// The sending thread is detached, unlike std::async's: a test that stops at a failed assertion
+// drops the future while the program still shows a modal box, and must not wait for an answer
+// that only comes once the program is ended.
+template <typename Send>
+std::future<LRESULT> SendDetached(Send send) {
+    std::promise<LRESULT> answer;
+    std::future<LRESULT> future = answer.get_future();
+    std::thread([send, answer = std::move(answer)]() mutable { answer.set_value(send()); }).detach();
+    return future;
+}
+
+}  // namespace
+
 std::future<LRESULT> ProgramDriver::SendAsync(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return std::async(std::launch::async,
-                      [=] { return SendMessageW(window, message, wParam, lParam); });
+    return SendDetached([=] { return SendMessageW(window, message, wParam, lParam); });
 }
 
 std::future<LRESULT> ProgramDriver::SendDeviceChange(WPARAM eventCode, uint32_t deviceType, uint32_t unitMask) {
     HWND main = MainWindow();
-    return std::async(std::launch::async, [=] {
+    return SendDetached([=] {
         DEV_BROADCAST_VOLUME volume{};
         volume.dbcv_size = sizeof volume;
         volume.dbcv_devicetype = deviceType;
@@ -224,9 +238,10 @@ std::vector<MessageBoxSeen> ProgramDriver::OpenMessageBoxes() const {
         box.window = window;
         box.caption = WindowText(window);
         if (HWND text = GetDlgItem(window, 0xFFFF)) box.text = WindowText(text);
-        // The icon is a Static child of its own (id 0x14 in the message box template).
-        HWND icon = GetDlgItem(window, 0x14);
-        box.hasStopIcon = icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0) != 0;
+        // The icon is a Static child of its own, whose id differs between Windows and Wine.
+        for (HWND child : ChildrenOfClass(window, L"Static")) {
+            if (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0) box.hasIcon = true;
+        }
         boxes.push_back(box);
     }
     return boxes;

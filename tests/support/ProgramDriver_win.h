@@ -31,7 +31,7 @@ struct MessageBoxSeen {
     HWND window = nullptr;
     std::string caption;  // UTF-8
     std::string text;     // UTF-8, the box's static text
-    bool hasStopIcon = false;
+    bool hasIcon = false;  // the report box has none, the error box the stop icon
 };
 
 class ProgramDriver {
