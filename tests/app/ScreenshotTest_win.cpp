@@ -186,6 +186,8 @@ protected:
     }
 
     void StartProgram() {
+        // The pointer out of the way, in a corner where no window of the program lies.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         program_ = std::make_unique<ProgramDriver>(*exe_, MakeScratchFolder(Widen(info->name())));
         main_ = program_->MainWindow();
