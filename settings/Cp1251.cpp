@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace zorvel::settings {
 namespace {
@@ -31,10 +32,10 @@ constexpr std::array<char16_t, 128> kHigh = {
 constexpr char32_t kEncodeLimit = 0x2200;
 
 struct Tables {
-    std::array<unsigned char, kEncodeLimit> encode{};  // 0: not in Windows-1251 (above 0x7F)
+    std::array<unsigned char, kEncodeLimit> encode{};  // above 0x7F: "?" when not in Windows-1251
     std::array<unsigned char, 256> fold{};
     std::array<std::array<char, 3>, 128> utf8{};       // each high byte as UTF-8 (2 or 3 bytes)
-    std::array<unsigned char, 128> utf8Length{};
+    std::array<unsigned char, 256> utf8Extra{};        // bytes of UTF-8 beyond one, for each byte
 };
 
 char32_t Lower(char32_t c) {
@@ -52,17 +53,20 @@ Tables MakeTables() {
         t.encode[c] = static_cast<unsigned char>(0x80 + b);
         if (c < 0x800) {
             t.utf8[b] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0};
-            t.utf8Length[b] = 2;
+            t.utf8Extra[0x80 + b] = 1;
         } else {
             t.utf8[b] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                          static_cast<char>(0x80 | (c & 0x3F))};
-            t.utf8Length[b] = 3;
+            t.utf8Extra[0x80 + b] = 2;
         }
     }
     for (int b = 0; b < 256; ++b) {
         const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : kHigh[b - 0x80];
         const char32_t lower = Lower(c);
         t.fold[b] = lower < 0x80 ? static_cast<unsigned char>(lower) : t.encode[lower];
+    }
+    for (char32_t c = 0x80; c < kEncodeLimit; ++c) {
+        if (t.encode[c] == 0) t.encode[c] = '?';
     }
     return t;
 }
@@ -110,50 +114,79 @@ int32_t NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+// Eight bytes at `at`, and whether they are all ASCII: text is mostly ASCII, taken eight at a time.
+bool AsciiWord(const char* at, uint64_t& word) {
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
     const Tables& t = GetTables();
     size_t length = bytes.size();
-    for (const char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b >= 0x80) length += t.utf8Length[b - 0x80] - 1u;
-    }
+    for (const char c : bytes) length += t.utf8Extra[static_cast<unsigned char>(c)];
     std::string out(length, '\0');
     if (length == bytes.size()) {
         bytes.copy(out.data(), bytes.size());
         return out;
     }
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
     char* at = out.data();
-    for (const char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
+    while (in != end) {
+        const unsigned char b = static_cast<unsigned char>(*in);
         if (b < 0x80) {
-            *at++ = c;
-        } else {
-            const auto& encoded = t.utf8[b - 0x80];
-            *at++ = encoded[0];
-            *at++ = encoded[1];
-            if (t.utf8Length[b - 0x80] == 3) *at++ = encoded[2];
+            uint64_t word;
+            if (end - in >= 8 && AsciiWord(in, word)) {
+                std::memcpy(at, &word, sizeof word);
+                in += 8;
+                at += 8;
+            } else {
+                *at++ = static_cast<char>(b);
+                ++in;
+            }
+            continue;
         }
+        ++in;
+        // Every high byte takes at least two bytes of UTF-8, so both always fit.
+        const auto& encoded = t.utf8[b - 0x80];
+        std::memcpy(at, encoded.data(), 2);
+        if (t.utf8Extra[b] == 2) at[2] = encoded[2];
+        at += 1 + t.utf8Extra[b];
     }
     return out;
 }
 
 size_t Utf8ToCp1251(std::string_view utf8, char* out) {
     const Tables& t = GetTables();
-    char* at = out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    const size_t size = utf8.size();
+    char* to = out;
+    for (size_t i = 0; i < size;) {
+        const unsigned char b = at(i);
         if (b < 0x80) {
-            *at++ = static_cast<char>(b);
-            ++i;
+            uint64_t word;
+            if (size - i >= 8 && AsciiWord(utf8.data() + i, word)) {
+                std::memcpy(to, &word, sizeof word);
+                i += 8;
+                to += 8;
+            } else {
+                *to++ = static_cast<char>(b);
+                ++i;
+            }
             continue;
         }
-        const int32_t cp = NextCodePoint(utf8, i);
-        const unsigned char encoded = cp >= 0 && cp < static_cast<int32_t>(kEncodeLimit) ? t.encode[cp] : 0;
-        *at++ = encoded != 0 ? static_cast<char>(encoded) : '?';
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (at(i + 1) & 0xC0) == 0x80) {
+            // Two bytes, as every Cyrillic letter: always a well-formed character below U+0800.
+            *to++ = static_cast<char>(t.encode[((b & 0x1Fu) << 6) | (at(i + 1) & 0x3Fu)]);
+            i += 2;
+        } else {
+            const int32_t cp = NextCodePoint(utf8, i);
+            *to++ = cp >= 0 && cp < static_cast<int32_t>(kEncodeLimit) ? static_cast<char>(t.encode[cp]) : '?';
+        }
     }
-    return static_cast<size_t>(at - out);
+    return static_cast<size_t>(to - out);
 }
 
 std::string Utf8ToCp1251(std::string_view utf8) {

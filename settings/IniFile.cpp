@@ -133,11 +133,173 @@ size_t ProbeSlot(const std::vector<Slot>& slots, uint64_t hash, Matches matches)
     }
 }
 
+
+// One line of the file: its text runs from `begin` to `textEnd`, its line end up to `end`.
+struct Line {
+    size_t begin = 0;
+    size_t first = 0;            // its first byte that is not a blank (textEnd on a blank line)
+    size_t textEnd = 0;
+    size_t end = 0;
+    bool terminated = false;     // it has a line end; a CR at the very end of the file is text
+    bool bareLineFeed = false;   // that line end is LF alone
+};
+
+void ReadLine(const char* data, size_t size, size_t pos, Line& line) {
+    line.begin = pos;
+    const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+    if (lf != nullptr) {
+        line.textEnd = static_cast<size_t>(lf - data);
+        line.end = line.textEnd + 1;
+        line.terminated = true;
+        line.bareLineFeed = !(line.textEnd > pos && data[line.textEnd - 1] == '\r');
+        if (!line.bareLineFeed) --line.textEnd;
+    } else {
+        line.textEnd = size;
+        line.end = size;
+        line.terminated = false;
+        line.bareLineFeed = false;
+    }
+    size_t first = pos;
+    while (first < line.textEnd && IsBlank(data[first])) ++first;
+    line.first = first;
+}
+
+// The key on a line of a section: none on blank lines, comments, "[" lines and lines without "=".
+bool KeyOnLine(const char* data, const Line& line, std::string_view& name, size_t& valueBegin) {
+    if (line.first == line.textEnd || data[line.first] == ';' || data[line.first] == '[') return false;
+    const char* eq = static_cast<const char*>(std::memchr(data + line.first, '=', line.textEnd - line.first));
+    if (eq == nullptr) return false;
+    valueBegin = static_cast<size_t>(eq - data) + 1;
+    name = Trim(std::string_view(data + line.first, valueBegin - 1 - line.first));
+    return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number `digits` spell without a leading zero, if it is 1..limit; 0 otherwise.
+size_t CountingNumber(std::string_view digits, size_t limit) {
+    if (digits.empty() || digits[0] == '0') return 0;
+    size_t number = 0;
+    for (const char c : digits) {
+        if (!IsDigit(c)) return 0;
+        number = number * 10 + static_cast<size_t>(c - '0');
+        if (number > limit) return 0;
+    }
+    return number;
+}
+
+// A value as the file holds it: Windows-1251, an LF as a blank so that it cannot start a line.
+// `out` has room for utf8.size() bytes.
+size_t ToFileValue(std::string_view utf8, char* out) {
+    const size_t size = Utf8ToCp1251(utf8, out);
+    for (char* at = out; (at = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(out + size - at)))) != nullptr;) {
+        *at++ = ' ';
+    }
+    return size;
+}
+
+size_t DecimalDigits(size_t number, char* out) {
+    char reversed[24];
+    size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    for (size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+    return count;
+}
+
 constexpr auto kFreeSlot = [](uint32_t) { return false; };
 constexpr size_t kFirstSlots = 16;
 constexpr size_t kStoreBlock = 1 << 16;
+// Key names off the numbering that the one-pass read of a section keeps apart without an index.
+constexpr size_t kFewOtherNames = 64;
 
 }  // namespace
+
+// A WriteNumbered over the lines of a section, kept as the edits it makes until the bytes are
+// taken (or until a single key of the section is asked for, when it becomes ordinary writes).
+struct TIniFile::Numbered {
+    struct Edit {
+        size_t valueBegin;
+        size_t valueEnd;
+        size_t item;
+        bool bareLineFeed;
+    };
+    std::string_view prefix;  // Windows-1251
+    const std::vector<std::string>* values = nullptr;
+    std::vector<bool> taken;  // item i has a key line of its own in the file
+    std::vector<Edit> edits;  // in line order
+    size_t added = 0;         // items without one: added after the section's last key
+};
+
+// The bytes being put together, handed on in chunks: unchanged stretches of the file go
+// straight through, the rest is gathered in one small buffer.
+class TIniFile::Output {
+public:
+    explicit Output(const ByteSink& sink) : sink_(sink), buffer_(new char[kChunk]) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void Append(std::string_view bytes) {
+        if (bytes.empty()) return;
+        last_ = bytes.back();
+        any_ = true;
+        if (bytes.size() > kChunk - used_) {
+            Flush();
+            if (bytes.size() > kChunk / 2) {
+                Send(bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    void Append(char c) { Append(std::string_view(&c, 1)); }
+    void AppendNumber(size_t number) {
+        char digits[24];
+        Append(std::string_view(digits, DecimalDigits(number, digits)));
+    }
+    // Returns the value's last byte, 0 for an empty value.
+    char AppendValue(std::string_view utf8) {
+        if (utf8.size() > kChunk - used_) Flush();
+        if (utf8.size() > kChunk) {
+            std::string converted(utf8.size(), '\0');
+            converted.resize(ToFileValue(utf8, converted.data()));
+            Append(converted);
+            return converted.empty() ? '\0' : converted.back();
+        }
+        const size_t size = ToFileValue(utf8, buffer_.get() + used_);
+        used_ += size;
+        if (size == 0) return '\0';
+        any_ = true;
+        return last_ = buffer_[used_ - 1];
+    }
+    bool EndsLine() const { return !any_ || last_ == '\n'; }
+    // False when the sink refused a piece.
+    bool Finish() {
+        Flush();
+        return ok_;
+    }
+
+private:
+    static constexpr size_t kChunk = 128 * 1024;
+
+    void Flush() {
+        Send(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+    void Send(std::string_view bytes) {
+        if (ok_ && !bytes.empty()) ok_ = sink_(bytes);
+    }
+
+    const ByteSink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    char last_ = '\0';  // of all bytes so far
+    bool any_ = false;
+    bool ok_ = true;
+};
 
 char* TIniFile::TextStore::Reserve(size_t size) {
     if (room_ < size || free_ == nullptr) {
@@ -155,13 +317,26 @@ std::string_view TIniFile::TextStore::Keep(const char* at, size_t size) {
     return std::string_view(at, size);
 }
 
+std::string_view TIniFile::TextStore::Copy(std::string_view text) {
+    char* at = Reserve(text.size());
+    text.copy(at, text.size());
+    return Keep(at, text.size());
+}
+
 TIniFile::TIniFile(std::string bytes)
     : bytes_(std::move(bytes)), sectionSlots_(kFirstSlots), keySlots_(kFirstSlots) {
     Parse();
 }
 
+TIniFile::~TIniFile() = default;
+
 std::string_view TIniFile::ValueOf(const Key& key) const {
     return key.replacement == kNone ? key.value : replacements_[key.replacement];
+}
+
+std::string_view TIniFile::KeepAsFileText(std::string_view utf8) const {
+    char* at = store_.Reserve(utf8.size());
+    return store_.Keep(at, ToFileValue(utf8, at));
 }
 
 uint32_t TIniFile::FindSection(std::string_view name, uint64_t hash) const {
@@ -185,6 +360,7 @@ uint32_t TIniFile::FindKey(uint32_t section, std::string_view name, uint64_t has
 }
 
 uint32_t TIniFile::LookUpKey(uint32_t section, std::string_view name) const {
+    ListKeys(section);
     if (lastKey_ != kNone && keys_[lastKey_].section == section) {
         const std::vector<uint32_t>& order = sections_[section].keys;
         const size_t next = keys_[lastKey_].order + 1;
@@ -198,6 +374,7 @@ uint32_t TIniFile::LookUpKey(uint32_t section, std::string_view name) const {
     return k;
 }
 
+// Room for `count` entries at half load or less.
 void TIniFile::Grow(std::vector<Slot>& slots, size_t count) {
     size_t size = slots.size();
     while (count * 2 > size) size *= 2;
@@ -218,7 +395,7 @@ uint32_t TIniFile::AddSection(std::string_view name, bool fromFile) {
     return index;
 }
 
-void TIniFile::IndexKey(uint32_t key, uint64_t hash) {
+void TIniFile::IndexKey(uint32_t key, uint64_t hash) const {
     if ((indexedKeys_ + 1) * 2 > keySlots_.size()) {
         Grow(keySlots_, indexedKeys_ + 1);
         Rehash(keySlots_, false);
@@ -228,7 +405,7 @@ void TIniFile::IndexKey(uint32_t key, uint64_t hash) {
     keySlots_[ProbeSlot(keySlots_, hash, kFreeSlot)] = {key + 1, Tag(hash)};
 }
 
-void TIniFile::Rehash(std::vector<Slot>& slots, bool sections) {
+void TIniFile::Rehash(std::vector<Slot>& slots, bool sections) const {
     const auto place = [&](uint64_t hash, uint32_t index) {
         slots[ProbeSlot(slots, hash, kFreeSlot)] = {index + 1, Tag(hash)};
     };
@@ -241,6 +418,7 @@ void TIniFile::Rehash(std::vector<Slot>& slots, bool sections) {
     }
 }
 
+// Finds the sections and where each one's lines run; their keys are left for later.
 void TIniFile::Parse() {
     const char* data = bytes_.data();
     const size_t size = bytes_.size();
@@ -248,72 +426,102 @@ void TIniFile::Parse() {
     // An editor's UTF-8 mark in front of the first line would hide that line's section.
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) pos = 3;
 
-    // Room for every key line at once: growing step by step would touch far more memory. A key
-    // line holds an "=", so junk without them reserves nothing. The index still grows with the
-    // names actually found, which a file of one name repeated keeps small.
-    const auto count = [&](char c) { return static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), c)); };
-    keys_.reserve(std::min(count('\n') + 1, count('=')));
-
     uint32_t current = kNone;  // outside sections and inside a repeated section: kNone
-    while (pos < size) {
-        const size_t lineBegin = pos;
-        const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
-        size_t textEnd;
-        size_t lineEnd;
-        bool terminated;
-        bool bareLineFeed = false;
-        if (lf != nullptr) {
-            textEnd = static_cast<size_t>(lf - data);
-            lineEnd = textEnd + 1;
-            if (textEnd > lineBegin && data[textEnd - 1] == '\r') {
-                --textEnd;
-            } else {
-                bareLineFeed = true;
-            }
-            terminated = true;
-        } else {
-            textEnd = size;
-            lineEnd = size;
-            terminated = false;  // a CR here stays part of the text, as it would inside a line
-        }
-        pos = lineEnd;
+    Line line;
+    for (; pos < size; pos = line.end) {
+        ReadLine(data, size, pos, line);
+        if (line.first == line.textEnd || data[line.first] == ';') continue;
 
-        size_t first = lineBegin;
-        while (first < textEnd && IsBlank(data[first])) ++first;
-        if (first == textEnd || data[first] == ';') continue;
-
-        if (data[first] == '[') {
-            const char* close = static_cast<const char*>(std::memchr(data + first, ']', textEnd - first));
+        if (data[line.first] == '[') {
+            const char* close =
+                static_cast<const char*>(std::memchr(data + line.first, ']', line.textEnd - line.first));
             if (close == nullptr) continue;
+            if (current != kNone) sections_[current].bodyEnd = line.begin;
             const std::string_view name =
-                Trim(std::string_view(data + first + 1, static_cast<size_t>(close - data) - first - 1));
+                Trim(std::string_view(data + line.first + 1, static_cast<size_t>(close - data) - line.first - 1));
             if (FindSection(name, FoldHash(name)) != kNone) {
                 current = kNone;
                 continue;
             }
             current = AddSection(name, true);
-            sections_[current].insertAt = lineEnd;
-            sections_[current].insertNeedsLineEnd = !terminated;
+            Section& section = sections_[current];
+            section.bodyBegin = line.end;
+            section.bodyEnd = size;
+            section.insertAt = line.end;
+            section.insertNeedsLineEnd = !line.terminated;
             continue;
         }
 
-        const char* eq = static_cast<const char*>(std::memchr(data + first, '=', textEnd - first));
-        if (eq == nullptr || current == kNone) continue;
-        const size_t valueBegin = static_cast<size_t>(eq - data) + 1;
+        if (current == kNone || std::memchr(data + line.first, '=', line.textEnd - line.first) == nullptr) continue;
+        Section& section = sections_[current];
+        ++section.keyLines;
+        section.insertAt = line.end;
+        section.insertNeedsLineEnd = !line.terminated;
+    }
+}
+
+uint32_t TIniFile::AddKey(uint32_t section, std::string_view name, std::string_view value) const {
+    const auto keyIndex = static_cast<uint32_t>(keys_.size());
+    Key& key = keys_.emplace_back();
+    key.name = name;
+    key.value = value;
+    key.section = section;
+    key.order = static_cast<uint32_t>(sections_[section].keys.size());
+    sections_[section].keys.push_back(keyIndex);
+    sections_[section].hasAddedKeys = true;
+    IndexKey(keyIndex, KeyHash(section, name));
+    lastKey_ = keyIndex;
+    return keyIndex;
+}
+
+void TIniFile::ListKeys(uint32_t s) const {
+    Section& section = sections_[s];
+    if (section.listed) return;
+    section.listed = true;
+    const size_t needed = keys_.size() + section.keyLines;
+    if (needed > keys_.capacity()) keys_.reserve(std::max(needed, keys_.capacity() * 2));
+    section.keys.reserve(section.keyLines);
+
+    const char* data = bytes_.data();
+    Line line;
+    for (size_t pos = section.bodyBegin; section.fromFile && pos < section.bodyEnd; pos = line.end) {
+        ReadLine(data, section.bodyEnd, pos, line);
+        std::string_view name;
+        size_t valueBegin = 0;
+        if (!KeyOnLine(data, line, name, valueBegin)) continue;
         const auto keyIndex = static_cast<uint32_t>(keys_.size());
         Key& key = keys_.emplace_back();
-        key.name = Trim(std::string_view(data + first, valueBegin - 1 - first));
-        key.value = std::string_view(data + valueBegin, textEnd - valueBegin);
-        key.section = current;
-        key.fromFile = true;
-        key.bareLineFeed = bareLineFeed;
-        Section& section = sections_[current];
+        key.name = name;
+        key.value = std::string_view(data + valueBegin, line.textEnd - valueBegin);
+        key.section = s;
         key.order = static_cast<uint32_t>(section.keys.size());
+        key.fromFile = true;
+        key.bareLineFeed = line.bareLineFeed;
         section.keys.push_back(keyIndex);
-        section.insertAt = lineEnd;
-        section.insertNeedsLineEnd = !terminated;
-        const uint64_t hash = KeyHash(current, key.name);
-        if (FindKey(current, key.name, hash) == kNone) IndexKey(keyIndex, hash);
+        const uint64_t hash = KeyHash(s, name);
+        if (FindKey(s, name, hash) == kNone) IndexKey(keyIndex, hash);
+    }
+
+    if (!section.numbered) return;
+    // The numbered write becomes what single writes would have made of it.
+    const std::unique_ptr<Numbered> numbered = std::move(section.numbered);
+    const std::vector<std::string>& values = *numbered->values;
+    auto edit = numbered->edits.begin();
+    for (const uint32_t k : section.keys) {
+        if (edit == numbered->edits.end()) break;
+        Key& key = keys_[k];
+        if (static_cast<size_t>(key.value.data() - data) != edit->valueBegin) continue;
+        key.replacement = static_cast<uint32_t>(replacements_.size());
+        replacements_.push_back(KeepAsFileText(values[edit->item]));
+        ++edit;
+    }
+    for (size_t item = 0; item < values.size(); ++item) {
+        if (numbered->taken[item]) continue;
+        char* at = store_.Reserve(numbered->prefix.size() + 24);
+        numbered->prefix.copy(at, numbered->prefix.size());
+        const std::string_view name =
+            store_.Keep(at, numbered->prefix.size() + DecimalDigits(item + 1, at + numbered->prefix.size()));
+        AddKey(s, name, KeepAsFileText(values[item]));
     }
 }
 
@@ -343,13 +551,75 @@ void TIniFile::ReadSection(std::string_view section, std::vector<std::string>& s
     strings.clear();
     const uint32_t s = LookUpSection(FileText(section).View());
     if (s == kNone) return;
+    ListKeys(s);
     strings.reserve(sections_[s].keys.size());
     for (const uint32_t k : sections_[s].keys) strings.push_back(Cp1251ToUtf8(keys_[k].name));
+}
+
+// The one pass of ReadSectionInOrder over a section's lines, without listing its keys. Names
+// that number on from one stem ("file1", "file2" ...) are told apart by their numbers; a few
+// others by comparing them. A name given twice, or many names off the numbering, need the
+// index: then it gives up, leaving `values` as it was, and returns false.
+bool TIniFile::ReadNumberedLines(const Section& section, std::vector<std::string>& values) const {
+    const size_t start = values.size();
+    values.reserve(start + section.keyLines);
+    const size_t limit = 2 * static_cast<size_t>(section.keyLines) + 64;
+    std::vector<bool> numberSeen(limit + 1);
+    std::string_view stem;
+    bool haveStem = false;
+    struct Other {
+        std::string_view name;
+        size_t value;  // into values
+    };
+    std::vector<Other> others;
+
+    const char* data = bytes_.data();
+    Line line;
+    for (size_t pos = section.bodyBegin; pos < section.bodyEnd; pos = line.end) {
+        ReadLine(data, section.bodyEnd, pos, line);
+        std::string_view name;
+        size_t valueBegin = 0;
+        if (!KeyOnLine(data, line, name, valueBegin)) continue;
+        const std::string_view value(data + valueBegin, std::min(line.textEnd - valueBegin, kValueLimit));
+
+        size_t digits = name.size();
+        while (digits > 0 && IsDigit(name[digits - 1])) --digits;
+        const size_t number = CountingNumber(name.substr(digits), limit);
+        if (number != 0 && !haveStem) {
+            stem = name.substr(0, digits);
+            haveStem = true;
+        }
+        if (number != 0 && FoldEqual(name.substr(0, digits), stem)) {
+            if (numberSeen[number]) {
+                values.resize(start);
+                return false;
+            }
+            numberSeen[number] = true;
+            values.push_back(Cp1251ToUtf8(value));
+            continue;
+        }
+        const auto same = std::find_if(others.begin(), others.end(),
+                                       [&](const Other& other) { return FoldEqual(other.name, name); });
+        if (same != others.end()) {
+            std::string first = values[same->value];
+            values.push_back(std::move(first));
+            continue;
+        }
+        if (others.size() == kFewOtherNames) {
+            values.resize(start);
+            return false;
+        }
+        others.push_back({name, values.size()});
+        values.push_back(Cp1251ToUtf8(value));
+    }
+    return true;
 }
 
 void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const {
     const uint32_t s = LookUpSection(FileText(section).View());
     if (s == kNone) return;
+    if (!sections_[s].listed && !sections_[s].numbered && ReadNumberedLines(sections_[s], values)) return;
+    ListKeys(s);
     values.reserve(values.size() + sections_[s].keys.size());
     for (const uint32_t k : sections_[s].keys) {
         const Key& key = keys_[k];
@@ -360,9 +630,7 @@ void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::str
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
     char* at = store_.Reserve(value.size());
-    const size_t size = Utf8ToCp1251(value, at);
-    std::replace(at, at + size, '\n', ' ');
-    const std::string_view bytes(at, size);
+    const std::string_view bytes(at, ToFileValue(value, at));
 
     const FileText sectionName(section);
     const FileText identName(ident);
@@ -372,7 +640,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
         if (k != kNone) {
             Key& key = keys_[k];
             if (ValueOf(key) == bytes) return;
-            const std::string_view kept = store_.Keep(at, size);
+            const std::string_view kept = store_.Keep(at, bytes.size());
             if (key.replacement == kNone) {
                 key.replacement = static_cast<uint32_t>(replacements_.size());
                 replacements_.push_back(kept);
@@ -383,94 +651,175 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
             return;
         }
     }
-    const std::string_view kept = store_.Keep(at, size);
-    const auto keepName = [&](std::string_view name) {
-        char* place = store_.Reserve(name.size());
-        name.copy(place, name.size());
-        return store_.Keep(place, name.size());
-    };
-    if (s == kNone) s = AddSection(keepName(sectionName.View()), false);
-    const auto keyIndex = static_cast<uint32_t>(keys_.size());
-    Key& key = keys_.emplace_back();
-    key.name = keepName(identName.View());
-    key.value = kept;
-    key.section = s;
-    key.order = static_cast<uint32_t>(sections_[s].keys.size());
-    sections_[s].keys.push_back(keyIndex);
-    sections_[s].hasAddedKeys = true;
-    IndexKey(keyIndex, KeyHash(s, key.name));
-    lastKey_ = keyIndex;
-    modified_ = true;
-}
-
-void TIniFile::ReserveKeys(size_t keys) {
-    keys_.reserve(keys);
-    if (keys * 2 > keySlots_.size()) {
-        Grow(keySlots_, keys);
-        Rehash(keySlots_, false);
+    const std::string_view kept = store_.Keep(at, bytes.size());
+    if (s == kNone) {
+        s = AddSection(store_.Copy(sectionName.View()), false);
+        sections_[s].listed = true;
     }
+    AddKey(s, store_.Copy(identName.View()), kept);
+    modified_ = true;
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
     WriteString(section, ident, value ? "1" : "0");
 }
 
-std::string TIniFile::Bytes() const {
-    std::string out;
-    size_t extra = 0;
-    for (const std::string_view replaced : replacements_) extra += replaced.size();
-    for (const Key& key : keys_) {
-        if (!key.fromFile) extra += key.name.size() + key.value.size() + 3;
+void TIniFile::WriteNumbered(std::string_view section, std::string_view prefix,
+                             const std::vector<std::string>& values) {
+    if (values.empty()) return;
+    const FileText sectionName(section);
+    uint32_t s = LookUpSection(sectionName.View());
+    if (s != kNone && (sections_[s].listed || sections_[s].numbered)) {
+        std::string ident(prefix);
+        for (size_t i = 0; i < values.size(); ++i) {
+            ident.resize(prefix.size());
+            ident += std::to_string(i + 1);
+            WriteString(section, ident, values[i]);
+        }
+        return;
     }
-    for (const Section& section : sections_) extra += section.name.size() + 6;
-    out.reserve(bytes_.size() + extra);
+    if (s == kNone) s = AddSection(store_.Copy(sectionName.View()), false);
+    auto numbered = std::make_unique<Numbered>();
+    numbered->prefix = store_.Copy(FileText(prefix).View());
+    numbered->values = &values;
+    numbered->taken.assign(values.size(), false);
+    Section& target = sections_[s];
 
+    const char* data = bytes_.data();
+    std::string converted;
+    Line line;
+    for (size_t pos = target.bodyBegin; target.fromFile && pos < target.bodyEnd; pos = line.end) {
+        ReadLine(data, target.bodyEnd, pos, line);
+        std::string_view name;
+        size_t valueBegin = 0;
+        if (!KeyOnLine(data, line, name, valueBegin)) continue;
+        if (name.size() <= numbered->prefix.size() ||
+            !FoldEqual(name.substr(0, numbered->prefix.size()), numbered->prefix)) {
+            continue;
+        }
+        const size_t number = CountingNumber(name.substr(numbered->prefix.size()), values.size());
+        if (number == 0 || numbered->taken[number - 1]) continue;
+        numbered->taken[number - 1] = true;
+        const std::string& value = values[number - 1];
+        converted.resize(value.size());
+        const std::string_view now(data + valueBegin, line.textEnd - valueBegin);
+        if (now != std::string_view(converted.data(), ToFileValue(value, converted.data()))) {
+            numbered->edits.push_back({valueBegin, line.textEnd, number - 1, line.bareLineFeed});
+        }
+    }
+    numbered->added = static_cast<size_t>(std::count(numbered->taken.begin(), numbered->taken.end(), false));
+    if (!numbered->edits.empty() || numbered->added != 0) modified_ = true;
+    target.numbered = std::move(numbered);
+}
+
+size_t TIniFile::OutputBound() const {
+    size_t bound = bytes_.size();
+    for (const std::string_view replaced : replacements_) bound += replaced.size() + 1;
+    for (const Key& key : keys_) {
+        if (!key.fromFile) bound += key.name.size() + key.value.size() + 3;
+    }
+    for (const Section& section : sections_) {
+        bound += section.name.size() + 6;
+        if (!section.numbered) continue;
+        const Numbered& numbered = *section.numbered;
+        for (const Numbered::Edit& edit : numbered.edits) bound += (*numbered.values)[edit.item].size() + 1;
+        for (size_t item = 0; numbered.added != 0 && item < numbered.values->size(); ++item) {
+            if (!numbered.taken[item]) bound += numbered.prefix.size() + 24 + (*numbered.values)[item].size();
+        }
+    }
+    return bound;
+}
+
+void TIniFile::Write(Output& out) const {
+    const char* data = bytes_.data();
+    size_t copied = 0;
+    const auto copyUpTo = [&](size_t pos) {
+        out.Append(std::string_view(data + copied, pos - copied));
+        copied = pos;
+    };
     const auto appendAddedKeys = [&](const Section& section) {
+        if (section.numbered) {
+            const Numbered& numbered = *section.numbered;
+            for (size_t item = 0; item < numbered.values->size(); ++item) {
+                if (numbered.taken[item]) continue;
+                out.Append(numbered.prefix);
+                out.AppendNumber(item + 1);
+                out.Append('=');
+                out.AppendValue((*numbered.values)[item]);
+                out.Append(kLineEnd);
+            }
+            return;
+        }
         for (const uint32_t k : section.keys) {
             const Key& key = keys_[k];
             if (key.fromFile) continue;
-            out.append(key.name);
-            out += '=';
-            out.append(ValueOf(key));
-            out.append(kLineEnd);
+            out.Append(key.name);
+            out.Append('=');
+            out.Append(ValueOf(key));
+            out.Append(kLineEnd);
         }
     };
 
     // Sections read from the file come in file order and their keys in line order, so the
     // edits come in rising order of position and the untouched bytes are copied between them.
-    size_t copied = 0;
     for (const Section& section : sections_) {
         if (!section.fromFile) continue;
-        for (const uint32_t k : section.keys) {
-            const Key& key = keys_[k];
-            if (!key.fromFile || key.replacement == kNone) continue;
-            const size_t valueBegin = static_cast<size_t>(key.value.data() - bytes_.data());
-            out.append(bytes_, copied, valueBegin - copied);
-            const std::string_view value = replacements_[key.replacement];
-            out.append(value);
-            // A CR ending the value would join a bare LF into a line end and be lost.
-            if (key.bareLineFeed && !value.empty() && value.back() == '\r') out += '\r';
-            copied = valueBegin + key.value.size();
+        bool adds = false;
+        if (section.numbered) {
+            for (const Numbered::Edit& edit : section.numbered->edits) {
+                copyUpTo(edit.valueBegin);
+                const char last = out.AppendValue((*section.numbered->values)[edit.item]);
+                // A CR ending the value would join a bare LF into a line end and be lost.
+                if (edit.bareLineFeed && last == '\r') out.Append('\r');
+                copied = edit.valueEnd;
+            }
+            adds = section.numbered->added != 0;
+        } else if (section.listed) {
+            for (const uint32_t k : section.keys) {
+                const Key& key = keys_[k];
+                if (!key.fromFile || key.replacement == kNone) continue;
+                const size_t valueBegin = static_cast<size_t>(key.value.data() - data);
+                copyUpTo(valueBegin);
+                const std::string_view value = replacements_[key.replacement];
+                out.Append(value);
+                if (key.bareLineFeed && !value.empty() && value.back() == '\r') out.Append('\r');
+                copied = valueBegin + key.value.size();
+            }
+            adds = section.hasAddedKeys;
         }
-        if (section.hasAddedKeys) {
-            out.append(bytes_, copied, section.insertAt - copied);
-            copied = section.insertAt;
-            if (section.insertNeedsLineEnd) out.append(kLineEnd);
+        if (adds) {
+            copyUpTo(section.insertAt);
+            if (section.insertNeedsLineEnd) out.Append(kLineEnd);
             appendAddedKeys(section);
         }
     }
-    out.append(bytes_, copied, bytes_.size() - copied);
+    copyUpTo(bytes_.size());
 
     for (const Section& section : sections_) {
         if (section.fromFile) continue;
-        if (!out.empty() && out.back() != '\n') out.append(kLineEnd);
-        out += '[';
-        out.append(section.name);
-        out += ']';
-        out.append(kLineEnd);
+        if (!out.EndsLine()) out.Append(kLineEnd);
+        out.Append('[');
+        out.Append(section.name);
+        out.Append(']');
+        out.Append(kLineEnd);
         appendAddedKeys(section);
     }
-    return out;
+}
+
+bool TIniFile::WriteBytes(const ByteSink& sink) const {
+    Output out(sink);
+    Write(out);
+    return out.Finish();
+}
+
+std::string TIniFile::Bytes() const {
+    std::string bytes;
+    bytes.reserve(OutputBound());
+    WriteBytes([&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
 }
 
 }  // namespace zorvel::settings

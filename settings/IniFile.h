@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/ByteSink.h"
+
 namespace zorvel::settings {
 
 // A profile (INI) file in memory: built from the file's bytes, handing back the bytes with the
@@ -31,6 +33,7 @@ public:
     explicit TIniFile(std::string bytes);
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
+    ~TIniFile();
 
     // At most kValueLimit characters of the value come back; Default when the key is missing.
     std::string ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const;
@@ -44,15 +47,18 @@ public:
 
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteBool(std::string_view section, std::string_view ident, bool value);
-
-    // Room for `keys` keys in all, so that a long run of writes does not grow the tables step
-    // by step (each step touches fresh memory, which is what a long list costs most).
-    void ReserveKeys(size_t keys);
+    // WriteString of prefix + "1" = values[0], prefix + "2" = values[1] ... in one pass over
+    // the section. The values are read again when the bytes are taken: they must stay alive
+    // and unchanged until then (or until a later write to the same section).
+    void WriteNumbered(std::string_view section, std::string_view prefix, const std::vector<std::string>& values);
 
     // True when a write changed anything.
     bool Modified() const { return modified_; }
     // The file's bytes with every write applied.
     std::string Bytes() const;
+    // The same bytes handed to `sink` in pieces, so that a long file never stands whole in
+    // memory a second time; false as soon as the sink refuses one.
+    bool WriteBytes(const ByteSink& sink) const;
 
     static constexpr size_t kValueLimit = 2047;
 
@@ -69,13 +75,21 @@ private:
         bool bareLineFeed = false;      // its line ends in LF alone
         bool indexed = false;           // the first key of its name in its section
     };
+    struct Numbered;
+    // A section's keys are listed and indexed only when a single key of it is asked for: the
+    // long Files list is read and written in one pass over its lines and needs neither.
     struct Section {
         std::string_view name;
-        std::vector<uint32_t> keys;       // into keys_, file order; added keys last
+        size_t bodyBegin = 0;             // its lines: after its header, up to the next header
+        size_t bodyEnd = 0;
         size_t insertAt = 0;              // end of the line of its last key (or of its header)
+        uint32_t keyLines = 0;
         bool insertNeedsLineEnd = false;  // that line is the file's last and has no line end
         bool fromFile = false;
+        bool listed = false;              // its keys are in `keys` and in the index
         bool hasAddedKeys = false;
+        std::vector<uint32_t> keys;       // into keys_, file order; added keys last
+        std::unique_ptr<Numbered> numbered;  // a WriteNumbered not yet listed
     };
     // Open addressing, linear probing; `tag` (high hash bits) spares a look at most entries.
     struct Slot {
@@ -88,11 +102,13 @@ private:
     public:
         char* Reserve(size_t size);  // room for `size` bytes at the returned place
         std::string_view Keep(const char* at, size_t size);  // what was put there stays
+        std::string_view Copy(std::string_view text);
     private:
         std::vector<std::unique_ptr<char[]>> blocks_;
         char* free_ = nullptr;
         size_t room_ = 0;
     };
+    class Output;
 
     void Parse();
     std::string_view ValueOf(const Key& key) const;
@@ -102,22 +118,31 @@ private:
     uint32_t AddSection(std::string_view name, bool fromFile);
     uint32_t FindKey(uint32_t section, std::string_view name, uint64_t hash) const;
     const Key* Find(std::string_view section, std::string_view ident) const;
-    void IndexKey(uint32_t key, uint64_t hash);
+    void ListKeys(uint32_t section) const;
+    uint32_t AddKey(uint32_t section, std::string_view name, std::string_view value) const;
+    void IndexKey(uint32_t key, uint64_t hash) const;
     static void Grow(std::vector<Slot>& slots, size_t count);
-    void Rehash(std::vector<Slot>& slots, bool sections);
+    void Rehash(std::vector<Slot>& slots, bool sections) const;
+    bool ReadNumberedLines(const Section& section, std::vector<std::string>& values) const;
+    void FindNumberedLines(Section& section) const;
+    std::string_view KeepAsFileText(std::string_view utf8) const;
+    void Write(Output& out) const;
+    size_t OutputBound() const;
 
     std::string bytes_;
-    std::vector<Section> sections_;  // first occurrences in file order, then added ones
-    std::vector<Key> keys_;
-    std::vector<std::string_view> replacements_;
+    // First occurrences in file order, then added ones. Their keys are listed section by
+    // section as single keys are asked for, by the const reads as well.
+    mutable std::vector<Section> sections_;
     std::vector<Slot> sectionSlots_;
-    std::vector<Slot> keySlots_;
-    size_t indexedKeys_ = 0;
+    mutable std::vector<Key> keys_;
+    mutable std::vector<std::string_view> replacements_;
+    mutable std::vector<Slot> keySlots_;
+    mutable size_t indexedKeys_ = 0;
     // The load reads, and the save writes, keys in the order of their lines: the key after
     // the one last found is tried before the index.
     mutable uint32_t lastSection_ = kNone;
     mutable uint32_t lastKey_ = kNone;
-    TextStore store_;
+    mutable TextStore store_;
     bool modified_ = false;
 };
 

@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kTools = "tools";
 constexpr std::string_view kCheck = "check";
 constexpr std::string_view kFiles = "files";
+constexpr std::string_view kFile = "file";  // file1, file2 ...
 
 [[noreturn]] void ThrowUnableToWrite(const WindowIniStorage& file) {
     throw Exception("Unable to write to " + file.Path());
@@ -43,13 +44,11 @@ void SaveWindowIni(WindowIniStorage& file, const StoredSettings& settings) {
     if (read == FileRead::frMissing) bytes.clear();
     TIniFile ini(std::move(bytes));
 
-    ini.ReserveKeys(settings.filesList.size() + 1);
     ini.WriteBool(kTools, kCheck, settings.automaticMode);
-    for (size_t i = 0; i < settings.filesList.size(); ++i) {
-        ini.WriteString(kFiles, "file" + std::to_string(i + 1), settings.filesList[i]);
-    }
+    ini.WriteNumbered(kFiles, kFile, settings.filesList);
     if (!ini.Modified()) return;  // the file already says all of it
-    if (!file.ReplaceAll(ini.Bytes())) ThrowUnableToWrite(file);
+    // Streamed into place: a long list never stands in memory a second time as one block.
+    if (!file.ReplaceWith([&](const ByteSink& sink) { return ini.WriteBytes(sink); })) ThrowUnableToWrite(file);
 }
 
 }  // namespace zorvel::settings

@@ -17,7 +17,7 @@ public:
     FileRead ReadAll(std::string& bytes) override;
     // Writes a new file beside the old one and renames it over the old in one step, so a
     // crash or a refusal never leaves half a file.
-    bool ReplaceAll(std::string_view bytes) override;
+    bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override;
 
 private:
     std::string path_;

@@ -102,12 +102,13 @@ FileRead WindowIniFile::ReadAll(std::string& bytes) {
     return FileRead::frContents;
 }
 
-bool WindowIniFile::ReplaceAll(std::string_view bytes) {
+bool WindowIniFile::ReplaceWith(const std::function<bool(const ByteSink&)>& contents) {
     const std::wstring target = ExtendedPath(path_);
     std::wstring tempPath;
     FileHandle temp(CreateTemporaryBeside(target, tempPath));
     if (!temp.Valid()) return false;
-    const bool written = WriteWhole(temp.Get(), bytes) && FlushFileBuffers(temp.Get());
+    const bool written =
+        contents([&](std::string_view bytes) { return WriteWhole(temp.Get(), bytes); }) && FlushFileBuffers(temp.Get());
     const bool closed = temp.Close();
     // A file the user hid stays hidden.
     const DWORD old = GetFileAttributesW(target.c_str());

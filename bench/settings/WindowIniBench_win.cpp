@@ -3,7 +3,8 @@
 // flat file (the floor). Run under Wine:
 //   tools/wine-session tools/wine-run build/windows/bench/settings/settings_bench.exe [seconds]
 // `seconds` (default 60) bounds one run of the platform's functions: their time grows with
-// the square of the list, so they are measured at the largest doubling that fits.
+// the square of the list, so they are measured at the largest doubling that fits. With 0 they
+// are left out, and ours and the floor are measured at 8000 items and at 100,000.
 
 #include <windows.h>
 
@@ -24,7 +25,8 @@ using namespace zorvel::settings;
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kLargeList = 100000;
-constexpr int kRepeats = 5;
+constexpr size_t kPlatformLargest = 8000;  // within a minute under Wine
+constexpr int kRepeats = 7;
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
@@ -143,23 +145,23 @@ double SplitIntoList(const std::string& bytes) {
 // What touching fresh memory costs here: a long list costs mostly that.
 double FreshMemoryMsPerMb() {
     constexpr size_t kSize = 8 << 20;
-    double best = 1e9;
+    std::vector<double> runs;
     for (int i = 0; i < kRepeats; ++i) {
         const auto start = Clock::now();
         { const std::string block(kSize, 'x'); }
-        best = std::min(best, Seconds(start, Clock::now()));
+        runs.push_back(Seconds(start, Clock::now()));
     }
-    return best * 1e3 / 8;
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2] * 1e3 / 8;
 }
 
+// The run of median total: the machine is shared, so single runs stray both ways.
 template <class Run>
-Timing Best(Run run) {
-    Timing best = run();
-    for (int i = 1; i < kRepeats; ++i) {
-        const Timing t = run();
-        if (t.Total() < best.Total()) best = t;
-    }
-    return best;
+Timing Median(Run run) {
+    std::vector<Timing> runs;
+    for (int i = 0; i < kRepeats; ++i) runs.push_back(run());
+    std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.Total() < b.Total(); });
+    return runs[runs.size() / 2];
 }
 
 struct Comparison {
@@ -171,12 +173,14 @@ Comparison OursAndFloor(const std::wstring& folder, size_t count) {
     const std::vector<std::string> items = Items(count);
     const std::wstring ini = folder + L"\\window.ini";
     Comparison c;
-    c.ours = Best([&] { return Ours(ini, items); });
+    c.ours = Median([&] { return Ours(ini, items); });
     const std::string bytes = ReadWhole(ini);
-    c.floor = Best([&] { return Floor(folder + L"\\flat.bin", bytes, false); });
-    c.floorFlushed = Best([&] { return Floor(folder + L"\\flat.bin", bytes, true); });
-    c.split = 1e9;
-    for (int i = 0; i < kRepeats; ++i) c.split = std::min(c.split, SplitIntoList(bytes));
+    c.floor = Median([&] { return Floor(folder + L"\\flat.bin", bytes, false); });
+    c.floorFlushed = Median([&] { return Floor(folder + L"\\flat.bin", bytes, true); });
+    std::vector<double> splits;
+    for (int i = 0; i < kRepeats; ++i) splits.push_back(SplitIntoList(bytes));
+    std::sort(splits.begin(), splits.end());
+    c.split = splits[splits.size() / 2];
     std::printf("%7zu items, %.1f MB: window.ini save %.1f ms + load %.1f ms = %.1f ms (save over it at exit %.1f ms)\n",
                 count, bytes.size() / 1e6, c.ours.save * 1e3, c.ours.load * 1e3, c.ours.Total() * 1e3,
                 c.ours.resave * 1e3);
@@ -198,11 +202,13 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring folder = temp + L"zorvel-settings-bench-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder.c_str(), nullptr);
 
-    std::printf("The platform's profile functions (WritePrivateProfileStringW per key, GetPrivateProfileSectionW), "
-                "each size once, up to %.0f s:\n", budget);
-    size_t platformSize = 0;
+    size_t platformSize = kPlatformLargest;
     Timing platform;
-    for (size_t count = 1000;; count *= 2) {
+    if (budget > 0) {
+        std::printf("The platform's profile functions (WritePrivateProfileStringW per key, GetPrivateProfileSectionW), "
+                    "each size once, up to %.0f s:\n", budget);
+    }
+    for (size_t count = 1000; budget > 0; count *= 2) {
         const Timing t = PlatformProfile(folder + L"\\platform.ini", Items(count));
         std::printf("%7zu items: save %.2f s + load %.3f s = %.2f s\n", count, t.save, t.load, t.Total());
         platformSize = count;
@@ -210,13 +216,15 @@ int wmain(int argc, wchar_t** argv) {
         if (t.Total() * 4 > budget) break;  // the next doubling would take about four times as long
     }
 
-    std::printf("\nwindow.ini through this program's own reader and writer, and the floor (best of %d):\n", kRepeats);
+    std::printf("\nwindow.ini through this program's own reader and writer, and the floor (median of %d):\n", kRepeats);
     const Comparison atPlatformSize = OursAndFloor(folder, platformSize);
     OursAndFloor(folder, kLargeList);
 
     std::printf("\nTouching fresh memory costs %.1f ms per MB on this machine.\n", FreshMemoryMsPerMb());
-    std::printf("At %zu items: platform %.2f s, window.ini %.1f ms: %.0fx faster\n", platformSize, platform.Total(),
-                atPlatformSize.ours.Total() * 1e3, platform.Total() / atPlatformSize.ours.Total());
+    if (budget > 0) {
+        std::printf("At %zu items: platform %.2f s, window.ini %.1f ms: %.0fx faster\n", platformSize, platform.Total(),
+                    atPlatformSize.ours.Total() * 1e3, platform.Total() / atPlatformSize.ours.Total());
+    }
 
     for (const wchar_t* name : {L"\\window.ini", L"\\platform.ini", L"\\flat.bin"}) DeleteFileW((folder + name).c_str());
     RemoveDirectoryW(folder.c_str());

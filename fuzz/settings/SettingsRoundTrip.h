@@ -24,8 +24,10 @@ public:
         out = *bytes;
         return FileRead::frContents;
     }
-    bool ReplaceAll(std::string_view contents) override {
-        bytes = std::string(contents);
+    bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override {
+        std::string written;
+        if (!contents([&](std::string_view piece) { written.append(piece); return true; })) return false;
+        bytes = std::move(written);
         ++replaced;
         return true;
     }
@@ -50,8 +52,12 @@ inline std::string CheckRewriteKeepsFile(std::string_view bytes) {
         }
     }
     for (const char* section : {"tools", "files"}) {
+        // Read in one pass both from an untouched file and from one whose keys are listed.
         std::vector<std::string> inOrder;
-        ini.ReadSectionInOrder(section, inOrder);
+        TIniFile{std::string(bytes)}.ReadSectionInOrder(section, inOrder);
+        std::vector<std::string> listedInOrder;
+        ini.ReadSectionInOrder(section, listedInOrder);
+        if (listedInOrder != inOrder) return "reading a section in one pass differs once its keys are listed";
         std::vector<std::string> oneByOne;
         for (const Seen& s : seen) {
             if (s.section == section) oneByOne.push_back(s.value);
@@ -67,6 +73,25 @@ inline std::string CheckRewriteKeepsFile(std::string_view bytes) {
             return "key " + s.section + "/" + s.name + " changed its value on a rewrite";
         }
     }
+    return "";
+}
+
+// WriteNumbered gives exactly the bytes of WriteString key by key, also when single keys of the
+// section are asked for afterwards.
+inline std::string CheckNumberedWriteIsSingleWrites(std::string_view bytes, const std::vector<std::string>& values) {
+    TIniFile numbered{std::string(bytes)};
+    TIniFile single{std::string(bytes)};
+    numbered.WriteNumbered("files", "file", values);
+    for (size_t i = 0; i < values.size(); ++i) single.WriteString("files", "file" + std::to_string(i + 1), values[i]);
+    if (numbered.Modified() != single.Modified()) return "a numbered write and single writes disagree on a change";
+    if (numbered.Bytes() != single.Bytes()) return "a numbered write gave other bytes than single writes";
+    const std::string last = "file" + std::to_string(values.size() + 1);
+    if (numbered.ReadString("files", "FILE1", "<missing>") != single.ReadString("files", "FILE1", "<missing>")) {
+        return "a numbered write read back key by key differs";
+    }
+    numbered.WriteString("files", last, "next");
+    single.WriteString("files", last, "next");
+    if (numbered.Bytes() != single.Bytes()) return "a write after a numbered write gave other bytes than single writes";
     return "";
 }
 
@@ -90,6 +115,17 @@ inline std::string CheckSaveLoad(std::string_view bytes) {
     const int writes = file.replaced;
     SaveWindowIni(file, loaded);
     if (file.replaced != writes) return "a second save of the same settings wrote the file again";
+
+    for (std::vector<std::string> values : {loaded.filesList, std::vector<std::string>{}}) {
+        // As loaded, one shorter (every later key moves up) and one longer.
+        if (const std::string problem = CheckNumberedWriteIsSingleWrites(bytes, values); !problem.empty()) return problem;
+        if (!values.empty()) {
+            values.erase(values.begin());
+            if (const std::string problem = CheckNumberedWriteIsSingleWrites(bytes, values); !problem.empty()) return problem;
+        }
+        values.push_back("x\r");
+        if (const std::string problem = CheckNumberedWriteIsSingleWrites(bytes, values); !problem.empty()) return problem;
+    }
 
     MemoryFile fresh;
     SaveWindowIni(fresh, loaded);

@@ -24,6 +24,7 @@ public:
     std::optional<std::string> bytes;  // nullopt: no file yet
     bool refuseRead = false;
     bool refuseWrite = false;
+    std::optional<size_t> room;  // bytes the disk takes before it is full
     int writes = 0;
 
     std::string Path() const override { return "D:\\Программы\\Зорвель\\window.ini"; }
@@ -33,9 +34,16 @@ public:
         out = *bytes;
         return FileRead::frContents;
     }
-    bool ReplaceAll(std::string_view contents) override {
+    bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override {
         if (refuseWrite) return false;
-        bytes = std::string(contents);
+        std::string written;
+        const auto sink = [&](std::string_view piece) {
+            if (room && written.size() + piece.size() > *room) return false;
+            written.append(piece);
+            return true;
+        };
+        if (!contents(sink)) return false;
+        bytes = std::move(written);
         ++writes;
         return true;
     }
@@ -51,6 +59,13 @@ StoredSettings Settings(bool automaticMode, std::vector<std::string> files) {
 std::string FilesKeys(size_t count) {
     std::string text = "[files]\r\n";
     for (size_t i = 1; i <= count; ++i) text += "file" + std::to_string(i) + "=E:\\item " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// Keys named name1= .. nameN= alongside the numbered file keys, in mixed case.
+std::string OtherNames(size_t count) {
+    std::string text;
+    for (size_t i = 1; i <= count; ++i) text += (i % 2 ? "name" : "NAME") + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
     return text;
 }
 
@@ -142,16 +157,33 @@ TEST(WindowIniSave, ValueOf2047CharactersComesBackWholeALongerOneCut) {
 
 TEST(WindowIniSave, RefusedWriteThrowsWithThePathAndLeavesTheFileAsItWas) {
     const std::string earlier = "[tools]\r\ncheck=1\r\n[files]\r\nfile1=a\r\n";
-    FakeWindowIni file;
-    file.bytes = earlier;
-    file.refuseWrite = true;
-    try {
-        SaveWindowIni(file, Settings(false, {"a", "b"}));
-        FAIL() << "the save did not report the refusal";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Unable to write to D:\\Программы\\Зорвель\\window.ini");
+    // A long list reaches the disk in many pieces; the disk fills up after some of them.
+    const std::vector<std::string> longList(20000, "E:\\Документы\\файл.txt");
+    struct Case {
+        std::string name;
+        bool refused;
+        std::optional<size_t> room;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"refused", true, std::nullopt, {"a", "b"}},
+        {"disk full at the start", false, 0, {"a", "b"}},
+        {"disk full midway", false, 300000, longList},
+    };
+    for (const Case& c : cases) {
+        FakeWindowIni file;
+        file.bytes = earlier;
+        file.refuseWrite = c.refused;
+        file.room = c.room;
+        try {
+            SaveWindowIni(file, Settings(false, c.files));
+            ADD_FAILURE() << c.name << ": the save did not report the refusal";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Unable to write to D:\\Программы\\Зорвель\\window.ini") << c.name;
+        }
+        EXPECT_EQ(file.bytes, earlier) << c.name;
+        EXPECT_EQ(file.writes, 0) << c.name;
     }
-    EXPECT_EQ(file.bytes, earlier);
 }
 
 TEST(WindowIniSave, FileThatCannotBeReadIsNotOverwritten) {
@@ -255,6 +287,9 @@ TEST(WindowIniRoundTrip, WritingWhatWasReadReadsTheSame) {
         "[files]\r\nfile1=a\0b\r\n[tools\r\ncheck=0\r\n"s,
         "\xFF\xFE[\0f\0]\0\r\0\n\0"s,
         "[tools]\r\ncheck=1\r\n[files]\r\n" + FilesKeys(3000).substr(9),
+        // Names off the numbering: a few, and more than the one-pass read keeps apart unindexed.
+        "[files]\r\nfile1=a\r\nx1=b\r\nfile01=c\r\nFile2=d\r\nX1=e\r\nfile=f\r\n9=g\r\nfile99999=h\r\n",
+        "[files]\r\n" + OtherNames(100) + "file1=a\r\nname7=b\r\nfile2=c\r\n",
     };
     for (const std::string& bytes : cases) {
         EXPECT_EQ(roundtrip::CheckRewriteKeepsFile(bytes), "") << testing::PrintToString(bytes.substr(0, 200));
