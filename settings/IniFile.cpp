@@ -144,9 +144,9 @@ struct Line {
     bool bareLineFeed = false;   // that line end is LF alone
 };
 
-void ReadLine(const char* data, size_t size, size_t pos, Line& line) {
+// The line from `pos` to `end`, where `lf` is its LF (nullptr: the file ends without one).
+void LineUpTo(const char* data, size_t pos, size_t end, const char* lf, Line& line) {
     line.begin = pos;
-    const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
     if (lf != nullptr) {
         line.textEnd = static_cast<size_t>(lf - data);
         line.end = line.textEnd + 1;
@@ -154,14 +154,27 @@ void ReadLine(const char* data, size_t size, size_t pos, Line& line) {
         line.bareLineFeed = !(line.textEnd > pos && data[line.textEnd - 1] == '\r');
         if (!line.bareLineFeed) --line.textEnd;
     } else {
-        line.textEnd = size;
-        line.end = size;
+        line.textEnd = end;
+        line.end = end;
         line.terminated = false;
         line.bareLineFeed = false;
     }
     size_t first = pos;
     while (first < line.textEnd && IsBlank(data[first])) ++first;
     line.first = first;
+}
+
+void ReadLine(const char* data, size_t size, size_t pos, Line& line) {
+    LineUpTo(data, pos, size, static_cast<const char*>(std::memchr(data + pos, '\n', size - pos)), line);
+}
+
+// The section a line heads: none on lines not starting with "[" or without "]".
+bool HeaderOnLine(const char* data, const Line& line, std::string_view& name) {
+    if (line.first == line.textEnd || data[line.first] != '[') return false;
+    const char* close = static_cast<const char*>(std::memchr(data + line.first, ']', line.textEnd - line.first));
+    if (close == nullptr) return false;
+    name = Trim(std::string_view(data + line.first + 1, static_cast<size_t>(close - data) - line.first - 1));
+    return true;
 }
 
 // The key on a line of a section: none on blank lines, comments, "[" lines and lines without "=".
@@ -214,6 +227,58 @@ constexpr size_t kFirstSlots = 16;
 constexpr size_t kStoreBlock = 1 << 16;
 // Key names off the numbering that the one-pass read of a section keeps apart without an index.
 constexpr size_t kFewOtherNames = 64;
+
+// Collects, for each key line of a section in turn, the value of the first key of its name,
+// without an index: names that number on from one stem ("file1", "file2" ...) are told apart
+// by their numbers, a few others by comparing them. A numbered name given twice, or many names
+// off the numbering, need the index: Add then returns false and the values are left half done.
+class FirstValues {
+public:
+    explicit FirstValues(std::vector<std::string>& values) : values_(values) {}
+
+    // `value`: the whole value as the file holds it.
+    bool Add(std::string_view name, std::string_view value) {
+        size_t digits = name.size();
+        while (digits > 0 && IsDigit(name[digits - 1])) --digits;
+        const std::string_view stem = name.substr(0, digits);
+        const size_t number = CountingNumber(name.substr(digits), kHighestNumber);
+        if (number != 0 && !haveStem_) {
+            stem_.assign(stem);
+            haveStem_ = true;
+        }
+        if (number != 0 && FoldEqual(stem, stem_)) {
+            if (number >= numberSeen_.size()) numberSeen_.resize(number + 1);
+            if (numberSeen_[number]) return false;
+            numberSeen_[number] = true;
+            values_.push_back(Cp1251ToUtf8(value.substr(0, TIniFile::kValueLimit)));
+            return true;
+        }
+        for (const Other& other : others_) {
+            if (!FoldEqual(other.name, name)) continue;
+            std::string first = values_[other.value];
+            values_.push_back(std::move(first));
+            return true;
+        }
+        if (others_.size() == kFewOtherNames) return false;
+        others_.push_back({std::string(name), values_.size()});
+        values_.push_back(Cp1251ToUtf8(value.substr(0, TIniFile::kValueLimit)));
+        return true;
+    }
+
+private:
+    // Numbers beyond it count as other names: they would make the table of seen numbers long.
+    static constexpr size_t kHighestNumber = size_t{1} << 24;
+    struct Other {
+        std::string name;
+        size_t value;  // into values_
+    };
+
+    std::vector<std::string>& values_;
+    std::vector<bool> numberSeen_;
+    std::string stem_;
+    bool haveStem_ = false;
+    std::vector<Other> others_;
+};
 
 }  // namespace
 
@@ -433,12 +498,9 @@ void TIniFile::Parse() {
         if (line.first == line.textEnd || data[line.first] == ';') continue;
 
         if (data[line.first] == '[') {
-            const char* close =
-                static_cast<const char*>(std::memchr(data + line.first, ']', line.textEnd - line.first));
-            if (close == nullptr) continue;
+            std::string_view name;
+            if (!HeaderOnLine(data, line, name)) continue;
             if (current != kNone) sections_[current].bodyEnd = line.begin;
-            const std::string_view name =
-                Trim(std::string_view(data + line.first + 1, static_cast<size_t>(close - data) - line.first - 1));
             if (FindSection(name, FoldHash(name)) != kNone) {
                 current = kNone;
                 continue;
@@ -556,23 +618,12 @@ void TIniFile::ReadSection(std::string_view section, std::vector<std::string>& s
     for (const uint32_t k : sections_[s].keys) strings.push_back(Cp1251ToUtf8(keys_[k].name));
 }
 
-// The one pass of ReadSectionInOrder over a section's lines, without listing its keys. Names
-// that number on from one stem ("file1", "file2" ...) are told apart by their numbers; a few
-// others by comparing them. A name given twice, or many names off the numbering, need the
-// index: then it gives up, leaving `values` as it was, and returns false.
+// The one pass of ReadSectionInOrder over a section's lines, without listing its keys. When
+// the names need the index it gives up, leaving `values` as it was, and returns false.
 bool TIniFile::ReadNumberedLines(const Section& section, std::vector<std::string>& values) const {
     const size_t start = values.size();
     values.reserve(start + section.keyLines);
-    const size_t limit = 2 * static_cast<size_t>(section.keyLines) + 64;
-    std::vector<bool> numberSeen(limit + 1);
-    std::string_view stem;
-    bool haveStem = false;
-    struct Other {
-        std::string_view name;
-        size_t value;  // into values
-    };
-    std::vector<Other> others;
-
+    FirstValues first(values);
     const char* data = bytes_.data();
     Line line;
     for (size_t pos = section.bodyBegin; pos < section.bodyEnd; pos = line.end) {
@@ -580,37 +631,10 @@ bool TIniFile::ReadNumberedLines(const Section& section, std::vector<std::string
         std::string_view name;
         size_t valueBegin = 0;
         if (!KeyOnLine(data, line, name, valueBegin)) continue;
-        const std::string_view value(data + valueBegin, std::min(line.textEnd - valueBegin, kValueLimit));
-
-        size_t digits = name.size();
-        while (digits > 0 && IsDigit(name[digits - 1])) --digits;
-        const size_t number = CountingNumber(name.substr(digits), limit);
-        if (number != 0 && !haveStem) {
-            stem = name.substr(0, digits);
-            haveStem = true;
-        }
-        if (number != 0 && FoldEqual(name.substr(0, digits), stem)) {
-            if (numberSeen[number]) {
-                values.resize(start);
-                return false;
-            }
-            numberSeen[number] = true;
-            values.push_back(Cp1251ToUtf8(value));
-            continue;
-        }
-        const auto same = std::find_if(others.begin(), others.end(),
-                                       [&](const Other& other) { return FoldEqual(other.name, name); });
-        if (same != others.end()) {
-            std::string first = values[same->value];
-            values.push_back(std::move(first));
-            continue;
-        }
-        if (others.size() == kFewOtherNames) {
+        if (!first.Add(name, std::string_view(data + valueBegin, line.textEnd - valueBegin))) {
             values.resize(start);
             return false;
         }
-        others.push_back({name, values.size()});
-        values.push_back(Cp1251ToUtf8(value));
     }
     return true;
 }
@@ -820,6 +844,105 @@ std::string TIniFile::Bytes() const {
         return true;
     });
     return bytes;
+}
+
+struct TIniPieceReader::State {
+    State(std::string_view keySection, std::string_view ident, std::string_view listSection,
+          std::vector<std::string>& list)
+        : keySection(FileText(keySection).View()),
+          ident(FileText(ident).View()),
+          listSection(FileText(listSection).View()),
+          values(list) {}
+
+    enum class In { kOther, kKeySection, kListSection };
+    std::string keySection;
+    std::string ident;
+    std::string listSection;
+    FirstValues values;
+    std::optional<std::string> value;  // of the key, once found
+    std::string pending;               // a line begun in an earlier piece
+    In in = In::kOther;
+    bool keySectionSeen = false;
+    bool listSectionSeen = false;
+    bool firstLine = true;
+    bool gaveUp = false;
+};
+
+TIniPieceReader::TIniPieceReader(std::string_view keySection, std::string_view ident, std::string_view listSection,
+                                 std::vector<std::string>& list)
+    : state_(std::make_unique<State>(keySection, ident, listSection, list)) {}
+
+TIniPieceReader::~TIniPieceReader() = default;
+
+bool TIniPieceReader::Take(std::string_view piece) {
+    State& s = *state_;
+    const char* at = piece.data();
+    const char* const end = at + piece.size();
+    while (at != end && !s.gaveUp) {
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (lf == nullptr) {
+            s.pending.append(at, end);
+            break;
+        }
+        if (s.pending.empty()) {
+            TakeLine(at, static_cast<size_t>(lf + 1 - at));
+        } else {
+            s.pending.append(at, lf + 1);
+            TakeLine(s.pending.data(), s.pending.size());
+            s.pending.clear();
+        }
+        at = lf + 1;
+    }
+    return !s.gaveUp;
+}
+
+bool TIniPieceReader::Finish() {
+    State& s = *state_;
+    if (!s.pending.empty() && !s.gaveUp) TakeLine(s.pending.data(), s.pending.size());
+    s.pending.clear();
+    return !s.gaveUp;
+}
+
+// One line, with its LF if it has one: the rules of TIniFile::Parse and of the key lines.
+void TIniPieceReader::TakeLine(const char* data, size_t size) {
+    State& s = *state_;
+    if (s.firstLine) {
+        s.firstLine = false;
+        // An editor's UTF-8 mark in front of the first line would hide that line's section.
+        if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+            data += 3;
+            size -= 3;
+        }
+    }
+    Line line;
+    LineUpTo(data, 0, size, size != 0 && data[size - 1] == '\n' ? data + size - 1 : nullptr, line);
+    if (line.first == line.textEnd || data[line.first] == ';') return;
+    std::string_view name;
+    if (data[line.first] == '[') {
+        if (!HeaderOnLine(data, line, name)) return;
+        // Only the first of repeated sections counts.
+        s.in = State::In::kOther;
+        if (FoldEqual(name, s.listSection)) {
+            if (!s.listSectionSeen) s.in = State::In::kListSection;
+            s.listSectionSeen = true;
+        } else if (FoldEqual(name, s.keySection)) {
+            if (!s.keySectionSeen) s.in = State::In::kKeySection;
+            s.keySectionSeen = true;
+        }
+        return;
+    }
+    size_t valueBegin = 0;
+    if (s.in == State::In::kOther || !KeyOnLine(data, line, name, valueBegin)) return;
+    const std::string_view value(data + valueBegin, line.textEnd - valueBegin);
+    if (s.in == State::In::kListSection) {
+        if (!s.values.Add(name, value)) s.gaveUp = true;
+    } else if (!s.value && FoldEqual(name, s.ident)) {
+        s.value = Cp1251ToUtf8(value.substr(0, TIniFile::kValueLimit));
+    }
+}
+
+bool TIniPieceReader::ReadBool(bool defaultValue) const {
+    return ParseProfileInteger(state_->value.value_or("")).value_or(defaultValue ? 1 : 0) != 0;
 }
 
 }  // namespace zorvel::settings

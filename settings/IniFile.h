@@ -146,4 +146,32 @@ private:
     bool modified_ = false;
 };
 
+// The two reads of the load, ReadBool of one key and ReadSectionInOrder of another section, by
+// the rules of TIniFile, on the file's bytes as they arrive in pieces, so that a long file
+// never has to stand whole in memory. It gives up where the list needs TIniFile's index of
+// names (a numbered name given twice, many names off the numbering): the caller then reads
+// the file whole into a TIniFile.
+class TIniPieceReader {
+public:
+    // Appends to `list`; the two sections differ.
+    TIniPieceReader(std::string_view keySection, std::string_view ident, std::string_view listSection,
+                    std::vector<std::string>& list);
+    TIniPieceReader(const TIniPieceReader&) = delete;
+    TIniPieceReader& operator=(const TIniPieceReader&) = delete;
+    ~TIniPieceReader();
+
+    // The file's next bytes. False once it has given up.
+    bool Take(std::string_view piece);
+    // The end of the file. False when it has given up; `list` is then half filled.
+    bool Finish();
+    // The key's value read as TIniFile::ReadBool reads it.
+    bool ReadBool(bool defaultValue) const;
+
+private:
+    struct State;
+    void TakeLine(const char* data, size_t size);
+
+    std::unique_ptr<State> state_;
+};
+
 }  // namespace zorvel::settings

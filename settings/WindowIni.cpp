@@ -1,5 +1,7 @@
 #include "settings/WindowIni.h"
 
+#include <algorithm>
+
 #include "core/Exception.h"
 #include "settings/IniFile.h"
 
@@ -24,14 +26,34 @@ std::string WindowIniPathFor(std::string_view executablePath) {
 }
 
 StoredSettings LoadWindowIni(WindowIniStorage& file) {
-    std::string bytes;
-    if (file.ReadAll(bytes) != FileRead::frContents) bytes.clear();
-    const TIniFile ini(std::move(bytes));
-
-    StoredSettings settings;
-    settings.automaticMode = ini.ReadBool(kTools, kCheck, true);
     // Every key counts, whatever its name, in the order of its line (ReadSection, then
     // ReadString of each name); a name given twice reads the first one's value both times.
+    // Read in pieces, a long list never stands in memory twice, once as the file's bytes.
+    StoredSettings settings;
+    TIniPieceReader reader(kTools, kCheck, kFiles, settings.filesList);
+    bool sized = false;
+    uint64_t size = 0;
+    const FileRead read = file.ReadWith(size, [&](std::string_view piece) {
+        if (!sized) {
+            // Room for the list at once, by its lines' usual length at least: growing step by
+            // step would touch twice the memory. Untouched room costs next to nothing.
+            settings.filesList.reserve(static_cast<size_t>(std::min<uint64_t>(size / 24, uint64_t{1} << 20)));
+            sized = true;
+        }
+        return reader.Take(piece);
+    });
+    if (read != FileRead::frContents) return StoredSettings{};
+    if (reader.Finish()) {
+        settings.automaticMode = reader.ReadBool(true);
+        return settings;
+    }
+
+    // Names that only an index tells apart: the file is read again, whole.
+    std::string bytes;
+    if (file.ReadAll(bytes) != FileRead::frContents) return StoredSettings{};
+    const TIniFile ini(std::move(bytes));
+    settings.filesList.clear();
+    settings.automaticMode = ini.ReadBool(kTools, kCheck, true);
     ini.ReadSectionInOrder(kFiles, settings.filesList);
     return settings;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "core/Utf16.h"
 
@@ -75,17 +76,25 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath)
     return INVALID_HANDLE_VALUE;
 }
 
+// The file opened for reading, or INVALID_HANDLE_VALUE with `failure` set.
+HANDLE OpenForReading(const std::string& path, FileRead& failure) {
+    const std::wstring extended = ExtendedPath(path);
+    const HANDLE file = CreateFileW(extended.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        failure = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::frMissing
+                                                                                 : FileRead::frRefused;
+    }
+    return file;
+}
+
 }  // namespace
 
 FileRead WindowIniFile::ReadAll(std::string& bytes) {
-    const std::wstring path = ExtendedPath(path_);
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::frMissing
-                                                                              : FileRead::frRefused;
-    }
+    FileRead failure = FileRead::frRefused;
+    FileHandle file(OpenForReading(path_, failure));
+    if (!file.Valid()) return failure;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return FileRead::frRefused;
     std::string contents(static_cast<size_t>(size.QuadPart), '\0');
@@ -99,6 +108,23 @@ FileRead WindowIniFile::ReadAll(std::string& bytes) {
     }
     contents.resize(filled);
     bytes = std::move(contents);
+    return FileRead::frContents;
+}
+
+FileRead WindowIniFile::ReadWith(uint64_t& size, const ByteSink& sink) {
+    constexpr DWORD kPiece = 128 * 1024;
+    FileRead failure = FileRead::frRefused;
+    FileHandle file(OpenForReading(path_, failure));
+    if (!file.Valid()) return failure;
+    LARGE_INTEGER fileSize{};
+    if (!GetFileSizeEx(file.Get(), &fileSize) || fileSize.QuadPart < 0) return FileRead::frRefused;
+    size = static_cast<uint64_t>(fileSize.QuadPart);
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), buffer.get(), kPiece, &got, nullptr)) return FileRead::frRefused;
+        if (got == 0 || !sink(std::string_view(buffer.get(), got))) break;
+    }
     return FileRead::frContents;
 }
 

@@ -34,6 +34,16 @@ public:
         out = *bytes;
         return FileRead::frContents;
     }
+    // In pieces of 1, 2, 3 ... bytes: lines and marks fall across their edges everywhere.
+    FileRead ReadWith(uint64_t& size, const ByteSink& sink) override {
+        if (refuseRead) return FileRead::frRefused;
+        if (!bytes) return FileRead::frMissing;
+        size = bytes->size();
+        for (size_t at = 0, piece = 1; at < bytes->size(); at += piece++) {
+            if (!sink(std::string_view(*bytes).substr(at, piece))) break;
+        }
+        return FileRead::frContents;
+    }
     bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override {
         if (refuseWrite) return false;
         std::string written;
@@ -256,6 +266,8 @@ TEST(WindowIniLoad, JunkLoadsWithoutCrashDefaultsWhereNothingReadable) {
         {"UTF-16 BOM", utf16, true, {}},
         {"repeated", "[files]\r\nfile1=a\r\nfile1=b\r\n[tools]\r\ncheck=0\r\n[files]\r\nfile2=c\r\n[tools]\r\ncheck=1\r\n",
          false, {"a", "a"}},
+        {"repeated sections, names once", "[tools]\r\n[files]\r\nfile1=a\r\n[TOOLS]\r\ncheck=0\r\n[Files]\r\nfile2=b\r\n",
+         true, {"a"}},
         {"only CR line ends", "[tools]\rcheck=0\r[files]\rfile1=a\r", true, {}},
         {"brackets", "[[files]]\r\n]=x\r\n[files\r\nfile1=a\r\n", true, {}},
     };
