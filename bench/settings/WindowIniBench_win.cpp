@@ -128,6 +128,19 @@ Timing Floor(const std::wstring& path, const std::string& bytes, bool flush) {
     return t;
 }
 
+// Reading the same file in 128 KB pieces, as the load does, keeping nothing: cheaper than the
+// floor's read, which puts the whole file in fresh memory.
+double ReadInPieces(const std::wstring& path) {
+    const auto start = Clock::now();
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::vector<char> buffer(128 * 1024);
+    DWORD got = 0;
+    while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got != 0) {
+    }
+    CloseHandle(file);
+    return Seconds(start, Clock::now());
+}
+
 // The least any load must do beyond the floor: one string per item, as the Files list needs.
 double SplitIntoList(const std::string& bytes) {
     const auto start = Clock::now();
@@ -167,7 +180,16 @@ Timing Median(Run run) {
 struct Comparison {
     Timing ours, floor, floorFlushed;
     double split = 0;
+    double pieces = 0;
 };
+
+template <class Run>
+double MedianSeconds(Run run) {
+    std::vector<double> runs;
+    for (int i = 0; i < kRepeats; ++i) runs.push_back(run());
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
 
 Comparison OursAndFloor(const std::wstring& folder, size_t count) {
     const std::vector<std::string> items = Items(count);
@@ -177,16 +199,16 @@ Comparison OursAndFloor(const std::wstring& folder, size_t count) {
     const std::string bytes = ReadWhole(ini);
     c.floor = Median([&] { return Floor(folder + L"\\flat.bin", bytes, false); });
     c.floorFlushed = Median([&] { return Floor(folder + L"\\flat.bin", bytes, true); });
-    std::vector<double> splits;
-    for (int i = 0; i < kRepeats; ++i) splits.push_back(SplitIntoList(bytes));
-    std::sort(splits.begin(), splits.end());
-    c.split = splits[splits.size() / 2];
+    c.split = MedianSeconds([&] { return SplitIntoList(bytes); });
+    c.pieces = MedianSeconds([&] { return ReadInPieces(ini); });
     std::printf("%7zu items, %.1f MB: window.ini save %.1f ms + load %.1f ms = %.1f ms (save over it at exit %.1f ms)\n",
                 count, bytes.size() / 1e6, c.ours.save * 1e3, c.ours.load * 1e3, c.ours.Total() * 1e3,
                 c.ours.resave * 1e3);
     std::printf("%7s flat file floor: write %.1f ms + read %.1f ms = %.1f ms; with a flush %.1f ms\n", "",
                 c.floor.save * 1e3, c.floor.load * 1e3, c.floor.Total() * 1e3, c.floorFlushed.Total() * 1e3);
-    std::printf("%7s splitting the flat bytes into the list's strings alone: %.1f ms\n", "", c.split * 1e3);
+    std::printf("%7s splitting the flat bytes into the list's strings alone: %.1f ms; "
+                "reading window.ini in 128 KB pieces, keeping nothing: %.1f ms\n",
+                "", c.split * 1e3, c.pieces * 1e3);
     std::printf("%7s window.ini / floor: %.2fx; / flushed floor: %.2fx; / flushed floor with the list built: %.2fx\n",
                 "", c.ours.Total() / c.floor.Total(), c.ours.Total() / c.floorFlushed.Total(),
                 c.ours.Total() / (c.floorFlushed.Total() + c.split));
