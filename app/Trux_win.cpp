@@ -58,8 +58,8 @@ Trux::Trux() : TForm(Definition()) {
     const TFont deviceLogFont = DeviceLogFont();
 
     lbDevice = std::make_unique<TListBox>(
-        *this, TListBox::Settings{.left = 112, .top = 32, .width = 209, .height = 240, .font = &deviceLogFont});
-    ListBox1 = std::make_unique<TListBox>(*this, TListBox::Settings{.left = 336, .top = 32, .width = 209, .height = 240});
+        *this, TListBox::Settings{.bounds = {112, 32, 209, 240}, .font = &deviceLogFont});
+    ListBox1 = std::make_unique<TListBox>(*this, TListBox::Settings{.bounds = {336, 32, 209, 240}});
     // What escapes a tray event or a menu command goes to the error box, as at every window.
     TrayIcon1 = tray::MakeTrayIcon([](const std::exception& error) { Application.HandleException(error.what()); });
     PopupMenu1 = std::make_unique<TPopupMenu>(Handle());
@@ -70,27 +70,27 @@ Trux::Trux() : TForm(Definition()) {
         *this, TLabel::Settings{.left = 384, .top = 8, .caption = "Файлы на устройстве:", .color = clBlue, .font = &white});
     Timer1 = std::make_unique<TTimer>();
     Timer1->SetOnTimer([this](TObject& sender) { Timer1Timer(sender); });
-    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.left = 0, .top = 0, .width = 565, .height = 284,
+    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.bounds = {0, 0, 565, 284},
                                                               .picture = resources::MainBackground,
                                                               .autoSize = true, .center = true});
     Label3 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = 43, .top = 16, .caption = "00:00:00",
                                                               .color = Rgb(0xCBF2F5), .showAccelChar = false});
-    Button1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.left = 35, .top = 48, .width = 66, .height = 22,
+    Button1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {35, 48, 66, 22},
                                                                           .glyph = resources::CheckButton,
                                                                           .layout = TButtonLayout::blGlyphLeft});
     Button1->OnClick = [this](TObject& sender) { Button1Click(sender); };
     SpeedButton1 = std::make_unique<TSpeedButton>(
-        *this, TSpeedButton::Settings{.left = 28, .top = 112, .width = 73, .height = 65, .glyph = resources::InfoButton,
+        *this, TSpeedButton::Settings{.bounds = {28, 112, 73, 65}, .glyph = resources::InfoButton,
                                       .layout = TButtonLayout::blGlyphTop});
     SpeedButton1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };
     BitBtn1 = std::make_unique<TSpeedButton>(
-        *this, TSpeedButton::Settings{.left = 520, .top = 3, .width = 41, .height = 16, .glyph = resources::HideButton,
+        *this, TSpeedButton::Settings{.bounds = {520, 3, 41, 16}, .glyph = resources::HideButton,
                                       .layout = TButtonLayout::blGlyphTop});
     BitBtn1->OnClick = [this](TObject& sender) { BitBtn1Click(sender); };
     Timer2 = std::make_unique<TTimer>();
     Timer2->SetEnabled(false);
     Timer2->SetOnTimer([this](TObject& sender) { Timer2Timer(sender); });
-    CheckBox1 = std::make_unique<TCheckBox>(*this, TCheckBox::Settings{.left = 6, .top = 80, .width = 15, .height = 15,
+    CheckBox1 = std::make_unique<TCheckBox>(*this, TCheckBox::Settings{.bounds = {6, 80, 15, 15},
                                                                        .color = Rgb(0xB3D5F2), .font = CheckBoxFont()});
     Label4 = std::make_unique<TLabel>(
         *this, TLabel::Settings{.left = 24, .top = 80, .caption = "Автоматический", .color = Rgb(0x98D8FE)});

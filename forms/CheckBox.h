@@ -10,10 +10,7 @@ namespace zorvel::forms {
 class TCheckBox : public TWinControl {
 public:
     struct Settings {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
+        TBounds bounds;  // in the form's client area
         TColor color;
         TFont font;
     };

@@ -5,8 +5,7 @@
 namespace zorvel::forms {
 
 TCheckBox::TCheckBox(TForm& parent, const Settings& settings)
-    : TWinControl(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, settings.left, settings.top,
-                  settings.width, settings.height),
+    : TWinControl(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, settings.bounds),
       color_(settings.color) {
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(settings.font)), FALSE);
 }

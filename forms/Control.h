@@ -8,10 +8,18 @@ namespace zorvel::forms {
 
 class TForm;
 
+// A control's place: top-left corner and size, in pixels of its form's client area.
+struct TBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // A non-windowed control: painted by its form, in definition order, clipped to its rectangle.
 class TGraphicControl : public TObject {
 public:
-    TGraphicControl(TForm& parent, int left, int top, int width, int height);
+    TGraphicControl(TForm& parent, const TBounds& bounds);
     TGraphicControl(const TGraphicControl&) = delete;
     TGraphicControl& operator=(const TGraphicControl&) = delete;
 
@@ -46,8 +54,7 @@ public:
     virtual HBRUSH ControlColor(HDC) { return nullptr; }
 
 protected:
-    TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, int left, int top,
-                int width, int height);
+    TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, const TBounds& bounds);
     TForm& parent_;
     HWND handle_ = nullptr;
 };

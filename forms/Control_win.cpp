@@ -5,8 +5,8 @@
 
 namespace zorvel::forms {
 
-TGraphicControl::TGraphicControl(TForm& parent, int left, int top, int width, int height)
-    : parent_(parent), left_(left), top_(top), width_(width), height_(height) {
+TGraphicControl::TGraphicControl(TForm& parent, const TBounds& bounds)
+    : parent_(parent), left_(bounds.left), top_(bounds.top), width_(bounds.width), height_(bounds.height) {
     parent_.AddControl(this);
 }
 
@@ -22,11 +22,12 @@ void TGraphicControl::SetBounds(int left, int top, int width, int height) {
     Invalidate();
 }
 
-TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, int left,
-                         int top, int width, int height)
+TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle,
+                         const TBounds& bounds)
     : parent_(parent) {
     if (parent.RightToLeftReading()) exStyle |= WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-    handle_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, left, top, width, height,
+    handle_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
+                              bounds.width, bounds.height,
                               parent.Handle(), nullptr, ProgramInstance(), nullptr);
     parent_.AddControl(this);
 }

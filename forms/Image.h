@@ -9,10 +9,7 @@ namespace zorvel::forms {
 class TImage : public TGraphicControl {
 public:
     struct Settings {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
+        TBounds bounds;  // in the form's client area
         const wchar_t* picture = nullptr;  // resource name
         bool autoSize = false;             // take the picture's size
         bool center = false;

@@ -3,7 +3,7 @@
 namespace zorvel::forms {
 
 TImage::TImage(TForm& parent, const Settings& settings)
-    : TGraphicControl(parent, settings.left, settings.top, settings.width, settings.height),
+    : TGraphicControl(parent, settings.bounds),
       picture_(settings.picture),
       center_(settings.center),
       transparent_(settings.transparent) {

@@ -7,7 +7,7 @@
 namespace zorvel::forms {
 
 TLabel::TLabel(TForm& parent, const Settings& settings)
-    : TGraphicControl(parent, settings.left, settings.top, 0, 0),
+    : TGraphicControl(parent, {settings.left, settings.top, 0, 0}),
       caption_(settings.caption),
       color_(settings.color),
       font_(settings.font ? *settings.font : parent.Font()),

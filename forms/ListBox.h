@@ -13,10 +13,7 @@ namespace zorvel::forms {
 class TListBox : public TWinControl {
 public:
     struct Settings {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
+        TBounds bounds;  // in the form's client area
         const TFont* font = nullptr;  // null: the form's
     };
     TListBox(TForm& parent, const Settings& settings);

@@ -7,7 +7,7 @@ namespace zorvel::forms {
 
 TListBox::TListBox(TForm& parent, const Settings& settings)
     : TWinControl(parent, L"LISTBOX", WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                  WS_EX_CLIENTEDGE, settings.left, settings.top, settings.width, settings.height) {
+                  WS_EX_CLIENTEDGE, settings.bounds) {
     SendMessageW(handle_, WM_SETFONT,
                  reinterpret_cast<WPARAM>(FontHandle(settings.font ? *settings.font : parent.Font())), FALSE);
 }

@@ -12,10 +12,7 @@ namespace zorvel::forms {
 class TSpeedButton : public TGraphicControl {
 public:
     struct Settings {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
+        TBounds bounds;  // in the form's client area
         const wchar_t* glyph = nullptr;  // resource name
         TButtonLayout layout = TButtonLayout::blGlyphLeft;
     };

@@ -5,7 +5,7 @@
 namespace zorvel::forms {
 
 TSpeedButton::TSpeedButton(TForm& parent, const Settings& settings)
-    : TGraphicControl(parent, settings.left, settings.top, settings.width, settings.height),
+    : TGraphicControl(parent, settings.bounds),
       glyph_(settings.glyph),
       layout_(settings.layout) {}
 

@@ -28,13 +28,13 @@ TFormDefinition Definition() {
 TForm2::TForm2() : TForm(Definition()) {
     // The picture is drawn from -3,-160 so that the client area shows a stretch of its border
     // and swirl; none of those pixels has the transparent colour, so it covers the whole area.
-    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.left = -3, .top = -160, .width = 617, .height = 297,
+    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.bounds = {-3, -160, 617, 297},
                                                               .picture = resources::PromptBackground, .transparent = true});
     Label1 = std::make_unique<TLabel>(
         *this, TLabel::Settings{.left = 32, .top = 16, .caption = "Подключено новое утройство ", .color = Rgb(0x82CCF4)});
     Label2 = std::make_unique<TLabel>(
         *this, TLabel::Settings{.left = 72, .top = 32, .caption = "ПРОВЕРИТЬ?", .color = Rgb(0x82CCF4)});
-    BitBtn1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.left = 72, .top = 56, .width = 67, .height = 23,
+    BitBtn1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {72, 56, 67, 23},
                                                                           .glyph = resources::CheckButton,
                                                                           .layout = TButtonLayout::blGlyphBottom});
     BitBtn1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };

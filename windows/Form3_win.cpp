@@ -24,7 +24,7 @@ TFormDefinition Definition() {
 }  // namespace
 
 TForm3::TForm3() : TForm(Definition()) {
-    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.left = 0, .top = 0, .width = 314, .height = 284,
+    Image1 = std::make_unique<TImage>(*this, TImage::Settings{.bounds = {0, 0, 314, 284},
                                                               .picture = resources::Credits, .autoSize = true});
 }
 
