@@ -187,6 +187,20 @@ bool KeyOnLine(const char* data, const Line& line, std::string_view& name, size_
     return true;
 }
 
+// Calls visit(line, name, valueBegin) for each key line of a section read from the file, in file
+// order, until it returns false; gives false when it was stopped.
+template <typename SectionLines, typename Visit>
+bool ForEachKeyLine(const char* data, const SectionLines& section, Visit visit) {
+    Line line;
+    for (size_t pos = section.bodyBegin; section.fromFile && pos < section.bodyEnd; pos = line.end) {
+        ReadLine(data, section.bodyEnd, pos, line);
+        std::string_view name;
+        size_t valueBegin = 0;
+        if (KeyOnLine(data, line, name, valueBegin) && !visit(line, name, valueBegin)) return false;
+    }
+    return true;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number `digits` spell without a leading zero, if it is 1..limit; 0 otherwise.
@@ -545,12 +559,7 @@ void TIniFile::ListKeys(uint32_t s) const {
     section.keys.reserve(section.keyLines);
 
     const char* data = bytes_.data();
-    Line line;
-    for (size_t pos = section.bodyBegin; section.fromFile && pos < section.bodyEnd; pos = line.end) {
-        ReadLine(data, section.bodyEnd, pos, line);
-        std::string_view name;
-        size_t valueBegin = 0;
-        if (!KeyOnLine(data, line, name, valueBegin)) continue;
+    ForEachKeyLine(data, section, [&](const Line& line, std::string_view name, size_t valueBegin) {
         const auto keyIndex = static_cast<uint32_t>(keys_.size());
         Key& key = keys_.emplace_back();
         key.name = name;
@@ -562,7 +571,8 @@ void TIniFile::ListKeys(uint32_t s) const {
         section.keys.push_back(keyIndex);
         const uint64_t hash = KeyHash(s, name);
         if (FindKey(s, name, hash) == kNone) IndexKey(keyIndex, hash);
-    }
+        return true;
+    });
 
     if (!section.numbered) return;
     // The numbered write becomes what single writes would have made of it.
@@ -625,18 +635,11 @@ bool TIniFile::ReadNumberedLines(const Section& section, std::vector<std::string
     values.reserve(start + section.keyLines);
     FirstValues first(values);
     const char* data = bytes_.data();
-    Line line;
-    for (size_t pos = section.bodyBegin; pos < section.bodyEnd; pos = line.end) {
-        ReadLine(data, section.bodyEnd, pos, line);
-        std::string_view name;
-        size_t valueBegin = 0;
-        if (!KeyOnLine(data, line, name, valueBegin)) continue;
-        if (!first.Add(name, std::string_view(data + valueBegin, line.textEnd - valueBegin))) {
-            values.resize(start);
-            return false;
-        }
-    }
-    return true;
+    const bool done = ForEachKeyLine(data, section, [&](const Line& line, std::string_view name, size_t valueBegin) {
+        return first.Add(name, std::string_view(data + valueBegin, line.textEnd - valueBegin));
+    });
+    if (!done) values.resize(start);
+    return done;
 }
 
 void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const {
@@ -711,18 +714,13 @@ void TIniFile::WriteNumbered(std::string_view section, std::string_view prefix,
 
     const char* data = bytes_.data();
     std::string converted;
-    Line line;
-    for (size_t pos = target.bodyBegin; target.fromFile && pos < target.bodyEnd; pos = line.end) {
-        ReadLine(data, target.bodyEnd, pos, line);
-        std::string_view name;
-        size_t valueBegin = 0;
-        if (!KeyOnLine(data, line, name, valueBegin)) continue;
+    ForEachKeyLine(data, target, [&](const Line& line, std::string_view name, size_t valueBegin) {
         if (name.size() <= numbered->prefix.size() ||
             !FoldEqual(name.substr(0, numbered->prefix.size()), numbered->prefix)) {
-            continue;
+            return true;
         }
         const size_t number = CountingNumber(name.substr(numbered->prefix.size()), values.size());
-        if (number == 0 || numbered->taken[number - 1]) continue;
+        if (number == 0 || numbered->taken[number - 1]) return true;
         numbered->taken[number - 1] = true;
         const std::string& value = values[number - 1];
         converted.resize(value.size());
@@ -730,7 +728,8 @@ void TIniFile::WriteNumbered(std::string_view section, std::string_view prefix,
         if (now != std::string_view(converted.data(), ToFileValue(value, converted.data()))) {
             numbered->edits.push_back({valueBegin, line.textEnd, number - 1, line.bareLineFeed});
         }
-    }
+        return true;
+    });
     numbered->added = static_cast<size_t>(std::count(numbered->taken.begin(), numbered->taken.end(), false));
     if (!numbered->edits.empty() || numbered->added != 0) modified_ = true;
     target.numbered = std::move(numbered);
