@@ -78,6 +78,8 @@ private:
     void AppendFilesList(const std::string& line) override;
     void HidePrompt() override;
     void ShowMessage(const std::string& text) override;
+    void BeginFilesListUpdate() override;
+    void EndFilesListUpdate() override;
     // MainWindowHost
     void ActivateTrayIcon() override;
     void LoadSettings() override;

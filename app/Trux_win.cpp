@@ -209,13 +209,15 @@ std::string Trux::TimeText() { return timeText_.Now(); }
 void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
 void Trux::HidePrompt() { Form2->SetVisible(false); }
 void Trux::ShowMessage(const std::string& text) { Application.ShowMessage(text); }
+void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }
+void Trux::EndFilesListUpdate() { ListBox1->EndUpdate(); }
 
 void Trux::ActivateTrayIcon() { TrayIcon1->SetActive(true); }
 
 void Trux::LoadSettings() {
     const settings::StoredSettings stored = settings::LoadWindowIni();
     CheckBox1->SetChecked(stored.automaticMode);
-    for (const std::string& item : stored.filesList) ListBox1->Add(item);
+    ListBox1->AddItems(stored.filesList);
 }
 
 void Trux::SaveSettings() {

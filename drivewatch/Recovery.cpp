@@ -17,6 +17,18 @@ bool IsShortcutName(const std::string& name) {
     return tail[0] == '.' && lower(tail[1]) == 'l' && lower(tail[2]) == 'n' && lower(tail[3]) == 'k';
 }
 
+// The Files list's update held from the first line to the last one of a run, whatever happens.
+class FilesListUpdate {
+public:
+    explicit FilesListUpdate(RecoveryHost& host) : host_(host) { host_.BeginFilesListUpdate(); }
+    ~FilesListUpdate() { host_.EndFilesListUpdate(); }
+    FilesListUpdate(const FilesListUpdate&) = delete;
+    FilesListUpdate& operator=(const FilesListUpdate&) = delete;
+
+private:
+    RecoveryHost& host_;
+};
+
 }  // namespace
 
 void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host) {
@@ -31,20 +43,25 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host) 
     }
     root.EndSearch();
 
-    root.StartSearch(state.currentDrive + ":\\*.*");
-    while (root.NextEntry(name)) {
-        const std::string path = state.currentDrive + ":\\" + name;
-        host.AppendFilesList(path);
-        root.ResetAttributes(path);
-        ++state.recoveryCount;
-        host.HidePrompt();
+    std::string count;
+    {
+        // The list is redrawn once, before the box opens, and not at every line.
+        const FilesListUpdate update(host);
+        root.StartSearch(state.currentDrive + ":\\*.*");
+        while (root.NextEntry(name)) {
+            const std::string path = state.currentDrive + ":\\" + name;
+            host.AppendFilesList(path);
+            root.ResetAttributes(path);
+            ++state.recoveryCount;
+            host.HidePrompt();
+        }
+        root.EndSearch();
+        count = std::to_string(state.recoveryCount);
+        host.AppendFilesList(kStars + "\r" + count + kFoundAndRestored + "\r" + kStars);
     }
-    root.EndSearch();
 
     // Both texts are final before the box opens: a recovery nested in its message loop reuses the
     // state and must not change what this one reports.
-    const std::string count = std::to_string(state.recoveryCount);
-    host.AppendFilesList(kStars + "\r" + count + kFoundAndRestored + "\r" + kStars);
     const std::string message = count + kFoundAndRestored;
     host.ShowMessage(message);
 }

@@ -14,6 +14,10 @@ public:
     virtual void AppendFilesList(const std::string& line) = 0;  // ListBox1, carriage returns kept
     virtual void HidePrompt() = 0;                              // Form2.Visible := false
     virtual void ShowMessage(const std::string& text) = 0;      // modal box, returns when closed
+    // Around a run's additions: the list may hold back its redrawing until the end, which leaves
+    // it as if every line had been shown at once. Ends come in pairs with begins, nested runs too.
+    virtual void BeginFilesListUpdate() = 0;
+    virtual void EndFilesListUpdate() = 0;
 };
 
 // Button1Click: deletes the root's shortcuts, then lists, resets and counts every root entry.

@@ -32,6 +32,13 @@ bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
+// "\\?\E:\name" -> whether "\\?\E:\" can still be reached.
+bool DriveRootPresent(const std::wstring& entryPath) {
+    const std::wstring root = entryPath.substr(0, entryPath.find(L':') + 2);
+    QuietDriveErrors quiet;
+    return GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
 Win32RootFolder::~Win32RootFolder() { EndSearch(); }
@@ -90,15 +97,32 @@ void Win32RootFolder::EndSearch() {
 
 void Win32RootFolder::DeleteEntry(const std::string& path) {
     const std::wstring widePath = RootEntryPath(path);
-    if (!widePath.empty()) {
-        DeleteFileW(widePath.c_str());
+    if (widePath.empty()) {
+        return;
+    }
+    QuietDriveErrors quiet;
+    if (!DeleteFileW(widePath.c_str())) {
+        EndSearchIfDriveGone(widePath);
     }
 }
 
 void Win32RootFolder::ResetAttributes(const std::string& path) {
     const std::wstring widePath = RootEntryPath(path);
-    if (!widePath.empty()) {
-        SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (widePath.empty()) {
+        return;
+    }
+    QuietDriveErrors quiet;
+    if (!SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        EndSearchIfDriveGone(widePath);
+    }
+}
+
+// A drive pulled out mid-pass need not fail the open search: Wine, for one, goes on giving the
+// names it has read. Those entries can no longer be restored, so the pass ends as it would on a
+// failed search, and its count stays the number of entries actually handled.
+void Win32RootFolder::EndSearchIfDriveGone(const std::wstring& entryPath) {
+    if (!DriveRootPresent(entryPath)) {
+        EndSearch();
     }
 }
 

@@ -9,7 +9,7 @@ namespace zorvel::drivewatch {
 // The root folder through the wide Win32 calls on "\\?\E:\name" paths, so that every name the
 // search returns (a name ending in a blank or a dot, "CON", any script) reaches that very entry.
 // Only paths of the form "<letter>:\<name>" are acted on, so nothing outside a drive's root
-// folder is ever touched.
+// folder is ever touched. A delete or reset that fails because the drive has gone ends the search.
 class Win32RootFolder final : public RootFolder {
 public:
     Win32RootFolder() = default;
@@ -24,6 +24,8 @@ public:
     void ResetAttributes(const std::string& path) override;
 
 private:
+    void EndSearchIfDriveGone(const std::wstring& entryPath);
+
     void* search_ = nullptr;  // the open search's HANDLE, null when none is open
     bool firstPending_ = false;
     std::wstring firstName_;

@@ -20,9 +20,18 @@ public:
 
     // Appends one item exactly as given, carriage returns included.
     void Add(const std::string& item);
+    // Appends the items in order, as Add one by one would, with one redraw at the end.
+    void AddItems(const std::vector<std::string>& items);
+    // Between these (they nest) the list neither repaints nor updates its scroll bar; the last
+    // EndUpdate does both once, leaving the list as the same additions one by one would have.
+    void BeginUpdate();
+    void EndUpdate();
     int Count() const;
     std::string Item(int index) const;
     std::vector<std::string> Items() const;
+
+private:
+    int updateCount_ = 0;
 };
 
 }  // namespace zorvel::forms

@@ -17,6 +17,33 @@ void TListBox::Add(const std::string& item) {
     SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void TListBox::AddItems(const std::vector<std::string>& items) {
+    size_t bytes = 0;
+    for (const std::string& item : items) bytes += (item.size() + 1) * sizeof(wchar_t);
+    // Room for all of them at once, rather than the list's own growth step by step.
+    SendMessageW(handle_, LB_INITSTORAGE, items.size(), bytes);
+    BeginUpdate();
+    try {
+        for (const std::string& item : items) Add(item);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+// While redrawing is on, every addition updates the scroll bar, and a visible one is redrawn
+// there and then: under Wine about 7 ms an item, so a recovery of 10,000 entries took a minute.
+void TListBox::BeginUpdate() {
+    if (updateCount_++ == 0) SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+}
+
+void TListBox::EndUpdate() {
+    if (updateCount_ == 0 || --updateCount_ > 0) return;
+    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
 int TListBox::Count() const { return static_cast<int>(SendMessageW(handle_, LB_GETCOUNT, 0, 0)); }
 
 std::string TListBox::Item(int index) const {

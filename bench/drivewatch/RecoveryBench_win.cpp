@@ -31,6 +31,8 @@ public:
     void AppendFilesList(const std::string& line) override { filesList.push_back(line); }
     void HidePrompt() override {}
     void ShowMessage(const std::string& text) override { message = text; }
+    void BeginFilesListUpdate() override {}
+    void EndFilesListUpdate() override {}
 };
 
 std::wstring EntryPath(char letter, int i) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,17 +96,28 @@ public:
 
     std::vector<std::string> filesList;
     std::function<void()> duringMessage;  // runs while the "box" is open
+    // How deep in Begin/EndFilesListUpdate the host was at each list line and each message.
+    int updateDepth = 0;
+    std::vector<int> depthAtLines;
+    std::vector<int> depthAtMessages;
 
     void AppendFilesList(const std::string& line) override {
         events_.push_back("list " + line);
         filesList.push_back(line);
+        depthAtLines.push_back(updateDepth);
     }
     void HidePrompt() override { events_.push_back("hide"); }
     void ShowMessage(const std::string& text) override {
         events_.push_back("message " + text);
+        depthAtMessages.push_back(updateDepth);
         if (auto nested = std::exchange(duringMessage, nullptr)) {
             nested();
         }
+    }
+    void BeginFilesListUpdate() override { ++updateDepth; }
+    void EndFilesListUpdate() override {
+        EXPECT_GT(updateDepth, 0) << "an update ended that never began";
+        --updateDepth;
     }
 
 private:
@@ -238,6 +250,41 @@ TEST_F(Button1ClickTest, RunNestedInTheMessageBoxDoesNotChangeTheWaitingRunsResu
                                     "list F:\\three", "reset F:\\three", "hide", "end", "list " + Summary("1"),
                                     "message 1 файлов найденно и востановленно!!!"));
     EXPECT_EQ(state.recoveryCount, 1);
+}
+
+// The list may hold back its redrawing over a run's lines, but the box must find it drawn.
+TEST_F(Button1ClickTest, FilesListUpdateCoversEveryLineAndEndsBeforeEachBox) {
+    root.drives["E"] = {{"one", false, ""}, {"two", false, ""}};
+    root.drives["F"] = {};
+    state.currentDrive = "E";
+    host.duringMessage = [&] {
+        state.currentDrive = "F";
+        Button1Click(state, root, host);
+    };
+
+    Button1Click(state, root, host);
+
+    EXPECT_THAT(host.depthAtLines, ElementsAre(1, 1, 1, 1)) << "E's two entries and summary, then F's summary";
+    EXPECT_THAT(host.depthAtMessages, ElementsAre(0, 0));
+    EXPECT_EQ(host.updateDepth, 0);
+}
+
+// A root folder that fails hard in the middle of the restore pass.
+class ThrowingRoot : public FakeRoot {
+public:
+    using FakeRoot::FakeRoot;
+    void ResetAttributes(const std::string&) override { throw std::runtime_error("the drive went away"); }
+};
+
+TEST_F(Button1ClickTest, FilesListUpdateEndsEvenWhenThePassFails) {
+    ThrowingRoot failing{events};
+    failing.drives["E"] = {{"one", false, ""}};
+    state.currentDrive = "E";
+
+    EXPECT_THROW(Button1Click(state, failing, host), std::runtime_error);
+
+    EXPECT_EQ(host.updateDepth, 0) << "the list would never be redrawn again";
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\one"));
 }
 
 TEST_F(Button1ClickTest, OnlyLongNamesEndingInLnkAreDeleted) {

@@ -43,6 +43,8 @@ public:
         events.push_back("message");
         messages.push_back(text);
     }
+    void BeginFilesListUpdate() override {}
+    void EndFilesListUpdate() override {}
 };
 
 // Passes every call on to the real root folder and keeps what the shortcut search returned.
@@ -217,6 +219,54 @@ TEST(Win32RootFolder, SearchGivesEveryEntryOnceAndNoDots) {
 
     std::ranges::sort(found);
     EXPECT_THAT(found, ElementsAreArray(names));
+}
+
+// The test drive's letter taken away for one test, and given back whatever happens.
+class PulledDrive {
+public:
+    explicit PulledDrive(char letter) : letter_(letter) {}
+    ~PulledDrive() {
+        if (pulled_) MapDrive(letter_);
+    }
+    PulledDrive(const PulledDrive&) = delete;
+    PulledDrive& operator=(const PulledDrive&) = delete;
+    void Pull() {
+        UnmapDrive(letter_);
+        pulled_ = true;
+    }
+
+private:
+    char letter_;
+    bool pulled_ = false;
+};
+
+// Under Wine a search opened before the letter went away goes on giving names; what cannot be
+// restored any more must end the pass instead of being counted as restored.
+TEST(Win32RootFolder, DeleteOrResetOnAPulledDriveEndsTheSearch) {
+    const char letter = TestDrive(0);
+    const std::string root = std::string(1, letter) + ":\\";
+    for (const bool restorePass : {false, true}) {
+        SCOPED_TRACE(restorePass ? "reset" : "delete");
+        EmptyDrive(letter);
+        for (int i = 0; i < 20; ++i) MakeFile(root + "entry" + std::to_string(i) + ".lnk", kH, "x");
+        Win32RootFolder folder;
+        folder.StartSearch(root + (restorePass ? "*.*" : "*.lnk"));
+        std::string first;
+        ASSERT_TRUE(folder.NextEntry(first));
+        {
+            PulledDrive drive(letter);
+            drive.Pull();
+
+            if (restorePass) {
+                folder.ResetAttributes(root + first);
+            } else {
+                folder.DeleteEntry(root + first);
+            }
+            std::string next;
+            EXPECT_FALSE(folder.NextEntry(next)) << "the search went on after the drive had gone";
+        }
+        EXPECT_EQ(ListNames(root).size(), 20u) << "nothing was changed on the drive";
+    }
 }
 
 }  // namespace

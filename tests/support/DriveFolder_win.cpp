@@ -7,6 +7,7 @@
 
 #include "core/Exception.h"
 #include "core/Utf16.h"
+#include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -62,6 +63,24 @@ char TestDrive(size_t index) {
 }
 
 char AbsentDrive() { return Environment("ZORVEL_ABSENT_DRIVE").at(0); }
+
+std::string UnixFolderOfDrive(char letter) {
+    const char lower = static_cast<char>(letter | 0x20);
+    return Environment("ZORVEL_TEST_SESSION") + "/drives/" + std::string(1, lower);
+}
+
+namespace {
+
+// tools/wine-session maps each test drive by a link in the prefix's dosdevices folder.
+std::string DriveLink(char letter) {
+    return Environment("WINEPREFIX") + "/dosdevices/" + std::string(1, static_cast<char>(letter | 0x20)) + ":";
+}
+
+}  // namespace
+
+void UnmapDrive(char letter) { RunUnixCommand("rm -f '" + DriveLink(letter) + "'"); }
+
+void MapDrive(char letter) { RunUnixCommand("ln -sfn '" + UnixFolderOfDrive(letter) + "' '" + DriveLink(letter) + "'"); }
 
 std::wstring LongPath(const std::string& path) { return L"\\\\?\\" + Widen(path); }
 

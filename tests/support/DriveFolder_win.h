@@ -18,6 +18,12 @@ char TestDrive(size_t index);
 // A letter mapped to a folder that does not exist (ZORVEL_ABSENT_DRIVE).
 char AbsentDrive();
 
+// The Linux folder behind a test drive, and the drive letter taken away from it and given back, as
+// when a flash drive is pulled out and plugged in again.
+std::string UnixFolderOfDrive(char letter);
+void UnmapDrive(char letter);
+void MapDrive(char letter);
+
 // Deletes everything under the drive's root, whatever the attributes, leaving it empty. Tests
 // share the letters, so each test empties its drive before use.
 void EmptyDrive(char letter);

@@ -123,13 +123,15 @@ ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& fo
     const std::wstring cwd = workingDir.empty() ? folder_ : workingDir;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    const auto started = std::chrono::steady_clock::now();
     if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &startup,
                         &processInfo_)) {
         throw std::runtime_error("cannot start " + Narrow(copy));
     }
-    if (!WaitUntil([&] { return IsVisible(MainWindow()); }, 20s)) {
+    if (!WaitUntil([&] { return IsVisible(MainWindow()); }, 60s, 10ms)) {
         throw std::runtime_error("the main window did not show");
     }
+    startUpTime_ = std::chrono::steady_clock::now() - started;
 }
 
 ProgramDriver::~ProgramDriver() {

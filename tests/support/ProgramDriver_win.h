@@ -47,6 +47,9 @@ public:
     const std::wstring& Folder() const { return folder_; }
     std::wstring SettingsPath() const { return folder_ + L"\\window.ini"; }
     DWORD ProcessId() const { return processInfo_.dwProcessId; }
+    HANDLE ProcessHandle() const { return processInfo_.hProcess; }
+    // How long the program took from its start to its main window shown (polled every few ms).
+    std::chrono::duration<double> StartUpTime() const { return startUpTime_; }
 
     // The program's top-level windows by class name (Trux, TForm2, TForm3, TApplication) or null.
     HWND FindTopLevel(const wchar_t* className) const;
@@ -90,7 +93,8 @@ public:
 
     // Waits until `predicate` holds, polling; false on timeout.
     template <typename Predicate>
-    static bool WaitUntil(Predicate predicate, std::chrono::milliseconds timeout = 10s);
+    static bool WaitUntil(Predicate predicate, std::chrono::milliseconds timeout = 10s,
+                          std::chrono::milliseconds poll = 50ms);
 
     // Whether the process has ended, and its exit code once it has.
     bool WaitForExit(std::chrono::milliseconds timeout = 15s);
@@ -99,14 +103,16 @@ public:
 private:
     std::wstring folder_;
     PROCESS_INFORMATION processInfo_{};
+    std::chrono::duration<double> startUpTime_{};
 };
 
 template <typename Predicate>
-bool ProgramDriver::WaitUntil(Predicate predicate, std::chrono::milliseconds timeout) {
+bool ProgramDriver::WaitUntil(Predicate predicate, std::chrono::milliseconds timeout,
+                              std::chrono::milliseconds poll) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(50);
+        Sleep(static_cast<DWORD>(poll.count()));
     }
     return true;
 }

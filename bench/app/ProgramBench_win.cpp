@@ -1,0 +1,165 @@
+// The whole program under Wine, driven from outside as the system and a user would, on what a user
+// waits for:
+// - recovery: from the arrival notice of a 10,000-entry root (Automatic mode, main window shown)
+//   to the report box, against the bare loop doing the same file work on the same root;
+// - start-up: from starting zorvel.exe to its main window shown, with a 100,000-item Files list
+//   and with none, and the working set of each once it is idle; also the shutdown that saves the list back.
+//   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs]
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+#include "tests/support/DriveFolder_win.h"
+#include "tests/support/InfectedRoot_win.h"
+#include "tests/support/ProgramDriver_win.h"
+
+namespace zorvel::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr int kRootEntries = 10000;
+constexpr int kListItems = 100000;
+const std::string kFoundAndRestored = " файлов найденно и востановленно!!!";
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double SecondsOf(void (*work)(char), char letter) {
+    const auto start = Clock::now();
+    work(letter);
+    return Seconds(Clock::now() - start).count();
+}
+
+// One recovery through the program: arrival notice sent, report box seen (polled every 5 ms).
+double ProgramRecovery(const std::wstring& exe, const InfectedRoot& root) {
+    ProgramDriver program(exe, MakeScratchFolder(L"bench-recovery"));
+    program.SetAutomaticMode(true);
+    const auto start = Clock::now();
+    auto answer = program.Arrive(root.letter);
+    std::vector<MessageBoxSeen> boxes;
+    if (!ProgramDriver::WaitUntil([&] { return !(boxes = program.OpenMessageBoxes()).empty(); }, 600s, 5ms)) {
+        throw Exception("no report box within ten minutes");
+    }
+    const double seconds = Seconds(Clock::now() - start).count();
+    const std::string expected = std::to_string(root.Survivors()) + kFoundAndRestored;
+    if (boxes.front().text != expected) throw Exception("the report said \"" + boxes.front().text + "\"");
+    ProgramDriver::CloseMessageBox(boxes.front());
+    answer.get();
+    root.VerifyRestored();
+    return seconds;
+}
+
+std::string FilesListIni(int items) {
+    std::string text = "[tools]\r\ncheck=0\r\n[files]\r\n";
+    text.reserve(static_cast<size_t>(items) * 40);
+    for (int i = 1; i <= items; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "file%d=E:\\Папка %05d\\file%05d.dat\r\n", i, i % 997, i);
+        text += line;
+    }
+    return text;
+}
+
+struct StartUp {
+    double seconds = 0;
+    double workingSetMb = 0;
+    double shutdownSeconds = 0;
+};
+
+// Start-up to the main window shown, the working set once idle, then the shutdown that saves the
+// list back.
+StartUp ProgramStartUp(const std::wstring& exe, const std::string& ini) {
+    const std::wstring folder = MakeScratchFolder(L"bench-startup");
+    WriteFileBytes(folder + L"\\window.ini", ini);
+    ProgramDriver program(exe, folder);
+    StartUp result;
+    result.seconds = program.StartUpTime().count();
+    Sleep(1000);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (!GetProcessMemoryInfo(program.ProcessHandle(), &memory, sizeof memory)) {
+        throw Exception("cannot read the program's working set");
+    }
+    result.workingSetMb = static_cast<double>(memory.WorkingSetSize) / (1024.0 * 1024.0);
+    const auto start = Clock::now();
+    // A quit message ends the message loop, and the shutdown saves the list.
+    PostThreadMessageW(GetWindowThreadProcessId(program.MainWindow(), nullptr), WM_QUIT, 0, 0);
+    if (!program.WaitForExit(120s)) throw Exception("the program did not end on a quit message");
+    result.shutdownSeconds = Seconds(Clock::now() - start).count();
+    if (ReadFileBytes(program.SettingsPath()).size() < ini.size() / 2) throw Exception("the Files list was not saved");
+    return result;
+}
+
+int Run(const std::wstring& exe, int runs) {
+    const InfectedRoot root{TestDrive(0), kRootEntries};
+    std::printf("Recovery: %d entries in %c:\\ (%d shortcuts, the rest hidden+system), Automatic mode, %d runs\n",
+                root.entries, root.letter, root.Shortcuts(), runs);
+    root.Fill();
+    std::vector<double> program, bare;
+    for (int run = 0; run < runs; ++run) {
+        program.push_back(ProgramRecovery(exe, root));
+        root.Refill();
+        bare.push_back(SecondsOf(BareRecovery, root.letter));
+        root.VerifyRestored();
+        root.Refill();
+        std::printf("  run %d: program %.3f s, bare loop %.3f s\n", run + 1, program.back(), bare.back());
+    }
+    const double recoveryRatio = Median(program) / Median(bare);
+    std::printf("  median: program %.3f s, bare loop %.3f s, ratio %.2f (goal <= 1.25)\n", Median(program),
+                Median(bare), recoveryRatio);
+    root.Clear();
+
+    std::printf("Start-up: main window shown, %d-item Files list against an empty one, %d runs\n", kListItems, runs);
+    const std::string longIni = FilesListIni(kListItems);
+    const std::string emptyIni = FilesListIni(0);
+    std::vector<double> longTimes, emptyTimes, longMb, emptyMb, longEnd, emptyEnd;
+    for (int run = 0; run < runs; ++run) {
+        const StartUp empty = ProgramStartUp(exe, emptyIni);
+        const StartUp full = ProgramStartUp(exe, longIni);
+        emptyTimes.push_back(empty.seconds);
+        longTimes.push_back(full.seconds);
+        emptyMb.push_back(empty.workingSetMb);
+        longMb.push_back(full.workingSetMb);
+        emptyEnd.push_back(empty.shutdownSeconds);
+        longEnd.push_back(full.shutdownSeconds);
+        std::printf("  run %d: start %.3f s / %.3f s, working set %.1f / %.1f MB, shutdown %.3f / %.3f s\n", run + 1,
+                    full.seconds, empty.seconds, full.workingSetMb, empty.workingSetMb, full.shutdownSeconds,
+                    empty.shutdownSeconds);
+    }
+    std::printf("  median start-up: %.3f s with %d items, %.3f s empty, ratio %.2f (goal <= 1.50)\n",
+                Median(longTimes), kListItems, Median(emptyTimes), Median(longTimes) / Median(emptyTimes));
+    std::printf("  median working set: %.1f MB with %d items, %.1f MB empty, %.1f MB above (goal <= 12)\n",
+                Median(longMb), kListItems, Median(emptyMb), Median(longMb) - Median(emptyMb));
+    std::printf("  median shutdown (saving the list): %.3f s with %d items, %.3f s empty\n", Median(longEnd),
+                kListItems, Median(emptyEnd));
+    return 0;
+}
+
+}  // namespace
+}  // namespace zorvel::testing
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs]\n", argv[0]);
+        return 2;
+    }
+    try {
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+        return zorvel::testing::Run(zorvel::testing::WinePathOfUnixPath(argv[1]), runs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "program_bench: %s\n", e.what());
+        return 1;
+    }
+}
+
