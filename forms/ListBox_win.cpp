@@ -41,6 +41,7 @@ void TListBox::BeginUpdate() {
 void TListBox::EndUpdate() {
     if (updateCount_ == 0 || --updateCount_ > 0) return;
     SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+    // Windows' list box leaves the repaint after its redrawing is back on to the caller.
     ::InvalidateRect(handle_, nullptr, TRUE);
 }
 

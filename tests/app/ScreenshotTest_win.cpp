@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/TimeText.h"
 #include "core/TimeText_win.h"
 #include "core/Utf16.h"
 #include "forms/Font.h"
 #include "tests/app/ProgramUnderTest_win.h"
+#include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/Screen_win.h"
 #include "windows/resources/ResourceNames.h"
@@ -546,6 +548,67 @@ TEST_F(ScreenshotTest, PromptShowsOnlyItsPictureLabelsAndButton) {
     program_->SendAsync(prompt, WM_LBUTTONUP, 0, MAKELPARAM(10, 90)).get();
     Sleep(300);
     EXPECT_TRUE(ProgramDriver::IsVisible(prompt));
+}
+// A list box like the Files list (size, styles, the window font) in a window of the test's own at
+// the bottom-left of the screen, filled one item at a time, redrawn at every step.
+class ReferenceList {
+public:
+    explicit ReferenceList(const std::vector<std::string>& items) {
+        const int top = GetSystemMetrics(SM_CYSCREEN) - 240;
+        window_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, top, 209, 240, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, 0,
+                                0, 209, 240, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(forms::FontHandle(forms::TFont{})), FALSE);
+        for (const std::string& item : items) {
+            SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+            UpdateWindow(list_);
+        }
+    }
+    ~ReferenceList() { DestroyWindow(window_); }
+    ReferenceList(const ReferenceList&) = delete;
+    ReferenceList& operator=(const ReferenceList&) = delete;
+
+    Pixels Capture() const {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        return CaptureClient(window_);
+    }
+
+private:
+    HWND window_ = nullptr;
+    HWND list_ = nullptr;
+};
+
+// The recovery adds a whole root's lines to the Files list with its redrawing held; once the box
+// is closed the list must look as if every line had come on its own: same lines in view, same
+// scroll bar and thumb.
+TEST_F(ScreenshotTest, FilesListAfterALargeRecoveryLooksAsIfFilledLineByLine) {
+    const char letter = TestDrive(0);
+    EmptyDrive(letter);
+    for (int i = 0; i < 60; ++i)
+        MakeFile(std::string(1, letter) + ":\\запись " + std::to_string(i) + ".dat", FILE_ATTRIBUTE_HIDDEN);
+    StartProgram();
+    ASSERT_TRUE(program_->AutomaticMode());
+    auto answer = program_->Arrive(letter);
+    const auto box = program_->WaitForMessageBox();
+    ASSERT_TRUE(box);
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+    const std::vector<std::string> lines = program_->FilesList();
+    ASSERT_EQ(lines.size(), 61u);
+
+    const ReferenceList reference(lines);
+    const Pixels expected = reference.Capture();
+    const RECT all = Rect(0, 0, 209, 240);
+    const Pixels shot = CaptureWhen(main_, [&](const Pixels& seen) {
+        return Differences(seen, kFilesList.left, kFilesList.top, expected, all).empty();
+    });
+    EXPECT_EQ(Differences(shot, kFilesList.left, kFilesList.top, expected, all), "")
+        << SaveForLooking(shot, "files-list") << "; " << SaveForLooking(expected, "files-list-reference");
+    EXPECT_EQ(SendMessageW(program_->ListBox(1), LB_GETTOPINDEX, 0, 0), 0);
+    EmptyDrive(letter);
 }
 }  // namespace
 }  // namespace zorvel::testing

@@ -221,25 +221,6 @@ TEST(Win32RootFolder, SearchGivesEveryEntryOnceAndNoDots) {
     EXPECT_THAT(found, ElementsAreArray(names));
 }
 
-// The test drive's letter taken away for one test, and given back whatever happens.
-class PulledDrive {
-public:
-    explicit PulledDrive(char letter) : letter_(letter) {}
-    ~PulledDrive() {
-        if (pulled_) MapDrive(letter_);
-    }
-    PulledDrive(const PulledDrive&) = delete;
-    PulledDrive& operator=(const PulledDrive&) = delete;
-    void Pull() {
-        UnmapDrive(letter_);
-        pulled_ = true;
-    }
-
-private:
-    char letter_;
-    bool pulled_ = false;
-};
-
 // Under Wine a search opened before the letter went away goes on giving names; what cannot be
 // restored any more must end the pass instead of being counted as restored.
 TEST(Win32RootFolder, DeleteOrResetOnAPulledDriveEndsTheSearch) {

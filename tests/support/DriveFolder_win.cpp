@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/Exception.h"
@@ -81,6 +82,17 @@ std::string DriveLink(char letter) {
 void UnmapDrive(char letter) { RunUnixCommand("rm -f '" + DriveLink(letter) + "'"); }
 
 void MapDrive(char letter) { RunUnixCommand("ln -sfn '" + UnixFolderOfDrive(letter) + "' '" + DriveLink(letter) + "'"); }
+
+// A destructor must not throw; the drive left unmapped makes the next test that uses it fail
+// with its own clear message.
+PulledDrive::~PulledDrive() {
+    if (!pulled_) return;
+    try {
+        MapDrive(letter_);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cannot give test drive %c back: %s\n", letter_, error.what());
+    }
+}
 
 std::wstring LongPath(const std::string& path) { return L"\\\\?\\" + Widen(path); }
 

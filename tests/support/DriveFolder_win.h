@@ -24,6 +24,27 @@ std::string UnixFolderOfDrive(char letter);
 void UnmapDrive(char letter);
 void MapDrive(char letter);
 
+// A test drive pulled out for one test, and given back at the end of it whatever happens.
+class PulledDrive {
+public:
+    explicit PulledDrive(char letter) : letter_(letter) {}
+    ~PulledDrive();
+    PulledDrive(const PulledDrive&) = delete;
+    PulledDrive& operator=(const PulledDrive&) = delete;
+    void Pull() {
+        UnmapDrive(letter_);
+        pulled_ = true;
+    }
+    void PlugBackIn() {
+        MapDrive(letter_);
+        pulled_ = false;
+    }
+
+private:
+    char letter_;
+    bool pulled_ = false;
+};
+
 // Deletes everything under the drive's root, whatever the attributes, leaving it empty. Tests
 // share the letters, so each test empties its drive before use.
 void EmptyDrive(char letter);
