@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+
 #include "core/Utf16.h"
 #include "tests/release/Installation_win.h"
 #include "tests/release/Processes_win.h"
