@@ -116,7 +116,8 @@ bool FileExists(const std::wstring& path) {
 ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& folder, const std::wstring& workingDir)
     : folder_(folder) {
     const std::wstring copy = folder_ + L"\\zorvel.exe";
-    if (!CopyFileW(exePath.c_str(), copy.c_str(), FALSE)) {
+    const bool inPlace = lstrcmpiW(exePath.c_str(), copy.c_str()) == 0;
+    if (!inPlace && !CopyFileW(exePath.c_str(), copy.c_str(), FALSE)) {
         throw std::runtime_error("cannot copy " + Narrow(exePath) + " to " + Narrow(copy));
     }
     std::wstring commandLine = L"\"" + copy + L"\"";
@@ -134,6 +135,23 @@ ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& fo
     startUpTime_ = std::chrono::steady_clock::now() - started;
 }
 
+ProgramDriver::ProgramDriver(DWORD runningProcessId) {
+    processInfo_.dwProcessId = runningProcessId;
+    processInfo_.hProcess =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, runningProcessId);
+    if (!processInfo_.hProcess) throw std::runtime_error("cannot open process " + std::to_string(runningProcessId));
+    wchar_t image[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    if (!QueryFullProcessImageNameW(processInfo_.hProcess, 0, image, &length)) {
+        throw std::runtime_error("cannot read the image path of process " + std::to_string(runningProcessId));
+    }
+    folder_.assign(image, length);
+    folder_.erase(folder_.find_last_of(L'\\'));
+    if (!WaitUntil([&] { return IsVisible(MainWindow()); }, 20s)) {
+        throw std::runtime_error("the main window did not show");
+    }
+}
+
 ProgramDriver::~ProgramDriver() {
     if (processInfo_.hProcess) {
         if (WaitForSingleObject(processInfo_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -141,7 +159,7 @@ ProgramDriver::~ProgramDriver() {
             WaitForSingleObject(processInfo_.hProcess, 5000);
         }
         CloseHandle(processInfo_.hProcess);
-        CloseHandle(processInfo_.hThread);
+        if (processInfo_.hThread) CloseHandle(processInfo_.hThread);
     }
 }
 

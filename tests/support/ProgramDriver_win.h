@@ -38,8 +38,12 @@ class ProgramDriver {
 public:
     // Copies `exePath` (a Windows path) into `folder` and starts the copy there, with `workingDir`
     // as its working directory (the folder itself when empty). Waits for the main window.
+    // An `exePath` that already is `folder`\zorvel.exe is started where it is.
     ProgramDriver(const std::wstring& exePath, const std::wstring& folder,
                   const std::wstring& workingDir = L"");
+    // Takes over a copy that something else started (a setup program, say), by its process id.
+    // Waits for the main window; the folder is the one the copy runs from.
+    explicit ProgramDriver(DWORD runningProcessId);
     ~ProgramDriver();  // ends the program if it still runs (TerminateProcess: nothing is saved)
     ProgramDriver(const ProgramDriver&) = delete;
     ProgramDriver& operator=(const ProgramDriver&) = delete;

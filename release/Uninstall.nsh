@@ -1,0 +1,48 @@
+; The uninstaller: ends a running copy, then removes what the setup put in place and the settings
+; file the program wrote. A file the user put in the folder stays, and the folder with it. Anything
+; that cannot be removed is reported (silently: exit code 2), and the uninstaller and its entry
+; stay so that it can be run again.
+
+Var Failures
+
+; Deletes a file; one that stays is added to $Failures.
+!macro REMOVE_FILE PATH
+  ClearErrors
+  Delete "${PATH}"
+  ${If} ${Errors}
+  ${OrIf} ${FileExists} "${PATH}"
+    StrCpy $Failures "$Failures$\r$\n${PATH}"
+  ${EndIf}
+!macroend
+
+!macro REPORT_FAILURES
+  ${If} $Failures != ""
+    DetailPrint "$(CannotRemove)$Failures"
+    MessageBox MB_ICONSTOP "$(CannotRemove)$Failures" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+!macroend
+
+Section "Uninstall"
+  Call un.EndRunningCopies
+  StrCpy $Failures ""
+  !insertmacro REMOVE_FILE "$INSTDIR\zorvel.exe"
+  !insertmacro REMOVE_FILE "$INSTDIR\window.ini"
+  !insertmacro REMOVE_FILE "${SHORTCUT}"
+  !insertmacro REMOVE_RUN_VALUE
+  ${If} ${Errors}
+    StrCpy $Failures "$Failures$\r$\nHKCU\${RUN_KEY}\${RUN_VALUE}"
+  ${EndIf}
+  !insertmacro REPORT_FAILURES
+
+  !insertmacro REMOVE_FILE "$INSTDIR\uninstall.exe"
+  ClearErrors
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${If} ${Errors}
+    StrCpy $Failures "$Failures$\r$\nHKCU\${UNINSTALL_KEY}"
+  ${EndIf}
+  !insertmacro REPORT_FAILURES
+  ; Only when empty: a file the user keeps here keeps the folder too.
+  RMDir "$INSTDIR"
+SectionEnd

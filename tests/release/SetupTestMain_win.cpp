@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "tests/release/SetupUnderTest_win.h"
+
+namespace zorvel::testing {
+std::string setupPath;
+std::string programPath;
+}  // namespace zorvel::testing
+
+// The setup program and the zorvel.exe it was made from come as arguments (Linux paths under Wine).
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s <setup program> <zorvel.exe it holds>\n", argv[0]);
+        return 2;
+    }
+    zorvel::testing::setupPath = argv[1];
+    zorvel::testing::programPath = argv[2];
+    return RUN_ALL_TESTS();
+}
