@@ -50,6 +50,8 @@ public:
     TWinControl(const TWinControl&) = delete;
     TWinControl& operator=(const TWinControl&) = delete;
     HWND Handle() const { return handle_; }
+    // Whether Tab may bring the focus here now: shown, enabled and a tab stop.
+    bool TakesFocus() const;
     // The background of a child that asks its parent for one (WM_CTLCOLOR*); null for the default.
     virtual HBRUSH ControlColor(HDC) { return nullptr; }
 

@@ -32,4 +32,9 @@ TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, D
     parent_.AddControl(this);
 }
 
+bool TWinControl::TakesFocus() const {
+    return IsWindowVisible(handle_) && IsWindowEnabled(handle_) &&
+           (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_TABSTOP) != 0;
+}
+
 }  // namespace zorvel::forms
