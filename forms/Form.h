@@ -74,6 +74,9 @@ public:
     // A key pressed in the form, seen by the message loop before the control with the focus gets
     // it; true when the form used it up (Tab and Shift+Tab move the focus on).
     bool DialogKey(const MSG& message);
+    // The focused control shows its dotted frame only once the keyboard has moved the focus or a
+    // selection in the form (Tab, the arrows, Page Up/Down, Home, End); a mouse click does not.
+    bool FocusCuesShown() const { return focusCuesShown_; }
 
 protected:
     explicit TForm(const TFormDefinition& definition);
@@ -96,6 +99,7 @@ private:
     void SaveFocus();
     bool RestoreFocus();
     void HideFocusCues();
+    void ShowFocusCues();
 
     HWND handle_ = nullptr;
     TFont font_;
@@ -108,6 +112,7 @@ private:
     std::vector<TWinControl*> winControls_;
     TGraphicControl* mouseControl_ = nullptr;  // the control holding the mouse between press and release
     std::optional<size_t> savedFocus_;  // the control that had the focus when the form was left
+    bool focusCuesShown_ = false;
 };
 
 }  // namespace zorvel::forms

@@ -34,12 +34,18 @@ bool TForm::RestoreFocus() {
     return place.has_value();
 }
 
-// As in a dialog box, the focused control draws no dotted frame until the keyboard is used in the
-// form, unless the user has asked the system to show such cues always.
+// As in a classic form opened with the mouse, the focused control draws no dotted frame until the
+// keyboard is used in the form: the windows look as they always did until then.
 void TForm::HideFocusCues() {
-    BOOL alwaysShown = FALSE;
-    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
-    if (!alwaysShown) SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    focusCuesShown_ = false;
+    SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+}
+
+void TForm::ShowFocusCues() {
+    if (focusCuesShown_) return;
+    focusCuesShown_ = true;
+    SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    for (TWinControl* control : winControls_) control->RevealFocus();
 }
 
 bool TForm::DialogKey(const MSG& message) {
@@ -48,14 +54,19 @@ bool TForm::DialogKey(const MSG& message) {
     case VK_TAB:
         // Ctrl+Tab is left to the control.
         if (GetKeyState(VK_CONTROL) < 0) return false;
-        SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        ShowFocusCues();
         FocusControl(NextTabStop(TabStopsNow(), ControlWithFocus(), GetKeyState(VK_SHIFT) >= 0));
         return true;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
     case VK_DOWN:
-        SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        // A key that moves the selection is the control's; it shows the cues on the way.
+        ShowFocusCues();
         return false;
     default:
         return false;
