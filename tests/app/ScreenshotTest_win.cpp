@@ -18,6 +18,7 @@
 #include "tests/app/ProgramUnderTest_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/Screen_win.h"
+#include "tests/support/UserInput_win.h"
 #include "windows/resources/ResourceNames.h"
 
 namespace zorvel::testing {
@@ -276,18 +277,6 @@ std::string ClockTextNow() {
     return FormatTimeText(ReadUserTimeFormat(), now.wHour, now.wMinute, now.wSecond);
 }
 
-// The real mouse, as the user moves and presses it (screen coordinates).
-void MouseTo(HWND window, POINT client) {
-    ClientToScreen(window, &client);
-    SetCursorPos(client.x, client.y);
-}
-void MouseButton(bool down) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input, sizeof input);
-}
-
 TEST_F(ScreenshotTest, MainWindowIsItsPictureWithTheComponentsAtTheirPlaces) {
     StartProgram();
     const TextMeasure text;
@@ -473,18 +462,14 @@ TEST_F(ScreenshotTest, PictureButtonsLookPressedOnlyWhileHeldOverThem) {
 TEST_F(ScreenshotTest, ClickingTheAutomaticLabelLeavesTheModeAlone) {
     StartProgram();
     const bool before = program_->AutomaticMode();
-    MouseTo(main_, {kLabel4At.x + 30, kLabel4At.y + 6});
-    MouseButton(true);
-    MouseButton(false);
+    MouseClick(main_, {kLabel4At.x + 30, kLabel4At.y + 6});
     Sleep(300);
     EXPECT_EQ(program_->AutomaticMode(), before);
 }
 
 TEST_F(ScreenshotTest, InfoWindowFromARealClickShowsTheCreditsInFront) {
     StartProgram();
-    MouseTo(main_, MainButtons()[1].Centre());
-    MouseButton(true);
-    MouseButton(false);
+    MouseClick(main_, MainButtons()[1].Centre());
     HWND info = program_->Info();
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return ProgramDriver::IsVisible(info); }));
     RECT client;
