@@ -37,7 +37,6 @@ bool TForm::RestoreFocus() {
 // As in a classic form opened with the mouse, the focused control draws no dotted frame until the
 // keyboard is used in the form: the windows look as they always did until then.
 void TForm::HideFocusCues() {
-    focusCuesShown_ = false;
     SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
 }
 
