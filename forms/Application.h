@@ -65,6 +65,7 @@ public:
 
 private:
     void AddForm(std::unique_ptr<TForm> form);
+    TForm* FormOf(HWND window) const;  // the form whose window it is or lies in, or null
     void Shutdown();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -56,10 +56,19 @@ void TApplication::Run() {
     }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The forms' own keys go no further: no character is made of them either.
+        if (TForm* form = FormOf(message.hwnd); form && form->DialogKey(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
     Shutdown();
+}
+
+TForm* TApplication::FormOf(HWND window) const {
+    const HWND root = GetAncestor(window, GA_ROOT);
+    for (const auto& form : forms_)
+        if (root && form->Handle() == root) return form.get();
+    return nullptr;
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

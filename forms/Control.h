@@ -50,13 +50,26 @@ public:
     TWinControl(const TWinControl&) = delete;
     TWinControl& operator=(const TWinControl&) = delete;
     HWND Handle() const { return handle_; }
+    // Whether Tab may bring the focus here now: shown, enabled and a tab stop.
+    bool TakesFocus() const;
+    // The form has begun to show focus cues: a control not yet told of its focus is told now.
+    void RevealFocus();
     // The background of a child that asks its parent for one (WM_CTLCOLOR*); null for the default.
     virtual HBRUSH ControlColor(HDC) { return nullptr; }
 
 protected:
     TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, const TBounds& bounds);
+    // For a control that draws its dotted focus frame whatever the form's cue state says (a list
+    // box does on some systems): it is not told of the focus, so draws none, until the form shows
+    // focus cues. The keys reach it all the same.
+    void WithholdFocusUntilCuesShow();
     TForm& parent_;
     HWND handle_ = nullptr;
+
+private:
+    static LRESULT CALLBACK WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR control);
+    bool focusWithheld_ = false;
 };
 
 }  // namespace zorvel::forms

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/Color.h"
 #include "forms/Component.h"
 #include "forms/Font.h"
+#include "forms/TabOrder.h"
 
 namespace zorvel::forms {
 
@@ -33,7 +35,8 @@ struct TFormDefinition {
 };
 
 // A top-level window of the program, owned by the application window. Its non-windowed
-// controls are painted by it in definition order; its windowed controls lie above them.
+// controls are painted by it in definition order; its windowed controls lie above them and take
+// the keyboard focus in the order they were made in (their tab order), as in a dialog box.
 class TForm : public TObject {
 public:
     ~TForm() override;
@@ -68,6 +71,13 @@ public:
     void AddControl(TWinControl* control) { winControls_.push_back(control); }
     void InvalidateRect(const RECT& rect);
 
+    // A key pressed in the form, seen by the message loop before the control with the focus gets
+    // it; true when the form used it up (Tab and Shift+Tab move the focus on).
+    bool DialogKey(const MSG& message);
+    // The focused control shows its dotted frame only once the keyboard has moved the focus or a
+    // selection in the form (Tab, the arrows, Page Up/Down, Home, End); a mouse click does not.
+    bool FocusCuesShown() const { return focusCuesShown_; }
+
 protected:
     explicit TForm(const TFormDefinition& definition);
     // The messages a window handles besides the form's own; true when handled, with the answer.
@@ -82,6 +92,14 @@ private:
     void PlaceOnFirstShowing();
     TGraphicControl* ControlAt(int x, int y) const;
     void MouseMessage(UINT message, int x, int y);
+    // The keyboard focus among the windowed controls, by their places in the tab order.
+    TabStops TabStopsNow() const;
+    std::optional<size_t> ControlWithFocus() const;
+    void FocusControl(std::optional<size_t> place);
+    void SaveFocus();
+    bool RestoreFocus();
+    void HideFocusCues();
+    void ShowFocusCues();
 
     HWND handle_ = nullptr;
     TFont font_;
@@ -93,6 +111,8 @@ private:
     std::vector<TGraphicControl*> graphicControls_;
     std::vector<TWinControl*> winControls_;
     TGraphicControl* mouseControl_ = nullptr;  // the control holding the mouse between press and release
+    std::optional<size_t> savedFocus_;  // the control that had the focus when the form was left
+    bool focusCuesShown_ = false;
 };
 
 }  // namespace zorvel::forms

@@ -72,6 +72,7 @@ bool TForm::RightToLeftReading() const { return rightToLeft_ && GetSystemMetrics
 
 void TForm::DoCreate() {
     created_ = true;
+    HideFocusCues();
     if (OnCreate) Application.Guarded([&] { OnCreate(*this); });
 }
 
@@ -189,9 +190,19 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                 return reinterpret_cast<LRESULT>(brush);
         }
         break;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && created_ && !Application.Terminated() && OnActivate)
-            OnActivate(*this);
+    case WM_ACTIVATE: {
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            SaveFocus();
+            break;
+        }
+        // Left to the system, the focus would go to the form itself, where no key does anything.
+        const bool focused = !HIWORD(wParam) && RestoreFocus();
+        if (created_ && !Application.Terminated() && OnActivate) OnActivate(*this);
+        if (focused) return 0;
+        break;
+    }
+    case WM_SHOWWINDOW:
+        if (!wParam) SaveFocus();
         break;
     case WM_CLOSE:
         if (!Application.Terminated()) Close();

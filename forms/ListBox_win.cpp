@@ -10,6 +10,7 @@ TListBox::TListBox(TForm& parent, const Settings& settings)
                   WS_EX_CLIENTEDGE, settings.bounds) {
     SendMessageW(handle_, WM_SETFONT,
                  reinterpret_cast<WPARAM>(FontHandle(settings.font ? *settings.font : parent.Font())), FALSE);
+    WithholdFocusUntilCuesShow();
 }
 
 void TListBox::Add(const std::string& item) {

@@ -17,8 +17,6 @@
 namespace zorvel::testing {
 namespace {
 
-constexpr UINT kTrayCallback = 1101;
-constexpr wchar_t kTrayWindowClass[] = L"ZorvelTrayWindow";
 const std::string kStars = "  *   *   *  ";
 
 std::string Summary(int count) {
@@ -49,10 +47,8 @@ std::future<LRESULT> ClickAt(ProgramDriver& program, HWND window, int x, int y) 
     return program.SendAsync(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-// Client points of the picture buttons.
+// Client points of the picture buttons that run the recovery.
 constexpr POINT kMainButton1{60, 58};
-constexpr POINT kMainInfoButton{60, 140};
-constexpr POINT kMainHideButton{540, 10};
 constexpr POINT kPromptButton{100, 66};
 
 // Icons in Wine's stand-alone notification area (no desktop runs in the test session).

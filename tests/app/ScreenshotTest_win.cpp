@@ -20,6 +20,7 @@
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/Screen_win.h"
+#include "tests/support/UserInput_win.h"
 #include "windows/resources/ResourceNames.h"
 
 namespace zorvel::testing {
@@ -278,18 +279,6 @@ std::string ClockTextNow() {
     return FormatTimeText(ReadUserTimeFormat(), now.wHour, now.wMinute, now.wSecond);
 }
 
-// The real mouse, as the user moves and presses it (screen coordinates).
-void MouseTo(HWND window, POINT client) {
-    ClientToScreen(window, &client);
-    SetCursorPos(client.x, client.y);
-}
-void MouseButton(bool down) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input, sizeof input);
-}
-
 TEST_F(ScreenshotTest, MainWindowIsItsPictureWithTheComponentsAtTheirPlaces) {
     StartProgram();
     const TextMeasure text;
@@ -475,18 +464,47 @@ TEST_F(ScreenshotTest, PictureButtonsLookPressedOnlyWhileHeldOverThem) {
 TEST_F(ScreenshotTest, ClickingTheAutomaticLabelLeavesTheModeAlone) {
     StartProgram();
     const bool before = program_->AutomaticMode();
-    MouseTo(main_, {kLabel4At.x + 30, kLabel4At.y + 6});
-    MouseButton(true);
-    MouseButton(false);
+    MouseClick(main_, {kLabel4At.x + 30, kLabel4At.y + 6});
     Sleep(300);
     EXPECT_EQ(program_->AutomaticMode(), before);
 }
 
+// A focused list shows the dotted focus frame only once the keyboard is used in the window: not at
+// start-up (the main window's own test), not after a click, but after Shift+Tab.
+TEST_F(ScreenshotTest, FocusFrameShowsOnlyOnceTheKeyboardIsUsed) {
+    StartProgram();
+    const Pixels empty = SunkenEdge(209, 240);
+    const RECT all = Rect(0, 0, 209, 240);
+    const auto listsSeen = [&](const Pixels& shot) {
+        return Differences(shot, kDeviceLog.left, kDeviceLog.top, empty, all) +
+               Differences(shot, kFilesList.left, kFilesList.top, empty, all);
+    };
+    MouseClick(main_, {kFilesList.left + 100, kFilesList.top + 100});
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return program_->FocusedWindow() == program_->ListBox(1); }));
+    Pixels shot = CaptureWhen(main_, [&](const Pixels& seen) { return listsSeen(seen).empty(); });
+    EXPECT_EQ(listsSeen(shot), "") << "after a click; " << SaveForLooking(shot, "lists-clicked");
+
+    // The frame stands on the empty Device log's first line, inside its edge; the rest is as before.
+    PressKey(VK_TAB, {VK_SHIFT});
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return program_->FocusedWindow() == program_->ListBox(0); }));
+    const int lineHeight = static_cast<int>(SendMessageW(program_->ListBox(0), LB_GETITEMHEIGHT, 0, 0));
+    const RECT firstLine = Rect(2, 2, 205, lineHeight);
+    Pixels withFrame = empty;
+    Fill(withFrame, firstLine, kAnyColour);
+    const Rgb white = SystemColour(COLOR_WINDOW);
+    const auto frameDots = [&](const Pixels& seen) {
+        const Pixels log = seen.Crop(kDeviceLog.left, kDeviceLog.top, 209, 240);
+        return (firstLine.right - firstLine.left) * lineHeight - log.Count(white, firstLine);
+    };
+    shot = CaptureWhen(main_, [&](const Pixels& seen) { return frameDots(seen) > 100; });
+    EXPECT_GT(frameDots(shot), 100) << "no dotted frame; " << SaveForLooking(shot, "lists-after-tab");
+    EXPECT_EQ(Differences(shot, kDeviceLog.left, kDeviceLog.top, withFrame, all), "");
+    EXPECT_EQ(Differences(shot, kFilesList.left, kFilesList.top, empty, all), "") << "the Files list let the focus go";
+}
+
 TEST_F(ScreenshotTest, InfoWindowFromARealClickShowsTheCreditsInFront) {
     StartProgram();
-    MouseTo(main_, MainButtons()[1].Centre());
-    MouseButton(true);
-    MouseButton(false);
+    MouseClick(main_, MainButtons()[1].Centre());
     HWND info = program_->Info();
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return ProgramDriver::IsVisible(info); }));
     RECT client;

@@ -203,6 +203,12 @@ HWND ProgramDriver::CheckBox() const {
     return buttons.empty() ? nullptr : buttons.front();
 }
 
+HWND ProgramDriver::FocusedWindow() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(processInfo_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
 bool ProgramDriver::AutomaticMode() const {
     return SendMessageW(CheckBox(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

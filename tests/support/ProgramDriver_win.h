@@ -73,6 +73,8 @@ public:
     std::vector<std::string> ListItems(int index) const;
     HWND ListBox(int index) const;
     HWND CheckBox() const;
+    // The window of the program that has the keyboard focus, or null.
+    HWND FocusedWindow() const;
     bool AutomaticMode() const;
     void SetAutomaticMode(bool on);  // as a click on the box would leave it
 
