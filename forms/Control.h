@@ -67,8 +67,7 @@ protected:
     HWND handle_ = nullptr;
 
 private:
-    static LRESULT CALLBACK WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR id, DWORD_PTR control);
+    static LRESULT CALLBACK WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool focusWithheld_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "forms/Control.h"
 
-#include <commctrl.h>
-
 #include "forms/Form.h"
 #include "forms/Paint.h"
 
@@ -34,28 +32,35 @@ TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, D
     parent_.AddControl(this);
 }
 
+// A plain instance subclass: the object in the window's user data, the system's procedure taken
+// back from the class. A list box gets every addition and every read through here, and the
+// common controls' subclassing looks its record up in the window's properties at every message,
+// which under Wine is a round trip to its server: a 100,000-line list took seconds longer to load.
 void TWinControl::WithholdFocusUntilCuesShow() {
-    SetWindowSubclass(handle_, WithholdingProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WithholdingProc));
 }
 
-LRESULT CALLBACK TWinControl::WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR control) {
-    auto* self = reinterpret_cast<TWinControl*>(control);
-    switch (message) {
-    case WM_SETFOCUS:
-        self->focusWithheld_ = !self->parent_.FocusCuesShown();
-        if (self->focusWithheld_) return 0;
-        break;
-    case WM_KILLFOCUS:
-        self->focusWithheld_ = false;
-        break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(window, WithholdingProc, 0);
-        break;
-    default:
-        break;
+LRESULT CALLBACK TWinControl::WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto system = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self) {
+        switch (message) {
+        case WM_SETFOCUS:
+            self->focusWithheld_ = !self->parent_.FocusCuesShown();
+            if (self->focusWithheld_) return 0;
+            break;
+        case WM_KILLFOCUS:
+            self->focusWithheld_ = false;
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+        }
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(system, window, message, wParam, lParam);
 }
 
 void TWinControl::RevealFocus() {

@@ -41,20 +41,32 @@ double SecondsOf(void (*work)(char), char letter) {
     return Seconds(Clock::now() - start).count();
 }
 
-// One recovery through the program: arrival notice sent, report box seen (polled every 5 ms).
+// Whether a message box of the program is up: one cheap look, so that the watching costs the
+// program's file work (whose every call goes through the same Wine server) next to nothing.
+bool BoxShown(const ProgramDriver& program) {
+    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box;
+         box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(box, &owner);
+        if (owner == program.ProcessId() && IsWindowVisible(box)) return true;
+    }
+    return false;
+}
+
+// One recovery through the program: arrival notice sent, report box seen (looked for every 10 ms).
 double ProgramRecovery(const std::wstring& exe, const InfectedRoot& root) {
     ProgramDriver program(exe, MakeScratchFolder(L"bench-recovery"));
     program.SetAutomaticMode(true);
     const auto start = Clock::now();
     auto answer = program.Arrive(root.letter);
-    std::vector<MessageBoxSeen> boxes;
-    if (!ProgramDriver::WaitUntil([&] { return !(boxes = program.OpenMessageBoxes()).empty(); }, 600s, 5ms)) {
+    if (!ProgramDriver::WaitUntil([&] { return BoxShown(program); }, 600s, 10ms)) {
         throw Exception("no report box within ten minutes");
     }
     const double seconds = Seconds(Clock::now() - start).count();
+    const auto box = program.WaitForMessageBox();
     const std::string expected = std::to_string(root.Survivors()) + kFoundAndRestored;
-    if (boxes.front().text != expected) throw Exception("the report said \"" + boxes.front().text + "\"");
-    ProgramDriver::CloseMessageBox(boxes.front());
+    if (!box || box->text != expected) throw Exception("the report said \"" + (box ? box->text : "") + "\"");
+    ProgramDriver::CloseMessageBox(*box);
     answer.get();
     root.VerifyRestored();
     return seconds;
