@@ -16,12 +16,12 @@
 #include "drivewatch/Recovery.h"
 #include "drivewatch/RootFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
+#include "tests/support/InfectedRoot_win.h"
 
 namespace zorvel::drivewatch {
 namespace {
 
 constexpr int kEntries = 10000;
-constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 // The Files list and the rest of the windows at their cheapest.
 class VectorHost : public RecoveryHost {
@@ -34,58 +34,6 @@ public:
     void BeginFilesListUpdate() override {}
     void EndFilesListUpdate() override {}
 };
-
-std::wstring EntryPath(char letter, int i) {
-    wchar_t path[40];
-    swprintf(path, 40, i % 10 == 0 ? L"\\\\?\\%c:\\link%05d.lnk" : L"\\\\?\\%c:\\file%05d.dat", letter, i);
-    return path;
-}
-
-// Wine looks a new name up against every name in the folder (its file names are case-blind), so
-// filling a root of 10,000 entries takes long; after the first time, only what a way changed is put back.
-void Prepare(char letter, bool fromEmpty) {
-    if (fromEmpty) {
-        testing::EmptyDrive(letter);
-    }
-    for (int i = 0; i < kEntries; ++i) {
-        const std::wstring path = EntryPath(letter, i);
-        if (i % 10 != 0) {
-            if (!fromEmpty) {
-                SetFileAttributesW(path.c_str(), kHiddenSystem);
-                continue;
-            }
-        }
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  i % 10 == 0 ? FILE_ATTRIBUTE_NORMAL : kHiddenSystem, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            throw Exception("cannot create an entry on the benchmark drive");
-        }
-        CloseHandle(file);
-    }
-}
-
-// Every shortcut gone and every other entry visible: the way did the whole job.
-void Verify(char letter, const char* way) {
-    const std::wstring pattern = L"\\\\?\\" + std::wstring(1, static_cast<wchar_t>(letter)) + L":\\*";
-    WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    int entries = 0;
-    int wrong = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            ++entries;
-            const std::wstring name = data.cFileName;
-            if (name.ends_with(L".lnk") || (data.dwFileAttributes & kHiddenSystem) != 0) {
-                ++wrong;
-            }
-        } while (FindNextFileW(search, &data));
-        FindClose(search);
-    }
-    if (entries != kEntries - kEntries / 10 || wrong != 0) {
-        std::printf("  %s left %d entries, %d of them wrong\n", way, entries, wrong);
-        throw Exception("a way did not restore the root");
-    }
-}
 
 void Ours(char letter) {
     DriveWatchState state;
@@ -159,7 +107,8 @@ double Median(const std::vector<double>& times) {
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 int Run(int rounds) {
-    const char letter = testing::TestDrive(0);
+    const testing::InfectedRoot root{testing::TestDrive(0), kEntries};
+    const char letter = root.letter;
     struct Way {
         const char* name;
         void (*run)(char);
@@ -168,15 +117,18 @@ int Run(int rounds) {
     Way ways[] = {{"ours ", Ours, {}}, {"plain", Plain, {}}, {"floor", Floor, {}}};
     std::printf("%d entries in %c:\\ (%d shortcuts, the rest hidden+system), %d rounds\n", kEntries, letter,
                 kEntries / 10, rounds);
-    bool fromEmpty = true;
+    root.Fill();
     for (int round = 0; round < rounds; ++round) {
         // Each round starts with a different way, so no way always runs on the warmest caches.
         for (int k = 0; k < 3; ++k) {
             Way& way = ways[(round + k) % 3];
-            Prepare(letter, fromEmpty);
-            fromEmpty = false;
+            root.Refill();
             way.times.push_back(Seconds(way.run, letter));
-            Verify(letter, way.name);
+            try {
+                root.VerifyRestored();
+            } catch (const Exception& error) {
+                throw Exception(std::string(way.name) + " did not do the whole job: " + error.what());
+            }
         }
         std::printf("  round %d: ours %.3f s, plain %.3f s, floor %.3f s\n", round + 1, ways[0].times.back(),
                     ways[1].times.back(), ways[2].times.back());
@@ -191,7 +143,7 @@ int Run(int rounds) {
                     "ours/floor %.2f (goal <= 1.20)\n",
                     label, ours, plain, floor, ours / plain, ours / floor);
     }
-    testing::EmptyDrive(letter);
+    root.Clear();
     return 0;
 }
 
