@@ -47,6 +47,7 @@ protected:
 // A windowed control: a child window of a system class.
 class TWinControl : public TObject {
 public:
+    ~TWinControl() override;
     TWinControl(const TWinControl&) = delete;
     TWinControl& operator=(const TWinControl&) = delete;
     HWND Handle() const { return handle_; }
@@ -69,6 +70,7 @@ protected:
 private:
     static LRESULT CALLBACK WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool focusWithheld_ = false;
+    WNDPROC systemProc_ = nullptr;  // the window's own procedure, once subclassed
 };
 
 }  // namespace zorvel::forms

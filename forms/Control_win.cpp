@@ -1,5 +1,8 @@
 #include "forms/Control.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "forms/Form.h"
 #include "forms/Paint.h"
 
@@ -32,33 +35,52 @@ TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, D
     parent_.AddControl(this);
 }
 
-// A plain instance subclass: the object in the window's user data, the system's procedure taken
-// back from the class. A list box gets every addition and every read through here, and the
-// common controls' subclassing looks its record up in the window's properties at every message,
-// which under Wine is a round trip to its server: a 100,000-line list took seconds longer to load.
+namespace {
+
+// The controls subclassed below: a handful, so a look through them costs nothing next to a call
+// into the system for every message.
+std::vector<TWinControl*>& Withholding() {
+    static std::vector<TWinControl*> controls;
+    return controls;
+}
+
+}  // namespace
+
+TWinControl::~TWinControl() { std::erase(Withholding(), this); }
+
+// A plain instance subclass that finds its object without asking the system: a list box gets every
+// addition and every read through here. The common controls' subclassing looks its record up in
+// the window's properties at every message, a round trip to the Wine server (a 100,000-line load
+// took seconds), and even one window query a message still showed in that load.
 void TWinControl::WithholdFocusUntilCuesShow() {
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WithholdingProc));
+    Withholding().push_back(this);
+    systemProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WithholdingProc)));
 }
 
 LRESULT CALLBACK TWinControl::WithholdingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto system = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
-    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self) {
-        switch (message) {
-        case WM_SETFOCUS:
-            self->focusWithheld_ = !self->parent_.FocusCuesShown();
-            if (self->focusWithheld_) return 0;
-            break;
-        case WM_KILLFOCUS:
-            self->focusWithheld_ = false;
-            break;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            break;
-        default:
-            break;
-        }
+    auto& controls = Withholding();
+    const auto found = std::find_if(controls.begin(), controls.end(),
+                                    [&](const TWinControl* control) { return control->handle_ == window; });
+    if (found == controls.end()) {
+        const auto system = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+        return CallWindowProcW(system, window, message, wParam, lParam);
+    }
+    TWinControl* self = *found;
+    const WNDPROC system = self->systemProc_;
+    switch (message) {
+    case WM_SETFOCUS:
+        self->focusWithheld_ = !self->parent_.FocusCuesShown();
+        if (self->focusWithheld_) return 0;
+        break;
+    case WM_KILLFOCUS:
+        self->focusWithheld_ = false;
+        break;
+    case WM_NCDESTROY:
+        controls.erase(found);
+        break;
+    default:
+        break;
     }
     return CallWindowProcW(system, window, message, wParam, lParam);
 }
