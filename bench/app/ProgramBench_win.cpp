@@ -119,17 +119,25 @@ int Run(const std::wstring& exe, int runs) {
                 root.entries, root.letter, root.Shortcuts(), runs);
     root.Fill();
     std::vector<double> program, bare;
+    std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
-        program.push_back(ProgramRecovery(exe, root));
-        root.Refill();
-        bare.push_back(SecondsOf(BareRecovery, root.letter));
-        root.VerifyRestored();
-        root.Refill();
-        std::printf("  run %d: program %.3f s, bare loop %.3f s\n", run + 1, program.back(), bare.back());
+        // Every other run the bare loop goes first, so neither always finds the warmer caches.
+        for (const bool programTurn : {run % 2 == 0, run % 2 != 0}) {
+            if (programTurn) {
+                program.push_back(ProgramRecovery(exe, root));
+            } else {
+                bare.push_back(SecondsOf(BareRecovery, root.letter));
+                root.VerifyRestored();
+            }
+            root.Refill();
+        }
+        ratios.push_back(program.back() / bare.back());
+        std::printf("  run %d: program %.3f s, bare loop %.3f s, ratio %.2f\n", run + 1, program.back(), bare.back(),
+                    ratios.back());
     }
-    const double recoveryRatio = Median(program) / Median(bare);
-    std::printf("  median: program %.3f s, bare loop %.3f s, ratio %.2f (goal <= 1.25)\n", Median(program),
-                Median(bare), recoveryRatio);
+    std::printf("  median: program %.3f s, bare loop %.3f s, ratio %.2f; median of the runs' ratios %.2f "
+                "(goal <= 1.25)\n",
+                Median(program), Median(bare), Median(program) / Median(bare), Median(ratios));
     root.Clear();
 
     std::printf("Start-up: main window shown, %d-item Files list against an empty one, %d runs\n", kListItems, runs);
