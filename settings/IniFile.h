@@ -2,12 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
-
-#include "settings/ByteSink.h"
 
 namespace zorvel::settings {
 
@@ -33,7 +32,6 @@ public:
     explicit TIniFile(std::string bytes);
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
-    ~TIniFile();
 
     // At most kValueLimit characters of the value come back; Default when the key is missing.
     std::string ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const;
@@ -41,137 +39,74 @@ public:
     bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
     // Empties `strings`, then appends the key names of the section in file order, duplicates too.
     void ReadSection(std::string_view section, std::vector<std::string>& strings) const;
-    // ReadSection, then ReadString of each name in turn, in one pass: appends to `values`, for
-    // each key line of the section, the value of the first key of its name.
+    // ReadSection, then ReadString of each name in turn: appends to `values`, for each key line
+    // of the section, the value of the first key of its name.
     void ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const;
 
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteBool(std::string_view section, std::string_view ident, bool value);
-    // WriteString of prefix + "1" = values[0], prefix + "2" = values[1] ... in one pass over
-    // the section. The values are read again when the bytes are taken: they must stay alive
-    // and unchanged until then (or until a later write to the same section).
+    // WriteString of prefix + "1" = values[0], prefix + "2" = values[1] ..., with the keys
+    // found in one look through the section instead of one look-up each.
     void WriteNumbered(std::string_view section, std::string_view prefix, const std::vector<std::string>& values);
 
     // True when a write changed anything.
     bool Modified() const { return modified_; }
     // The file's bytes with every write applied.
     std::string Bytes() const;
-    // The same bytes handed to `sink` in pieces, so that a long file never stands whole in
-    // memory a second time; false as soon as the sink refuses one.
-    bool WriteBytes(const ByteSink& sink) const;
 
     static constexpr size_t kValueLimit = 2047;
 
 private:
-    static constexpr uint32_t kNone = UINT32_MAX;
+    // Names compared the way the file compares them: Windows-1251 letters in either case.
+    // Not noexcept: the table then keeps each entry's hash instead of working it out again at
+    // every step through a bucket.
+    struct FoldedHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    // Name -> place of the first entry of that name.
+    using NameIndex = std::pmr::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual>;
 
     struct Key {
-        std::string_view name;   // trimmed, Windows-1251
-        std::string_view value;  // as read from the file (a view into bytes_) or as first written
-        uint32_t section = 0;
-        uint32_t order = 0;             // its place in its section's list
-        uint32_t replacement = kNone;   // into replacements_: its value since
-        bool fromFile = false;
-        bool bareLineFeed = false;      // its line ends in LF alone
-        bool indexed = false;           // the first key of its name in its section
+        std::string_view name;       // trimmed, Windows-1251
+        std::string_view fileValue;  // its value in the file's bytes; empty for an added key
+        std::string_view value;      // its value now, as the file holds it
+        size_t first = 0;            // the key of its name that counts: itself or an earlier one
+        bool written = false;        // `value` is no longer `fileValue`
+        bool bareLineFeed = false;   // its line ends in LF alone
     };
-    struct Numbered;
-    // A section's keys are listed and indexed only when a single key of it is asked for: the
-    // long Files list is read and written in one pass over its lines and needs neither.
     struct Section {
+        explicit Section(std::pmr::memory_resource* arena) : index(arena) {}
         std::string_view name;
-        size_t bodyBegin = 0;             // its lines: after its header, up to the next header
-        size_t bodyEnd = 0;
-        size_t insertAt = 0;              // end of the line of its last key (or of its header)
-        uint32_t keyLines = 0;
-        bool insertNeedsLineEnd = false;  // that line is the file's last and has no line end
         bool fromFile = false;
-        bool listed = false;              // its keys are in `keys` and in the index
-        bool hasAddedKeys = false;
-        std::vector<uint32_t> keys;       // into keys_, file order; added keys last
-        std::unique_ptr<Numbered> numbered;  // a WriteNumbered not yet listed
+        size_t insertAt = 0;              // end of the line of its last key (or of its header)
+        bool insertNeedsLineEnd = false;  // that line is the file's last and has no line end
+        std::vector<Key> keys;            // in file order, then the added ones
+        size_t fileKeys = 0;              // how many of `keys` are lines of the file
+        NameIndex index;                  // of `keys`
     };
-    // Open addressing, linear probing; `tag` (high hash bits) spares a look at most entries.
-    struct Slot {
-        uint32_t entry = 0;  // index + 1; 0 when free
-        uint32_t tag = 0;
-    };
+    static constexpr size_t kMissing = SIZE_MAX;
 
-    // Texts written since the file was read. Blocks never move, so views into them hold.
-    class TextStore {
-    public:
-        char* Reserve(size_t size);  // room for `size` bytes at the returned place
-        std::string_view Keep(const char* at, size_t size);  // what was put there stays
-        std::string_view Copy(std::string_view text);
-    private:
-        std::vector<std::unique_ptr<char[]>> blocks_;
-        char* free_ = nullptr;
-        size_t room_ = 0;
-    };
-    class Output;
+    // Names here are Windows-1251, as the file holds them.
+    size_t SectionAt(std::string_view name) const;  // into sections_, or kMissing
+    static size_t KeyAt(const Section& section, std::string_view name);  // into its keys, or kMissing
+    Section& AddSection(std::string_view name, bool fromFile);
+    static void IndexKey(Section& section, size_t k);
+    Section& SectionToWrite(std::string_view utf8Name);
+    void AddKey(Section& section, std::string_view name, std::string_view utf8Value);
+    void SetValue(Key& key, std::string_view utf8Value);
+    // A copy that lives as long as this file, for what was written since it was read.
+    std::string_view Keep(std::string_view text);
 
-    void Parse();
-    std::string_view ValueOf(const Key& key) const;
-    uint32_t LookUpSection(std::string_view name) const;
-    uint32_t LookUpKey(uint32_t section, std::string_view name) const;
-    uint32_t FindSection(std::string_view name, uint64_t hash) const;
-    uint32_t AddSection(std::string_view name, bool fromFile);
-    uint32_t FindKey(uint32_t section, std::string_view name, uint64_t hash) const;
-    const Key* Find(std::string_view section, std::string_view ident) const;
-    void ListKeys(uint32_t section) const;
-    uint32_t AddKey(uint32_t section, std::string_view name, std::string_view value) const;
-    void IndexKey(uint32_t key, uint64_t hash) const;
-    static void Grow(std::vector<Slot>& slots, size_t count);
-    void Rehash(std::vector<Slot>& slots, bool sections) const;
-    bool ReadNumberedLines(const Section& section, std::vector<std::string>& values) const;
-    void FindNumberedLines(Section& section) const;
-    std::string_view KeepAsFileText(std::string_view utf8) const;
-    void Write(Output& out) const;
-    size_t OutputBound() const;
-
+    // Holds what was written since the file was read, and the indexes' entries; freed at once.
+    std::pmr::monotonic_buffer_resource arena_;
     std::string bytes_;
-    // First occurrences in file order, then added ones. Their keys are listed section by
-    // section as single keys are asked for, by the const reads as well.
-    mutable std::vector<Section> sections_;
-    std::vector<Slot> sectionSlots_;
-    mutable std::vector<Key> keys_;
-    mutable std::vector<std::string_view> replacements_;
-    mutable std::vector<Slot> keySlots_;
-    mutable size_t indexedKeys_ = 0;
-    // The load reads, and the save writes, keys in the order of their lines: the key after
-    // the one last found is tried before the index.
-    mutable uint32_t lastSection_ = kNone;
-    mutable uint32_t lastKey_ = kNone;
-    mutable TextStore store_;
+    std::vector<Section> sections_;  // first occurrences in file order, then the added ones
+    NameIndex sectionIndex_{&arena_};
+    std::string converted_;  // a value being written, as the file will hold it
     bool modified_ = false;
-};
-
-// The two reads of the load, ReadBool of one key and ReadSectionInOrder of another section, by
-// the rules of TIniFile, on the file's bytes as they arrive in pieces, so that a long file
-// never has to stand whole in memory. It gives up where the list needs TIniFile's index of
-// names (a numbered name given twice, many names off the numbering): the caller then reads
-// the file whole into a TIniFile.
-class TIniPieceReader {
-public:
-    // Appends to `list`; the two sections differ.
-    TIniPieceReader(std::string_view keySection, std::string_view ident, std::string_view listSection,
-                    std::vector<std::string>& list);
-    TIniPieceReader(const TIniPieceReader&) = delete;
-    TIniPieceReader& operator=(const TIniPieceReader&) = delete;
-    ~TIniPieceReader();
-
-    // The file's next bytes. False once it has given up.
-    bool Take(std::string_view piece);
-    // The end of the file. False when it has given up; `list` is then half filled.
-    bool Finish();
-    // The key's value read as TIniFile::ReadBool reads it.
-    bool ReadBool(bool defaultValue) const;
-
-private:
-    struct State;
-    void TakeLine(const char* data, size_t size);
-
-    std::unique_ptr<State> state_;
 };
 
 }  // namespace zorvel::settings

@@ -1,7 +1,5 @@
 #include "settings/WindowIni.h"
 
-#include <algorithm>
-
 #include "core/Exception.h"
 #include "settings/IniFile.h"
 
@@ -26,34 +24,13 @@ std::string WindowIniPathFor(std::string_view executablePath) {
 }
 
 StoredSettings LoadWindowIni(WindowIniStorage& file) {
-    // Every key counts, whatever its name, in the order of its line (ReadSection, then
-    // ReadString of each name); a name given twice reads the first one's value both times.
-    // Read in pieces, a long list never stands in memory twice, once as the file's bytes.
-    StoredSettings settings;
-    TIniPieceReader reader(kTools, kCheck, kFiles, settings.filesList);
-    bool sized = false;
-    uint64_t size = 0;
-    const FileRead read = file.ReadWith(size, [&](std::string_view piece) {
-        if (!sized) {
-            // Room for the list at once, by its lines' usual length at least: growing step by
-            // step would touch twice the memory. Untouched room costs next to nothing.
-            settings.filesList.reserve(static_cast<size_t>(std::min<uint64_t>(size / 24, uint64_t{1} << 20)));
-            sized = true;
-        }
-        return reader.Take(piece);
-    });
-    if (read != FileRead::frContents) return StoredSettings{};
-    if (reader.Finish()) {
-        settings.automaticMode = reader.ReadBool(true);
-        return settings;
-    }
-
-    // Names that only an index tells apart: the file is read again, whole.
     std::string bytes;
     if (file.ReadAll(bytes) != FileRead::frContents) return StoredSettings{};
     const TIniFile ini(std::move(bytes));
-    settings.filesList.clear();
+    StoredSettings settings;
     settings.automaticMode = ini.ReadBool(kTools, kCheck, true);
+    // Every key counts, whatever its name, in the order of its line; a name given twice reads
+    // the first one's value both times.
     ini.ReadSectionInOrder(kFiles, settings.filesList);
     return settings;
 }
@@ -69,8 +46,7 @@ void SaveWindowIni(WindowIniStorage& file, const StoredSettings& settings) {
     ini.WriteBool(kTools, kCheck, settings.automaticMode);
     ini.WriteNumbered(kFiles, kFile, settings.filesList);
     if (!ini.Modified()) return;  // the file already says all of it
-    // Streamed into place: a long list never stands in memory a second time as one block.
-    if (!file.ReplaceWith([&](const ByteSink& sink) { return ini.WriteBytes(sink); })) ThrowUnableToWrite(file);
+    if (!file.ReplaceAll(ini.Bytes())) ThrowUnableToWrite(file);
 }
 
 }  // namespace zorvel::settings

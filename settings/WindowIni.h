@@ -1,12 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "settings/ByteSink.h"
 
 namespace zorvel::settings {
 
@@ -26,17 +22,9 @@ public:
     virtual std::string Path() const = 0;
     // The whole file; `bytes` is filled only for frContents.
     virtual FileRead ReadAll(std::string& bytes) = 0;
-    // The same handed to `sink` in pieces, in order, until it returns false; `size` is set to
-    // the file's size before the first piece.
-    virtual FileRead ReadWith(uint64_t& size, const ByteSink& sink) = 0;
-    // Puts the contents that `contents` hands to the sink it is given in place of the file in
-    // one step; `contents` returns false when the sink refused a piece. False when the system
-    // refuses; the earlier file then stays whole.
-    virtual bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) = 0;
-    // The same for contents at hand.
-    bool ReplaceAll(std::string_view bytes) {
-        return ReplaceWith([&](const ByteSink& sink) { return sink(bytes); });
-    }
+    // Puts `bytes` in place of the file in one step. False when the system refuses; the earlier
+    // file then stays whole.
+    virtual bool ReplaceAll(std::string_view bytes) = 0;
 };
 
 // "window.ini" beside the program: the executable's path cut after its last "\" or ":".

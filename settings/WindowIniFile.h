@@ -15,10 +15,9 @@ public:
     explicit WindowIniFile(std::string path) : path_(std::move(path)) {}
     std::string Path() const override { return path_; }
     FileRead ReadAll(std::string& bytes) override;
-    FileRead ReadWith(uint64_t& size, const ByteSink& sink) override;
     // Writes a new file beside the old one and renames it over the old in one step, so a
     // crash or a refusal never leaves half a file.
-    bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override;
+    bool ReplaceAll(std::string_view bytes) override;
 
 private:
     std::string path_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 
 #include "core/Utf16.h"
 
@@ -111,30 +110,12 @@ FileRead WindowIniFile::ReadAll(std::string& bytes) {
     return FileRead::frContents;
 }
 
-FileRead WindowIniFile::ReadWith(uint64_t& size, const ByteSink& sink) {
-    constexpr DWORD kPiece = 128 * 1024;
-    FileRead failure = FileRead::frRefused;
-    FileHandle file(OpenForReading(path_, failure));
-    if (!file.Valid()) return failure;
-    LARGE_INTEGER fileSize{};
-    if (!GetFileSizeEx(file.Get(), &fileSize) || fileSize.QuadPart < 0) return FileRead::frRefused;
-    size = static_cast<uint64_t>(fileSize.QuadPart);
-    const std::unique_ptr<char[]> buffer(new char[kPiece]);
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), buffer.get(), kPiece, &got, nullptr)) return FileRead::frRefused;
-        if (got == 0 || !sink(std::string_view(buffer.get(), got))) break;
-    }
-    return FileRead::frContents;
-}
-
-bool WindowIniFile::ReplaceWith(const std::function<bool(const ByteSink&)>& contents) {
+bool WindowIniFile::ReplaceAll(std::string_view bytes) {
     const std::wstring target = ExtendedPath(path_);
     std::wstring tempPath;
     FileHandle temp(CreateTemporaryBeside(target, tempPath));
     if (!temp.Valid()) return false;
-    const bool written =
-        contents([&](std::string_view bytes) { return WriteWhole(temp.Get(), bytes); }) && FlushFileBuffers(temp.Get());
+    const bool written = WriteWhole(temp.Get(), bytes) && FlushFileBuffers(temp.Get());
     const bool closed = temp.Close();
     // A file the user hid stays hidden.
     const DWORD old = GetFileAttributesW(target.c_str());

@@ -128,8 +128,8 @@ Timing Floor(const std::wstring& path, const std::string& bytes, bool flush) {
     return t;
 }
 
-// Reading the same file in 128 KB pieces, as the load does, keeping nothing: cheaper than the
-// floor's read, which puts the whole file in fresh memory.
+// Reading the same file in 128 KB pieces, keeping nothing: what the disk alone costs, cheaper
+// than the floor's read, which puts the whole file in fresh memory.
 double ReadInPieces(const std::wstring& path) {
     const auto start = Clock::now();
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

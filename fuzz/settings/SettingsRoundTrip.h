@@ -16,7 +16,6 @@ namespace zorvel::settings::roundtrip {
 class MemoryFile : public WindowIniStorage {
 public:
     std::optional<std::string> bytes;  // nullopt: no file
-    size_t pieceSize = 0;              // of ReadWith's pieces; 0: the file in one
     int replaced = 0;
 
     std::string Path() const override { return "C:\\window.ini"; }
@@ -25,19 +24,8 @@ public:
         out = *bytes;
         return FileRead::frContents;
     }
-    FileRead ReadWith(uint64_t& size, const ByteSink& sink) override {
-        if (!bytes) return FileRead::frMissing;
-        size = bytes->size();
-        const size_t piece = pieceSize == 0 ? bytes->size() : pieceSize;
-        for (size_t at = 0; at < bytes->size(); at += piece) {
-            if (!sink(std::string_view(*bytes).substr(at, piece))) break;
-        }
-        return FileRead::frContents;
-    }
-    bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override {
-        std::string written;
-        if (!contents([&](std::string_view piece) { written.append(piece); return true; })) return false;
-        bytes = std::move(written);
+    bool ReplaceAll(std::string_view written) override {
+        bytes = std::string(written);
         ++replaced;
         return true;
     }
@@ -108,26 +96,20 @@ inline std::string CheckNumberedWriteIsSingleWrites(std::string_view bytes, cons
 // The load, then the save over the same file: the saved keys read back as loaded; a second
 // save finds nothing to do; saved into a new file, the settings load back exactly.
 inline std::string CheckSaveLoad(std::string_view bytes) {
-    // The load reads the file in pieces of any size as TIniFile reads it whole, key by key.
+    MemoryFile file;
+    file.bytes = std::string(bytes);
+    const StoredSettings loaded = LoadWindowIni(file);
+
+    // The load reads the file as TIniFile reads it key by key.
     const TIniFile whole{std::string(bytes)};
     StoredSettings expected;
     expected.automaticMode = whole.ReadBool("tools", "check", true);
     std::vector<std::string> names;
     whole.ReadSection("files", names);
     for (const std::string& name : names) expected.filesList.push_back(whole.ReadString("files", name, ""));
-    for (const size_t pieceSize : {0, 1, 2, 3, 7, 64}) {
-        MemoryFile file;
-        file.bytes = std::string(bytes);
-        file.pieceSize = pieceSize;
-        const StoredSettings pieces = LoadWindowIni(file);
-        if (pieces.automaticMode != expected.automaticMode || pieces.filesList != expected.filesList) {
-            return "the load in pieces of " + std::to_string(pieceSize) + " differs from reading the file whole";
-        }
+    if (loaded.automaticMode != expected.automaticMode || loaded.filesList != expected.filesList) {
+        return "the load differs from reading the file key by key";
     }
-
-    MemoryFile file;
-    file.bytes = std::string(bytes);
-    const StoredSettings loaded = LoadWindowIni(file);
 
     SaveWindowIni(file, loaded);
     const TIniFile saved{*file.bytes};

@@ -34,26 +34,9 @@ public:
         out = *bytes;
         return FileRead::frContents;
     }
-    // In pieces of 1, 2, 3 ... bytes: lines and marks fall across their edges everywhere.
-    FileRead ReadWith(uint64_t& size, const ByteSink& sink) override {
-        if (refuseRead) return FileRead::frRefused;
-        if (!bytes) return FileRead::frMissing;
-        size = bytes->size();
-        for (size_t at = 0, piece = 1; at < bytes->size(); at += piece++) {
-            if (!sink(std::string_view(*bytes).substr(at, piece))) break;
-        }
-        return FileRead::frContents;
-    }
-    bool ReplaceWith(const std::function<bool(const ByteSink&)>& contents) override {
-        if (refuseWrite) return false;
-        std::string written;
-        const auto sink = [&](std::string_view piece) {
-            if (room && written.size() + piece.size() > *room) return false;
-            written.append(piece);
-            return true;
-        };
-        if (!contents(sink)) return false;
-        bytes = std::move(written);
+    bool ReplaceAll(std::string_view written) override {
+        if (refuseWrite || (room && written.size() > *room)) return false;
+        bytes = std::string(written);
         ++writes;
         return true;
     }
@@ -167,7 +150,7 @@ TEST(WindowIniSave, ValueOf2047CharactersComesBackWholeALongerOneCut) {
 
 TEST(WindowIniSave, RefusedWriteThrowsWithThePathAndLeavesTheFileAsItWas) {
     const std::string earlier = "[tools]\r\ncheck=1\r\n[files]\r\nfile1=a\r\n";
-    // A long list reaches the disk in many pieces; the disk fills up after some of them.
+    // A long list fills up a disk that took the short file.
     const std::vector<std::string> longList(20000, "E:\\Документы\\файл.txt");
     struct Case {
         std::string name;
