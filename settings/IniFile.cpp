@@ -19,6 +19,8 @@ std::string_view Trim(std::string_view text) {
     return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
 }
 
+bool IsComment(std::string_view text) { return text.starts_with(';'); }
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -135,6 +137,7 @@ bool TIniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) c
     return true;
 }
 
+// Finds the sections and where each one's lines run.
 TIniFile::TIniFile(std::string bytes) : bytes_(std::move(bytes)) {
     const std::string_view all(bytes_);
     // An editor's UTF-8 mark in front of the first line would hide that line's section.
@@ -143,99 +146,114 @@ TIniFile::TIniFile(std::string bytes) : bytes_(std::move(bytes)) {
     while (pos < all.size()) {
         const Line line = LineAt(all, pos);
         pos = line.end;
-        const size_t first = line.text.find_first_not_of(kBlanks);
-        if (first == std::string_view::npos || line.text[first] == ';') continue;
-        const std::string_view text = line.text.substr(first);
+        const std::string_view text = line.text.substr(std::min(line.text.size(), line.text.find_first_not_of(kBlanks)));
+        if (text.empty() || IsComment(text)) continue;
 
         if (text[0] == '[') {
             const size_t close = text.find(']');
             if (close == std::string_view::npos) continue;
+            if (current != nullptr) current->bodyEnd = static_cast<size_t>(line.text.data() - all.data());
             const std::string_view name = Trim(text.substr(1, close - 1));
-            current = SectionAt(name) != kMissing ? nullptr : &AddSection(name, true);
-            if (current != nullptr) {
-                current->insertAt = line.end;
-                current->insertNeedsLineEnd = !line.terminated;
-            }
+            current = nullptr;
+            if (FindSection(name) != nullptr) continue;
+            sectionIndex_.emplace(name, sections_.size());
+            current = &sections_.emplace_back();
+            current->name = name;
+            current->fromFile = true;
+            current->bodyBegin = line.end;
+            current->bodyEnd = all.size();
+        } else if (current == nullptr || text.find('=') == std::string_view::npos) {
             continue;
         }
-
-        const size_t eq = text.find('=');
-        if (current == nullptr || eq == std::string_view::npos) continue;
-        Key key;
-        key.name = Trim(text.substr(0, eq));
-        key.fileValue = key.value = text.substr(eq + 1);
-        key.bareLineFeed = line.bareLineFeed;
-        current->keys.push_back(key);
+        // Keys written since go after the section's last key line, or after its header.
         current->insertAt = line.end;
         current->insertNeedsLineEnd = !line.terminated;
     }
-    for (Section& section : sections_) {
-        section.fileKeys = section.keys.size();
-        section.index.reserve(section.keys.size());
-        for (size_t k = 0; k < section.keys.size(); ++k) IndexKey(section, k);
+}
+
+template <class Visit>
+void TIniFile::ForEachKeyLine(const Section& section, Visit visit) const {
+    const std::string_view all(bytes_);
+    for (size_t pos = section.bodyBegin; pos < section.bodyEnd;) {
+        const Line line = LineAt(all.substr(0, section.bodyEnd), pos);
+        pos = line.end;
+        const std::string_view text = Trim(line.text);
+        const size_t eq = text.find('=');
+        if (text.empty() || IsComment(text) || text[0] == '[' || eq == std::string_view::npos) continue;
+        KeyLine key;
+        key.name = Trim(text.substr(0, eq));
+        key.valueBegin = static_cast<size_t>(text.data() - all.data()) + eq + 1;
+        key.valueEnd = static_cast<size_t>(line.text.data() - all.data()) + line.text.size();
+        key.bareLineFeed = line.bareLineFeed;
+        if (!visit(key)) return;
     }
 }
 
-size_t TIniFile::SectionAt(std::string_view name) const {
+std::string_view TIniFile::ValueOf(const KeyLine& line) const {
+    const auto edit = edits_.find(line.valueBegin);
+    if (edit != edits_.end()) return edit->second.value;
+    return std::string_view(bytes_).substr(line.valueBegin, line.valueEnd - line.valueBegin);
+}
+
+const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
     const auto found = sectionIndex_.find(name);
-    return found == sectionIndex_.end() ? kMissing : found->second;
-}
-
-size_t TIniFile::KeyAt(const Section& section, std::string_view name) {
-    const auto found = section.index.find(name);
-    return found == section.index.end() ? kMissing : found->second;
-}
-
-TIniFile::Section& TIniFile::AddSection(std::string_view name, bool fromFile) {
-    sectionIndex_.emplace(name, sections_.size());
-    Section& section = sections_.emplace_back(&arena_);
-    section.name = name;
-    section.fromFile = fromFile;
-    return section;
-}
-
-void TIniFile::IndexKey(Section& section, size_t k) {
-    // A name already there keeps its first key.
-    section.keys[k].first = section.index.try_emplace(section.keys[k].name, k).first->second;
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 TIniFile::Section& TIniFile::SectionToWrite(std::string_view utf8Name) {
     const std::string name = Utf8ToCp1251(utf8Name);
-    const size_t s = SectionAt(name);
-    return s == kMissing ? AddSection(Keep(name), false) : sections_[s];
-}
-
-void TIniFile::AddKey(Section& section, std::string_view name, std::string_view utf8Value) {
-    Key key;
-    key.name = Keep(name);
-    ToFileValue(utf8Value, converted_);
-    key.value = Keep(converted_);
-    key.written = true;
-    section.keys.push_back(key);
-    IndexKey(section, section.keys.size() - 1);
-    modified_ = true;
-}
-
-void TIniFile::SetValue(Key& key, std::string_view utf8Value) {
-    ToFileValue(utf8Value, converted_);
-    if (key.value == converted_) return;
-    key.value = Keep(converted_);
-    key.written = true;
-    modified_ = true;
+    if (const Section* found = FindSection(name); found != nullptr) return sections_[found - sections_.data()];
+    const std::string_view kept = Keep(name);
+    sectionIndex_.emplace(kept, sections_.size());
+    Section& section = sections_.emplace_back();
+    section.name = kept;
+    return section;
 }
 
 std::string_view TIniFile::Keep(std::string_view text) {
-    char* copy = static_cast<char*>(arena_.allocate(text.size() + 1, 1));
+    char* copy = static_cast<char*>(written_.allocate(text.size() + 1, 1));
     return std::string_view(copy, text.copy(copy, text.size()));
+}
+
+std::string_view TIniFile::FileValue(std::string_view utf8) {
+    ToFileValue(utf8, converted_);
+    return converted_;
+}
+
+void TIniFile::Overwrite(const KeyLine& line, std::string_view utf8Value) {
+    const std::string_view value = FileValue(utf8Value);
+    if (value == ValueOf(line)) return;
+    edits_[line.valueBegin] = Edit{line.valueEnd, line.bareLineFeed, Keep(value)};
+    modified_ = true;
+}
+
+void TIniFile::Overwrite(AddedKey& key, std::string_view utf8Value) {
+    const std::string_view value = FileValue(utf8Value);
+    if (value == key.value) return;
+    key.value = Keep(value);
+    modified_ = true;
+}
+
+void TIniFile::Add(Section& section, std::string_view name, std::string_view utf8Value) {
+    section.added.push_back({Keep(name), Keep(FileValue(utf8Value))});
+    modified_ = true;
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view defaultValue) const {
-    const size_t s = SectionAt(Utf8ToCp1251(section));
-    if (s == kMissing) return std::string(defaultValue);
-    const size_t k = KeyAt(sections_[s], Utf8ToCp1251(ident));
-    if (k == kMissing) return std::string(defaultValue);
-    return Cp1251ToUtf8(sections_[s].keys[k].value.substr(0, kValueLimit));
+    const Section* found = FindSection(Utf8ToCp1251(section));
+    if (found == nullptr) return std::string(defaultValue);
+    const std::string name = Utf8ToCp1251(ident);
+    std::optional<std::string_view> value;
+    ForEachKeyLine(*found, [&](const KeyLine& line) {
+        if (FoldedEqual{}(line.name, name)) value = ValueOf(line);
+        return !value;
+    });
+    for (const AddedKey& key : found->added) {
+        if (value) break;
+        if (FoldedEqual{}(key.name, name)) value = key.value;
+    }
+    return value ? Cp1251ToUtf8(value->substr(0, kValueLimit)) : std::string(defaultValue);
 }
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t defaultValue) const {
@@ -248,29 +266,50 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool d
 
 void TIniFile::ReadSection(std::string_view section, std::vector<std::string>& strings) const {
     strings.clear();
-    const size_t s = SectionAt(Utf8ToCp1251(section));
-    if (s == kMissing) return;
-    strings.reserve(sections_[s].keys.size());
-    for (const Key& key : sections_[s].keys) strings.push_back(Cp1251ToUtf8(key.name));
+    const Section* found = FindSection(Utf8ToCp1251(section));
+    if (found == nullptr) return;
+    ForEachKeyLine(*found, [&](const KeyLine& line) {
+        strings.push_back(Cp1251ToUtf8(line.name));
+        return true;
+    });
+    for (const AddedKey& key : found->added) strings.push_back(Cp1251ToUtf8(key.name));
 }
 
 void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const {
-    const size_t s = SectionAt(Utf8ToCp1251(section));
-    if (s == kMissing) return;
-    const Section& found = sections_[s];
-    values.reserve(values.size() + found.keys.size());
-    for (const Key& key : found.keys) values.push_back(Cp1251ToUtf8(found.keys[key.first].value.substr(0, kValueLimit)));
+    const Section* found = FindSection(Utf8ToCp1251(section));
+    if (found == nullptr) return;
+    const size_t lines = static_cast<size_t>(
+        std::count(bytes_.begin() + found->bodyBegin, bytes_.begin() + found->bodyEnd, '\n') + 1);
+    values.reserve(values.size() + lines + found->added.size());
+    // Each name's first key, by the place of its value in `values`. An added key's name is
+    // never a line's, nor another added key's.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> firstOf(&arena);
+    firstOf.reserve(lines);
+    ForEachKeyLine(*found, [&](const KeyLine& line) {
+        const auto [first, isFirst] = firstOf.try_emplace(line.name, values.size());
+        std::string value = isFirst ? Cp1251ToUtf8(ValueOf(line).substr(0, kValueLimit)) : values[first->second];
+        values.push_back(std::move(value));
+        return true;
+    });
+    for (const AddedKey& key : found->added) values.push_back(Cp1251ToUtf8(key.value.substr(0, kValueLimit)));
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
     Section& target = SectionToWrite(section);
     const std::string name = Utf8ToCp1251(ident);
-    const size_t k = KeyAt(target, name);
-    if (k == kMissing) {
-        AddKey(target, name, value);
-    } else {
-        SetValue(target.keys[k], value);
+    bool found = false;
+    ForEachKeyLine(target, [&](const KeyLine& line) {
+        found = FoldedEqual{}(line.name, name);
+        if (found) Overwrite(line, value);
+        return !found;
+    });
+    for (AddedKey& key : target.added) {
+        if (found) break;
+        found = FoldedEqual{}(key.name, name);
+        if (found) Overwrite(key, value);
     }
+    if (!found) Add(target, name, value);
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
@@ -283,35 +322,43 @@ void TIniFile::WriteNumbered(std::string_view section, std::string_view prefix,
     Section& target = SectionToWrite(section);
     std::string name = Utf8ToCp1251(prefix);
     const size_t prefixSize = name.size();
-    // The first key of each numbered name, in one look through the section.
-    std::vector<size_t> keyOf(values.size(), kMissing);
-    for (size_t k = 0; k < target.keys.size(); ++k) {
-        const std::string_view candidate = target.keys[k].name;
-        if (candidate.size() <= prefixSize || !FoldedEqual{}(candidate.substr(0, prefixSize), name)) continue;
-        const size_t number = CountingNumber(candidate.substr(prefixSize), values.size());
-        if (number != 0 && keyOf[number - 1] == kMissing) keyOf[number - 1] = k;
-    }
-    const size_t adding = static_cast<size_t>(std::count(keyOf.begin(), keyOf.end(), kMissing));
-    target.keys.reserve(target.keys.size() + adding);
-    target.index.reserve(target.index.size() + adding);
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (keyOf[i] != kMissing) {
-            SetValue(target.keys[keyOf[i]], values[i]);
-            continue;
+    // The item a key's name numbers, 1 based; 0 for other names.
+    const auto itemOf = [&](std::string_view keyName) -> size_t {
+        if (keyName.size() <= prefixSize || !FoldedEqual{}(keyName.substr(0, prefixSize), name)) return 0;
+        return CountingNumber(keyName.substr(prefixSize), values.size());
+    };
+    std::vector<bool> written(values.size(), false);  // the first key of the item's name is found
+    ForEachKeyLine(target, [&](const KeyLine& line) {
+        const size_t item = itemOf(line.name);
+        if (item != 0 && !written[item - 1]) {
+            written[item - 1] = true;
+            Overwrite(line, values[item - 1]);
         }
+        return true;
+    });
+    for (AddedKey& key : target.added) {
+        const size_t item = itemOf(key.name);
+        if (item != 0 && !written[item - 1]) {
+            written[item - 1] = true;
+            Overwrite(key, values[item - 1]);
+        }
+    }
+    target.added.reserve(target.added.size() + static_cast<size_t>(std::count(written.begin(), written.end(), false)));
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (written[i]) continue;
         name.resize(prefixSize);
         name += std::to_string(i + 1);
-        AddKey(target, name, values[i]);
+        Add(target, name, values[i]);
     }
 }
 
 std::string TIniFile::Bytes() const {
-    // Room for the longest the file can get, so that a long one is never copied as it grows;
-    // room that is not written costs next to nothing.
+    // Room for the longest the file can get, so that a long one is never copied as it grows.
     size_t room = bytes_.size();
+    for (const auto& [at, edit] : edits_) room += edit.value.size() + 1;
     for (const Section& section : sections_) {
         room += section.name.size() + 6;
-        for (const Key& key : section.keys) room += key.name.size() + key.value.size() + 4;
+        for (const AddedKey& key : section.added) room += key.name.size() + key.value.size() + 3;
     }
     std::string out;
     out.reserve(room);
@@ -320,32 +367,26 @@ std::string TIniFile::Bytes() const {
         out.append(bytes_, copied, pos - copied);
         copied = pos;
     };
-    const auto appendAddedKeys = [&](const Section& section) {
-        for (size_t k = section.fileKeys; k < section.keys.size(); ++k) {
-            const Key& key = section.keys[k];
-            out.append(key.name).append("=").append(key.value).append(kLineEnd);
-        }
+    const auto appendAdded = [&](const Section& section) {
+        for (const AddedKey& key : section.added) out.append(key.name).append("=").append(key.value).append(kLineEnd);
     };
 
-    // Sections from the file come in file order and their keys in line order, so the edits
-    // come in rising order of position, with the untouched bytes copied between them.
+    // Sections from the file come in file order, so their edits and added keys come in rising
+    // order of place, with the untouched bytes copied between them.
     for (const Section& section : sections_) {
         if (!section.fromFile) continue;
-        for (size_t k = 0; k < section.fileKeys; ++k) {
-            const Key& key = section.keys[k];
-            if (!key.written) continue;
-            const size_t valueBegin = static_cast<size_t>(key.fileValue.data() - bytes_.data());
-            copyUpTo(valueBegin);
-            out.append(key.value);
+        const auto end = edits_.lower_bound(section.bodyEnd);
+        for (auto edit = edits_.lower_bound(section.bodyBegin); edit != end; ++edit) {
+            copyUpTo(edit->first);
+            out.append(edit->second.value);
             // A CR ending the value would join a bare LF into a line end and be lost.
-            if (key.bareLineFeed && key.value.ends_with('\r')) out.push_back('\r');
-            copied = valueBegin + key.fileValue.size();
+            if (edit->second.bareLineFeed && edit->second.value.ends_with('\r')) out.push_back('\r');
+            copied = edit->second.valueEnd;
         }
-        if (section.keys.size() > section.fileKeys) {
-            copyUpTo(section.insertAt);
-            if (section.insertNeedsLineEnd) out.append(kLineEnd);
-            appendAddedKeys(section);
-        }
+        if (section.added.empty()) continue;
+        copyUpTo(section.insertAt);
+        if (section.insertNeedsLineEnd) out.append(kLineEnd);
+        appendAdded(section);
     }
     copyUpTo(bytes_.size());
 
@@ -353,7 +394,7 @@ std::string TIniFile::Bytes() const {
         if (section.fromFile) continue;
         if (!out.empty() && !out.ends_with('\n')) out.append(kLineEnd);
         out.append("[").append(section.name).append("]").append(kLineEnd);
-        appendAddedKeys(section);
+        appendAdded(section);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -10,9 +11,9 @@
 
 namespace zorvel::settings {
 
-// A profile (INI) file in memory: built from the file's bytes, handing back the bytes with the
-// writes applied. Names and values cross this class in UTF-8; inside, it keeps the file's
-// Windows-1251 bytes, so lines it does not change come back exactly as they were.
+// A profile (INI) file in memory: the file's bytes, and the writes made since. Names and values
+// cross this class in UTF-8; inside, it keeps the file's Windows-1251 bytes, so lines it does
+// not change come back exactly as they were.
 //
 // The rules it keeps:
 // - A line ends at LF, with the CR right before it; any other CR belongs to the line's text.
@@ -24,6 +25,9 @@ namespace zorvel::settings {
 // - Writing replaces the value in its line, or adds the key after the last key of its section,
 //   or adds the section at the end. New lines end in CR LF; an LF in a value becomes a blank,
 //   so a value can never start a line of its own.
+// A single key is found by a look through its section's lines, as the platform's own profile
+// functions find it; a long section is read and written whole, with ReadSectionInOrder and
+// WriteNumbered.
 // Section and key names given to it are the program's own: no "=", "]", line end or leading
 // "[" or ";".
 class TIniFile {
@@ -45,8 +49,8 @@ public:
 
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteBool(std::string_view section, std::string_view ident, bool value);
-    // WriteString of prefix + "1" = values[0], prefix + "2" = values[1] ..., with the keys
-    // found in one look through the section instead of one look-up each.
+    // WriteString of prefix + "1" = values[0], prefix + "2" = values[1] ..., in one look through
+    // the section.
     void WriteNumbered(std::string_view section, std::string_view prefix, const std::vector<std::string>& values);
 
     // True when a write changed anything.
@@ -58,54 +62,64 @@ public:
 
 private:
     // Names compared the way the file compares them: Windows-1251 letters in either case.
-    // Not noexcept: the table then keeps each entry's hash instead of working it out again at
-    // every step through a bucket.
+    // Not noexcept: the standard tables then keep each entry's hash instead of working it out
+    // again at every step through a bucket.
     struct FoldedHash {
         size_t operator()(std::string_view name) const;
     };
     struct FoldedEqual {
         bool operator()(std::string_view a, std::string_view b) const noexcept;
     };
-    // Name -> place of the first entry of that name.
-    using NameIndex = std::pmr::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual>;
 
-    struct Key {
-        std::string_view name;       // trimmed, Windows-1251
-        std::string_view fileValue;  // its value in the file's bytes; empty for an added key
-        std::string_view value;      // its value now, as the file holds it
-        size_t first = 0;            // the key of its name that counts: itself or an earlier one
-        bool written = false;        // `value` is no longer `fileValue`
-        bool bareLineFeed = false;   // its line ends in LF alone
+    // A key line of the file, as read.
+    struct KeyLine {
+        std::string_view name;   // trimmed
+        size_t valueBegin = 0;   // the value's place in the file's bytes
+        size_t valueEnd = 0;
+        bool bareLineFeed = false;  // the line ends in LF alone
+    };
+    // A value written over a key line's value.
+    struct Edit {
+        size_t valueEnd = 0;
+        bool bareLineFeed = false;
+        std::string_view value;
+    };
+    struct AddedKey {
+        std::string_view name;
+        std::string_view value;
     };
     struct Section {
-        explicit Section(std::pmr::memory_resource* arena) : index(arena) {}
         std::string_view name;
         bool fromFile = false;
+        size_t bodyBegin = 0;             // its lines: after its header, up to the next header
+        size_t bodyEnd = 0;
         size_t insertAt = 0;              // end of the line of its last key (or of its header)
         bool insertNeedsLineEnd = false;  // that line is the file's last and has no line end
-        std::vector<Key> keys;            // in file order, then the added ones
-        size_t fileKeys = 0;              // how many of `keys` are lines of the file
-        NameIndex index;                  // of `keys`
+        std::vector<AddedKey> added;      // keys written since the file was read, in order
     };
-    static constexpr size_t kMissing = SIZE_MAX;
 
+    // Calls visit(const KeyLine&) for each key line of the section in file order, until it returns false.
+    template <class Visit>
+    void ForEachKeyLine(const Section& section, Visit visit) const;
+    // The value a key line holds now.
+    std::string_view ValueOf(const KeyLine& line) const;
     // Names here are Windows-1251, as the file holds them.
-    size_t SectionAt(std::string_view name) const;  // into sections_, or kMissing
-    static size_t KeyAt(const Section& section, std::string_view name);  // into its keys, or kMissing
-    Section& AddSection(std::string_view name, bool fromFile);
-    static void IndexKey(Section& section, size_t k);
+    const Section* FindSection(std::string_view name) const;
     Section& SectionToWrite(std::string_view utf8Name);
-    void AddKey(Section& section, std::string_view name, std::string_view utf8Value);
-    void SetValue(Key& key, std::string_view utf8Value);
-    // A copy that lives as long as this file, for what was written since it was read.
+    void Overwrite(const KeyLine& line, std::string_view utf8Value);
+    void Overwrite(AddedKey& key, std::string_view utf8Value);
+    void Add(Section& section, std::string_view name, std::string_view utf8Value);
+    // `utf8` as the file holds a value, valid until the next call.
+    std::string_view FileValue(std::string_view utf8);
+    // A copy that lives as long as this file.
     std::string_view Keep(std::string_view text);
 
-    // Holds what was written since the file was read, and the indexes' entries; freed at once.
-    std::pmr::monotonic_buffer_resource arena_;
     std::string bytes_;
     std::vector<Section> sections_;  // first occurrences in file order, then the added ones
-    NameIndex sectionIndex_{&arena_};
-    std::string converted_;  // a value being written, as the file will hold it
+    std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> sectionIndex_;
+    std::map<size_t, Edit> edits_;   // by the place of the value they replace
+    std::pmr::monotonic_buffer_resource written_;  // the texts written since the file was read
+    std::string converted_;
     bool modified_ = false;
 };
 
