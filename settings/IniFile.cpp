@@ -282,7 +282,8 @@ void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::str
         std::count(bytes_.begin() + found->bodyBegin, bytes_.begin() + found->bodyEnd, '\n') + 1);
     values.reserve(values.size() + lines + found->added.size());
     // Each name's first key, by the place of its value in `values`. An added key's name is
-    // never a line's, nor another added key's.
+    // never a line's, nor another added key's. The entries come from one arena: under Wine an
+    // allocation each made this table take as long as the rest of the load.
     std::pmr::monotonic_buffer_resource arena;
     std::pmr::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> firstOf(&arena);
     firstOf.reserve(lines);
