@@ -376,7 +376,8 @@ std::string TIniFile::Bytes() const {
     // order of place, with the untouched bytes copied between them.
     for (const Section& section : sections_) {
         if (!section.fromFile) continue;
-        const auto end = edits_.lower_bound(section.bodyEnd);
+        // An empty value ending the file starts right where the last section's lines end.
+        const auto end = edits_.upper_bound(section.bodyEnd);
         for (auto edit = edits_.lower_bound(section.bodyBegin); edit != end; ++edit) {
             copyUpTo(edit->first);
             out.append(edit->second.value);

@@ -148,6 +148,7 @@ TEST(IniFileWrite, EditsLandWhereTheyBelongAndLeaveTheRestAlone) {
         {"[a]\r\n[b]\r\n", {{"a", "k", "v"}}, "[a]\r\nk=v\r\n[b]\r\n"},
         {"[a]", {{"a", "k", "v"}}, "[a]\r\nk=v\r\n"},
         {"[a]\r\nk=1", {{"a", "n", "2"}}, "[a]\r\nk=1\r\nn=2\r\n"},
+        {"[a]\r\nk=", {{"a", "k", "v"}}, "[a]\r\nk=v"},
         {"[a]\r\nk=1", {{"b", "x", "y"}}, "[a]\r\nk=1\r\n[b]\r\nx=y\r\n"},
         {"junk\r", {{"b", "x", "y"}}, "junk\r\r\n[b]\r\nx=y\r\n"},
         {"[a]\r\nk=1\r\nk=2\r\n", {{"a", "k", "3"}}, "[a]\r\nk=3\r\nk=2\r\n"},
