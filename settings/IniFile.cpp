@@ -239,21 +239,29 @@ void TIniFile::Add(Section& section, std::string_view name, std::string_view utf
     modified_ = true;
 }
 
+TIniFile::FoundKey TIniFile::FindKey(const Section& section, std::string_view name) const {
+    FoundKey found;
+    ForEachKeyLine(section, [&](const KeyLine& line) {
+        if (FoldedEqual{}(line.name, name)) found.line = line;
+        return !found.line;
+    });
+    for (size_t k = 0; !found.line && k < section.added.size(); ++k) {
+        if (FoldedEqual{}(section.added[k].name, name)) {
+            found.added = k;
+            break;
+        }
+    }
+    return found;
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view defaultValue) const {
     const Section* found = FindSection(Utf8ToCp1251(section));
     if (found == nullptr) return std::string(defaultValue);
-    const std::string name = Utf8ToCp1251(ident);
-    std::optional<std::string_view> value;
-    ForEachKeyLine(*found, [&](const KeyLine& line) {
-        if (FoldedEqual{}(line.name, name)) value = ValueOf(line);
-        return !value;
-    });
-    for (const AddedKey& key : found->added) {
-        if (value) break;
-        if (FoldedEqual{}(key.name, name)) value = key.value;
-    }
-    return value ? Cp1251ToUtf8(value->substr(0, kValueLimit)) : std::string(defaultValue);
+    const FoundKey key = FindKey(*found, Utf8ToCp1251(ident));
+    if (key.line) return Cp1251ToUtf8(ValueOf(*key.line).substr(0, kValueLimit));
+    if (key.added) return Cp1251ToUtf8(found->added[*key.added].value.substr(0, kValueLimit));
+    return std::string(defaultValue);
 }
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident, int32_t defaultValue) const {
@@ -299,18 +307,14 @@ void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::str
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
     Section& target = SectionToWrite(section);
     const std::string name = Utf8ToCp1251(ident);
-    bool found = false;
-    ForEachKeyLine(target, [&](const KeyLine& line) {
-        found = FoldedEqual{}(line.name, name);
-        if (found) Overwrite(line, value);
-        return !found;
-    });
-    for (AddedKey& key : target.added) {
-        if (found) break;
-        found = FoldedEqual{}(key.name, name);
-        if (found) Overwrite(key, value);
+    const FoundKey key = FindKey(target, name);
+    if (key.line) {
+        Overwrite(*key.line, value);
+    } else if (key.added) {
+        Overwrite(target.added[*key.added], value);
+    } else {
+        Add(target, name, value);
     }
-    if (!found) Add(target, name, value);
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {

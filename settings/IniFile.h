@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,9 +99,16 @@ private:
         std::vector<AddedKey> added;      // keys written since the file was read, in order
     };
 
+    // The first key of a name in a section: a line of the file, or else a key added since.
+    struct FoundKey {
+        std::optional<KeyLine> line;
+        std::optional<size_t> added;  // into the section's added keys
+    };
+
     // Calls visit(const KeyLine&) for each key line of the section in file order, until it returns false.
     template <class Visit>
     void ForEachKeyLine(const Section& section, Visit visit) const;
+    FoundKey FindKey(const Section& section, std::string_view name) const;
     // The value a key line holds now.
     std::string_view ValueOf(const KeyLine& line) const;
     // Names here are Windows-1251, as the file holds them.

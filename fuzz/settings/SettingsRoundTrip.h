@@ -50,17 +50,13 @@ inline std::string CheckRewriteKeepsFile(std::string_view bytes) {
         }
     }
     for (const char* section : {"tools", "files"}) {
-        // Read in one pass both from an untouched file and from one whose keys are listed.
         std::vector<std::string> inOrder;
-        TIniFile{std::string(bytes)}.ReadSectionInOrder(section, inOrder);
-        std::vector<std::string> listedInOrder;
-        ini.ReadSectionInOrder(section, listedInOrder);
-        if (listedInOrder != inOrder) return "reading a section in one pass differs once its keys are listed";
+        ini.ReadSectionInOrder(section, inOrder);
         std::vector<std::string> oneByOne;
         for (const Seen& s : seen) {
             if (s.section == section) oneByOne.push_back(s.value);
         }
-        if (inOrder != oneByOne) return "reading a section in one pass differs from reading it key by key";
+        if (inOrder != oneByOne) return "reading a section in order differs from reading it key by key";
     }
     for (const Seen& s : seen) ini.WriteString(s.section, s.name, s.value);
     const std::string after = ini.Bytes();

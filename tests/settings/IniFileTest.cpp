@@ -190,5 +190,27 @@ TEST(IniFileWrite, RewritingTheSameValueChangesNothing) {
     EXPECT_EQ(ini.Bytes(), "[tools]\ncheck=0\n[files]\nfile1=\xCF\n");
 }
 
+TEST(IniFileWrite, NumberedWriteLandsAsSingleWritesWouldAlsoAfterEarlierWrites) {
+    const std::vector<std::string> values{"a", "b", "c"};
+    const std::string files[] = {
+        "",
+        "[files]\r\nfile3=old\r\nFILE1=x\r\nfile1=shadowed\r\nfile01=other\r\n",
+        "[files]\r\nfile1=a\r\n",
+    };
+    for (const std::string& before : files) {
+        TIniFile numbered(before);
+        TIniFile single(before);
+        // Keys added by earlier writes are found by the numbered write as by a single one.
+        for (TIniFile* ini : {&numbered, &single}) {
+            ini->WriteString("files", "FILE2", "earlier");
+            ini->WriteString("files", "mine", "kept");
+        }
+        numbered.WriteNumbered("files", "file", values);
+        for (size_t i = 0; i < values.size(); ++i) single.WriteString("files", "file" + std::to_string(i + 1), values[i]);
+        EXPECT_EQ(numbered.Bytes(), single.Bytes()) << testing::PrintToString(before);
+        EXPECT_EQ(numbered.ReadString("files", "file2", "<missing>"), "b");
+    }
+}
+
 }  // namespace
 }  // namespace zorvel::settings
