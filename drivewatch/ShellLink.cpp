@@ -1,0 +1,1 @@
+#include "drivewatch/ShellLink.h"
