@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "settings/Cp1251.h"
+#include "core/Cp1251.h"
 
 namespace zorvel::settings {
 namespace {

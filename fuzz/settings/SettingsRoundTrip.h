@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/Cp1251.h"
+#include "core/Cp1251.h"
 #include "settings/IniFile.h"
 #include "settings/WindowIni.h"
 

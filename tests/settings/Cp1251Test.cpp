@@ -1,10 +1,10 @@
-#include "settings/Cp1251.h"
+#include "core/Cp1251.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace zorvel::settings {
+namespace zorvel {
 namespace {
 
 TEST(Cp1251, EveryByteDecodesToItsOwnCharacterAndBack) {
@@ -70,4 +70,4 @@ TEST(Cp1251, FoldsLatinAndCyrillicCase) {
 }
 
 }  // namespace
-}  // namespace zorvel::settings
+}  // namespace zorvel

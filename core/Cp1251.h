@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace zorvel::settings {
+namespace zorvel {
 
-// window.ini holds Windows-1251 bytes; the program works in UTF-8. Every one of the 256 bytes
-// decodes to a character, so any file converts to UTF-8 and back to the same bytes.
+// window.ini and the ANSI strings of shortcut files hold Windows-1251 bytes; the program works in
+// UTF-8. Every one of the 256 bytes decodes to a character, so any file converts to UTF-8 and back
+// to the same bytes.
 std::string Cp1251ToUtf8(std::string_view bytes);
 // A character that Windows-1251 cannot hold (and any malformed UTF-8 byte) becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
@@ -20,4 +21,4 @@ size_t Utf8ToCp1251(std::string_view utf8, char* out);
 // other bytes map to themselves. Names in window.ini match without regard to case.
 const std::array<unsigned char, 256>& Cp1251FoldTable();
 
-}  // namespace zorvel::settings
+}  // namespace zorvel

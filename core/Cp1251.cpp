@@ -1,10 +1,10 @@
-#include "settings/Cp1251.h"
+#include "core/Cp1251.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-namespace zorvel::settings {
+namespace zorvel {
 namespace {
 
 // Bytes 0x80..0xFF. 0x98 has no character in Windows-1251; it is taken as U+0098, as the
@@ -197,4 +197,4 @@ std::string Utf8ToCp1251(std::string_view utf8) {
 
 const std::array<unsigned char, 256>& Cp1251FoldTable() { return GetTables().fold; }
 
-}  // namespace zorvel::settings
+}  // namespace zorvel
