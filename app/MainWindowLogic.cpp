@@ -13,13 +13,27 @@ void FormCreate(MainWindowHost& host) {
     host.LoadSettings();
 }
 
-bool QueryEndSession(MainWindowHost& host) {
+namespace {
+
+void SaveReportingErrors(MainWindowHost& host) {
     try {
         host.SaveSettings();
     } catch (const std::exception& error) {
         host.ShowError(error.what());
     }
-    return false;
+}
+
+}  // namespace
+
+bool QueryEndSession(MainWindowHost& host) {
+    SaveReportingErrors(host);
+    return true;
+}
+
+bool EndSession(MainWindowHost& host, bool sessionEnds) {
+    if (!sessionEnds) return false;
+    SaveReportingErrors(host);
+    return true;
 }
 
 }  // namespace zorvel::app

@@ -19,9 +19,14 @@ public:
 // list over what the user had.
 void FormCreate(MainWindowHost& host);
 
-// The end-of-session query is refused, as every close request is; but a session that the user
-// forces to end takes the process without any shutdown, so the settings are saved now.
-// Gives the answer to the query: always false.
+// The end-of-session query: the session may end, as the user asked, whatever a close request
+// would get. The settings are saved now, because a session that ends does not wait long for
+// anyone, and a failed save is reported. Gives the answer to the query: always true.
 bool QueryEndSession(MainWindowHost& host);
+
+// The end-of-session notice: when the session does end, the settings reach the disk before
+// anything else happens, since the system may take the process at any moment from here on.
+// Gives whether the program is to end now; a session whose end was cancelled changes nothing.
+bool EndSession(MainWindowHost& host, bool sessionEnds);
 
 }  // namespace zorvel::app

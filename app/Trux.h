@@ -86,9 +86,13 @@ private:
     void SaveSettings() override;
     void ShowError(const std::string& message) override;
 
+    // The main window shown, raised and made the foreground window.
+    void ShowInFront();
+
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
     UserTimeText timeText_;
+    bool savedAtEndOfSession_ = false;
 };
 
 extern Trux* rux;

@@ -1,5 +1,6 @@
 #include "app/Trux.h"
 
+#include "app/SingleInstance_win.h"
 #include "drivewatch/VolumeLabel_win.h"
 #include "forms/Icon.h"
 #include "forms/Application.h"
@@ -140,6 +141,12 @@ Trux::~Trux() {
 }
 
 bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == SingleInstance::ShowMessage()) {
+        // A second start of the program: this copy comes forward instead.
+        if (!Application.Terminated()) ShowInFront();
+        result = SingleInstance::kShownAnswer;
+        return true;
+    }
     switch (message) {
     case WM_DEVICECHANGE:
         result = 0;  // every notice, handled or not, is answered 0
@@ -153,9 +160,13 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         result = app::QueryEndSession(*this) ? TRUE : FALSE;
         return true;
     case WM_ENDSESSION:
-        // The system may end the process as soon as this is answered: shut down (and save) first.
-        if (wParam) Application.Halt(0);
+        // The system may end the process as soon as this is answered: save, then shut down, and
+        // the shutdown does not save a second time.
         result = 0;
+        if (app::EndSession(*this, wParam != 0)) {
+            savedAtEndOfSession_ = true;
+            Application.Halt(0);
+        }
         return true;
     default:
         return false;
@@ -174,10 +185,16 @@ void Trux::FormActivate(TObject&) {
 
 void Trux::FormCloseQuery(TObject&, bool& canClose) { canClose = false; }
 
-void Trux::FormDestroy(TObject&) { SaveSettings(); }
+void Trux::FormDestroy(TObject&) {
+    if (!savedAtEndOfSession_) SaveSettings();
+}
 
 void Trux::TrayIcon1Click(tray::TTrayIcon&, tray::TMouseButton, int32_t, int32_t) {
     if (Application.Terminated()) return;
+    ShowInFront();
+}
+
+void Trux::ShowInFront() {
     Show();
     SetForegroundWindow(Application.MainForm()->Handle());
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "app/SingleInstance_win.h"
 #include "app/Trux.h"
 #include "forms/Application.h"
 #include "windows/Form2.h"
@@ -8,6 +9,11 @@
 using namespace zorvel;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const app::SingleInstance instance;
+    if (instance.AnotherCopyRuns()) {
+        instance.ShowRunningCopy();
+        return 0;
+    }
     forms::Application.Initialize();
     forms::Application.SetTitle("Зорвель");
     app::rux = forms::Application.CreateForm<app::Trux>();

@@ -121,8 +121,12 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
         if (application.mainForm_) application.Guarded([&] { application.mainForm_->Close(); });
         return 0;
     case WM_ENDSESSION:
-        // The system may end the process as soon as this is answered: shut down first.
-        if (wParam) application.Halt(0);
+        // The main window decides what the end of the session takes (its settings are saved
+        // before anything is hidden); without one, shut down at once.
+        if (application.mainForm_)
+            SendMessageW(application.mainForm_->Handle(), WM_ENDSESSION, wParam, lParam);
+        else if (wParam)
+            application.Halt(0);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

@@ -44,18 +44,39 @@ TEST(FormCreate, RefusedTrayIconIsReportedAndTheSettingsAreLoadedAllTheSame) {
     EXPECT_EQ(host.calls, (Calls{"ActivateTrayIcon", "ShowError Icon operation error.", "LoadSettings"}));
 }
 
-TEST(QueryEndSession, SavesAndRefuses) {
+// The query and the notice of a session that ends both save first and report a refused save;
+// the session ends all the same. A cancelled end changes nothing.
+struct SessionCase {
+    const char* name;
+    bool (*handle)(MainWindowHost&);
+    bool saveRefused;
+    bool answer;
+    Calls calls;
+};
+
+class EndOfSession : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(EndOfSession, SavesFirstAndLetsTheSessionEnd) {
+    const SessionCase& c = GetParam();
     FakeHost host;
-    EXPECT_FALSE(QueryEndSession(host));
-    EXPECT_EQ(host.calls, (Calls{"SaveSettings"}));
+    host.saveRefused = c.saveRefused;
+    EXPECT_EQ(c.handle(host), c.answer);
+    EXPECT_EQ(host.calls, c.calls);
 }
 
-TEST(QueryEndSession, RefusedSaveIsReportedAndTheAnswerIsStillNo) {
-    FakeHost host;
-    host.saveRefused = true;
-    EXPECT_FALSE(QueryEndSession(host));
-    EXPECT_EQ(host.calls, (Calls{"SaveSettings", "ShowError Unable to write to C:\\z\\window.ini"}));
-}
+const Calls kSaved{"SaveSettings"};
+const Calls kRefused{"SaveSettings", "ShowError Unable to write to C:\\z\\window.ini"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndOfSession,
+    ::testing::Values(
+        SessionCase{"QueryAnsweredYes", [](MainWindowHost& h) { return QueryEndSession(h); }, false, true, kSaved},
+        SessionCase{"QueryWithRefusedSave", [](MainWindowHost& h) { return QueryEndSession(h); }, true, true, kRefused},
+        SessionCase{"SessionEnds", [](MainWindowHost& h) { return EndSession(h, true); }, false, true, kSaved},
+        SessionCase{"SessionEndsWithRefusedSave", [](MainWindowHost& h) { return EndSession(h, true); }, true, true,
+                    kRefused},
+        SessionCase{"EndCancelled", [](MainWindowHost& h) { return EndSession(h, false); }, false, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorvel::app

@@ -51,16 +51,6 @@ std::future<LRESULT> ClickAt(ProgramDriver& program, HWND window, int x, int y) 
 constexpr POINT kMainButton1{60, 58};
 constexpr POINT kPromptButton{100, 66};
 
-// Icons in Wine's stand-alone notification area (no desktop runs in the test session).
-int TrayIconsShown() {
-    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
-    int icons = 0;
-    for (HWND child = FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr); tray && child;
-         child = FindWindowExW(tray, child, L"__winex11_tray_icon", nullptr))
-        if (IsWindowVisible(child) && IsWindowVisible(tray)) ++icons;
-    return icons;
-}
-
 bool Contains(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -259,7 +249,7 @@ TEST_F(ProgramTest, SecondArrivalWhileTheFirstReportIsOpenIsHandledAtOnce) {
     EXPECT_EQ(first.get(), 0);
 }
 
-TEST_F(ProgramTest, CloseRequestsAreRefusedAndTheEndOfSessionQueryToo) {
+TEST_F(ProgramTest, CloseRequestsAreRefused) {
     ProgramDriver program(exe_, NewFolder());
     HWND main = program.MainWindow();
 
@@ -270,11 +260,6 @@ TEST_F(ProgramTest, CloseRequestsAreRefusedAndTheEndOfSessionQueryToo) {
     EXPECT_TRUE(ProgramDriver::IsVisible(main));
     EXPECT_FALSE(program.ExitCode());
     EXPECT_FALSE(FileExists(program.SettingsPath())) << "a refused close saves nothing";
-
-    // Refused, but saved at once: a session the user forces to end takes the process as it is.
-    EXPECT_EQ(program.SendAsync(main, WM_QUERYENDSESSION, 0, 0).get(), FALSE);
-    EXPECT_TRUE(FileExists(program.SettingsPath()));
-    EXPECT_FALSE(program.ExitCode());
 }
 
 TEST_F(ProgramTest, EndOfSessionRunsTheWholeShutdownBeforeTheAnswer) {

@@ -109,6 +109,15 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     if (!ok || written != bytes.size()) throw std::runtime_error("cannot write " + Narrow(path));
 }
 
+int TrayIconsShown() {
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    int icons = 0;
+    for (HWND child = FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr); tray && child;
+         child = FindWindowExW(tray, child, L"__winex11_tray_icon", nullptr))
+        if (IsWindowVisible(child) && IsWindowVisible(tray)) ++icons;
+    return icons;
+}
+
 bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

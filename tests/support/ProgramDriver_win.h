@@ -27,6 +27,9 @@ std::string ReadFileBytes(const std::wstring& path);           // empty when mis
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 
+// Icons in Wine's stand-alone notification area (no desktop runs in the test session).
+int TrayIconsShown();
+
 struct MessageBoxSeen {
     HWND window = nullptr;
     std::string caption;  // UTF-8
