@@ -24,7 +24,8 @@ constexpr size_t kDriveNameAt = 3;
 // File entries (0x30..0x3F): size, FAT date and time and attributes, then the short name from
 // offset 14: UTF-16 when the type has bit 0x04, else ANSI, padded to an even offset. Behind it,
 // the 0xBEEF0004 extension block carries the long name, at an offset that grew with the
-// system's version.
+// system's version. Wine writes the block of version 3 with the version and signature left zero;
+// the offset back to the block, in its last two bytes, tells that from stray bytes.
 constexpr size_t kShortNameAt = 14;
 constexpr uint8_t kUnicodeShortName = 0x04;
 constexpr uint32_t kFileEntryExtension = 0xBEEF0004;
@@ -36,6 +37,8 @@ size_t LongNameOffset(uint16_t extensionVersion) {
     if (extensionVersion >= 3) return 20;
     return 0;  // older blocks carry no long name
 }
+
+constexpr size_t kWineLongNameAt = 20;
 
 uint8_t ClassGroup(uint8_t type) { return type & 0x70; }
 
@@ -59,18 +62,30 @@ std::optional<std::string> DriveRoot(LinkBytes item) {
 }
 
 // A name that stands for one entry of a folder; anything else would make the path say
-// something other than what the items say.
+// something other than what the items say. A short name the system could not convert to ANSI
+// holds "?", which no real name does.
 bool IsEntryName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("\\/:") == std::string::npos;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
 }
 
 std::optional<std::string> LongName(LinkBytes item, size_t extensionAt) {
     const std::optional<uint16_t> size = item.U16(extensionAt);
     if (!size) return std::nullopt;
     const std::optional<LinkBytes> extension = item.Part(extensionAt, *size);
-    if (!extension || extension->U32(4) != kFileEntryExtension) return std::nullopt;
-    const size_t nameAt = LongNameOffset(extension->U16(2).value_or(0));
+    if (!extension) return std::nullopt;
+    const std::optional<uint16_t> version = extension->U16(2);
+    const std::optional<uint32_t> signature = extension->U32(4);
+    if (!version || !signature) return std::nullopt;
+    size_t nameAt = 0;
+    if (*signature == kFileEntryExtension) {
+        nameAt = LongNameOffset(*version);
+    } else if (*signature == 0 && *version == 0 && extension->U16(extension->Size() - 2) == extensionAt) {
+        nameAt = kWineLongNameAt;
+    }
     if (nameAt == 0) return std::nullopt;
     return extension->Utf16UntilNul(nameAt);
 }

@@ -59,7 +59,8 @@ inline std::string DriveItem(const std::string& root, char type = '\x2F') {
 }
 
 // A file entry: the short name as ANSI (UTF-16 for a type with bit 0x04), then, when longName is
-// given, the 0xBEEF0004 block of that version with the long name where that version keeps it.
+// given, the 0xBEEF0004 block of that version with the long name where that version keeps it;
+// version 0 writes the block as Wine does, without version and signature, the name at 20.
 inline std::string FileItem(const std::string& shortName, const std::string& longName = "", uint16_t version = 9,
                             uint8_t type = 0x32) {
     std::string body(1, static_cast<char>(type));
@@ -70,7 +71,7 @@ inline std::string FileItem(const std::string& shortName, const std::string& lon
     if (!longName.empty()) {
         const size_t extensionAt = body.size() + 2;
         const size_t nameAt = version >= 9 ? 46 : version == 8 ? 42 : version == 7 ? 38 : 20;
-        std::string extension = Le16(version) + Le32(0xBEEF0004);
+        std::string extension = Le16(version) + Le32(version == 0 ? 0 : 0xBEEF0004);
         extension.resize(nameAt - 2, '\0');
         extension += Utf16Le(longName) + Le16(0) + Le16(static_cast<uint32_t>(extensionAt));
         body += Le16(static_cast<uint32_t>(extension.size() + 2)) + extension;

@@ -98,6 +98,8 @@ struct IdListCase {
 };
 
 TEST(ShellLinkIdList, ADrivePathIsSpelledFromTheItems) {
+    std::string notWine = FileItem("F.VBS", "файл.vbs", 0);
+    notWine[notWine.size() - 2] += 2;
     const IdListCase cases[] = {
         {"long names",
          {RootItem(), DriveItem("E:\\"), FileItem("DIR", "dir", 9, 0x31), FileItem("FILE~1.VBS", "file.vbs")},
@@ -117,6 +119,11 @@ TEST(ShellLinkIdList, ADrivePathIsSpelledFromTheItems) {
         {"an extension block of another kind",
          {RootItem(), DriveItem("E:\\"), FileItem("F.VBS", "файл.vbs", 2)},
          "E:\\F.VBS"},
+        {"Wine's block",
+         {RootItem(), DriveItem("E:\\", '\x23'), FileItem("?????", "Папка", 0, 0x31),
+          FileItem("????.vbs", "файл.vbs", 0)},
+         "E:\\Папка\\файл.vbs"},
+        {"a block like Wine's that does not point back", {RootItem(), DriveItem("E:\\"), notWine}, "E:\\F.VBS"},
         {"the drive alone", {RootItem(), DriveItem("E:\\")}, "E:\\"},
         {"another volume type", {RootItem(), DriveItem("g:\\", '\x23'), FileItem("X.VBS")}, "g:\\X.VBS"},
     };
@@ -145,6 +152,8 @@ TEST(ShellLinkIdList, AListThatLeadsElsewhereOrIsNotUnderstoodGivesNoPath) {
         {"an item of an unknown type", {RootItem(), DriveItem("E:\\"), unknownType}, ""},
         {"parent folder", {RootItem(), DriveItem("E:\\"), FileItem("DIR", "..", 9, 0x31), FileItem("X.VBS")}, ""},
         {"separator in a name", {RootItem(), DriveItem("E:\\"), FileItem("X", "dir\\x.vbs")}, ""},
+        {"a short name the system could not convert", {RootItem(), DriveItem("E:\\"), FileItem("????.vbs")}, ""},
+        {"a control character in a name", {RootItem(), DriveItem("E:\\"), FileItem("x", "x\ty.vbs")}, ""},
         {"stream in a name", {RootItem(), DriveItem("E:\\"), FileItem("X", "x.txt:x.vbs")}, ""},
         {"empty name", {RootItem(), DriveItem("E:\\"), FileItem("")}, ""},
         {"an item running past the list", {RootItem(), DriveItem("E:\\"), sizePastList}, ""},
