@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Utf16.h"
 #include "drivewatch/LinkBytes.h"
 #include "drivewatch/ShellItemPath.h"
 
@@ -79,7 +80,9 @@ std::optional<std::string> LinkInfoPath(LinkBytes info) {
     std::optional<std::string> path = LinkInfoString(info, localBasePathOffset, localBasePathOffsetUnicode);
     if (!path) return std::nullopt;
     if (!path->empty() && path->back() == '\\' && !suffix->empty() && suffix->front() == '\\') path->pop_back();
-    *path += *suffix;
+    // Joined as UTF-16: a base that ends with half of a surrogate pair and a suffix that starts
+    // with the other half make one character.
+    *path = FromUtf16(ToUtf16(*path + *suffix));
     if (path->size() > kMaxLinkPathBytes) return std::string();
     return path;
 }

@@ -230,6 +230,11 @@ TEST(ShellLinkInfo, TheLocalBasePathJoinedWithTheSuffix) {
     unicode.withUnicode = true;
     unicode.unicodeBase = "E:\\Юникод\\";
     unicode.unicodeSuffix = "файл.vbs";
+    // U+1F600 split between the two: its high surrogate ends the base, its low one starts the suffix.
+    LinkInfoParts splitPair = Parts("E:\\", "x");
+    splitPair.withUnicode = true;
+    splitPair.unicodeBase = "E:\\\xED\xA0\xBD";
+    splitPair.unicodeSuffix = "\xED\xB8\x80.vbs";
     const struct {
         const char* name;
         LinkInfoParts parts;
@@ -240,6 +245,7 @@ TEST(ShellLinkInfo, TheLocalBasePathJoinedWithTheSuffix) {
         {"whole path in the base", Parts("E:\\dir\\file.vbs", ""), 0, "E:\\dir\\file.vbs"},
         {"no doubled backslash", Parts("E:\\dir\\", "\\file.vbs"), 0, "E:\\dir\\file.vbs"},
         {"Unicode preferred", unicode, 0, "E:\\Юникод\\файл.vbs"},
+        {"a surrogate pair split between base and suffix", splitPair, 0, "E:\\\xF0\x9F\x98\x80.vbs"},
         {"network path only", Parts("E:\\dir\\", "file.vbs", 0x2), 0, ""},
         {"ignored by its flag", Parts("E:\\dir\\", "file.vbs"), kForceNoLinkInfo, ""},
     };
