@@ -32,7 +32,7 @@ bool QueryEndSession(MainWindowHost& host) {
 
 bool EndSession(MainWindowHost& host, bool sessionEnds) {
     if (!sessionEnds) return false;
-    SaveReportingErrors(host);
+    if (host.SettingsChangedSinceSave()) SaveReportingErrors(host);
     return true;
 }
 

@@ -11,6 +11,9 @@ public:
     virtual void ActivateTrayIcon() = 0;  // TrayIcon1.Active := true; throws when the shell refuses
     virtual void LoadSettings() = 0;      // window.ini into CheckBox1 and ListBox1
     virtual void SaveSettings() = 0;      // CheckBox1 and ListBox1 into window.ini; may throw
+    // Whether CheckBox1 or ListBox1 differ from what the latest save in this run wrote (true when
+    // nothing was saved yet).
+    virtual bool SettingsChangedSinceSave() = 0;
     virtual void ShowError(const std::string& message) = 0;  // the application's error box
 };
 
@@ -25,7 +28,8 @@ void FormCreate(MainWindowHost& host);
 bool QueryEndSession(MainWindowHost& host);
 
 // The end-of-session notice: when the session does end, the settings reach the disk before
-// anything else happens, since the system may take the process at any moment from here on.
+// anything else happens, since the system may take the process at any moment from here on. What
+// the query saved a moment ago is not written again.
 // Gives whether the program is to end now; a session whose end was cancelled changes nothing.
 bool EndSession(MainWindowHost& host, bool sessionEnds);
 

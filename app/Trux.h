@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/TimeText_win.h"
 #include "drivewatch/DeviceNotice.h"
@@ -84,6 +85,7 @@ private:
     void ActivateTrayIcon() override;
     void LoadSettings() override;
     void SaveSettings() override;
+    bool SettingsChangedSinceSave() override;
     void ShowError(const std::string& message) override;
 
     // The main window shown, raised and made the foreground window.
@@ -93,6 +95,13 @@ private:
     drivewatch::Win32RootFolder rootFolder_;
     UserTimeText timeText_;
     bool savedAtEndOfSession_ = false;
+    // What the latest save wrote: the Files list only grows, so its length and the box tell it.
+    struct SavedState {
+        size_t filesListCount = 0;
+        bool automaticMode = false;
+        bool operator==(const SavedState&) const = default;
+    };
+    std::optional<SavedState> lastSaved_;
 };
 
 extern Trux* rux;

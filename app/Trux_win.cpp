@@ -241,7 +241,13 @@ void Trux::SaveSettings() {
     settings::StoredSettings current;
     current.automaticMode = CheckBox1->Checked();
     current.filesList = ListBox1->Items();
+    lastSaved_.reset();
     settings::SaveWindowIni(current);
+    lastSaved_ = SavedState{current.filesList.size(), current.automaticMode};
+}
+
+bool Trux::SettingsChangedSinceSave() {
+    return lastSaved_ != SavedState{static_cast<size_t>(ListBox1->Count()), CheckBox1->Checked()};
 }
 
 void Trux::ShowError(const std::string& message) { Application.HandleException(message); }

@@ -102,6 +102,13 @@ void TTrayIcon::SetActive(bool value) {
 }
 
 void TTrayIcon::TrayWindowProc(TMessage& message) {
+    // The hidden window is a top-level window and is asked too whether the session may end; an
+    // answer of 0 would cancel the user's log-off or shutdown on the program's behalf.
+    constexpr uint32_t kQueryEndSession = 0x0011;  // WM_QUERYENDSESSION
+    if (message.Msg == kQueryEndSession) {
+        message.Result = 1;
+        return;
+    }
     if (beingDestroyed) return;
     // The shell was restarted and every icon is gone; without ours the hidden program can neither
     // be brought back nor ended in the way that saves its settings.

@@ -3,8 +3,11 @@
 // - recovery: from the arrival notice of a 10,000-entry root (Automatic mode, main window shown)
 //   to the report box, against the bare loop doing the same file work on the same root;
 // - start-up: from starting zorvel.exe to its main window shown, with a 100,000-item Files list
-//   and with none, and the working set of each once it is idle; also the shutdown that saves the list back.
-//   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs]
+//   and with none, and the working set of each once it is idle; also the shutdown that saves the list back;
+// - the end of the session: from WM_ENDSESSION(TRUE) to the process gone, with a 100,000-item Files list
+//   and with none, against a bare program with the same windows and tray icon (bare_program.exe).
+//   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs] [parts]
+//   parts: any of "recovery", "startup", "session" joined by commas (all by default).
 #include <windows.h>
 #include <psapi.h>
 
@@ -113,7 +116,64 @@ StartUp ProgramStartUp(const std::wstring& exe, const std::string& ini) {
     return result;
 }
 
-int Run(const std::wstring& exe, int runs) {
+// From the end-of-session notice to the process gone; the notice is sent as the system sends it,
+// and its answer never comes.
+double EndOfSession(const std::wstring& exe, const std::string& ini) {
+    const std::wstring folder = MakeScratchFolder(L"bench-session");
+    if (!ini.empty()) WriteFileBytes(folder + L"\\window.ini", ini);
+    ProgramDriver program(exe, folder);
+    // Idle first: under Wine without a window manager, hiding the application window at the first
+    // activation holds the program's thread two seconds, and that is start-up, not the end.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(program.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    Sleep(500);
+    const auto start = Clock::now();
+    auto answer = program.SendAsync(program.MainWindow(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    if (!program.WaitForExit(120s)) throw Exception("the program did not end at the end of the session");
+    const double seconds = Seconds(Clock::now() - start).count();
+    answer.get();
+    if (ReadFileBytes(program.SettingsPath()).size() < ini.size() / 2) throw Exception("the Files list was not saved");
+    return seconds;
+}
+
+// bare_program.exe, built beside this benchmark.
+std::wstring BareProgram() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\')) + L"\\bare_program.exe";
+}
+
+void RunEndOfSession(const std::wstring& exe, int runs) {
+    std::printf("End of the session: WM_ENDSESSION(TRUE) to the process gone, %d runs\n", runs);
+    const std::string longIni = FilesListIni(kListItems);
+    std::vector<double> longTimes, emptyTimes, bareTimes;
+    for (int run = 0; run < runs; ++run) {
+        bareTimes.push_back(EndOfSession(BareProgram(), ""));
+        emptyTimes.push_back(EndOfSession(exe, ""));
+        longTimes.push_back(EndOfSession(exe, longIni));
+        std::printf("  run %d: %.3f s with %d items, %.3f s empty, bare program %.3f s\n", run + 1, longTimes.back(),
+                    kListItems, emptyTimes.back(), bareTimes.back());
+    }
+    const double bare = Median(bareTimes);
+    std::printf("  median: %.3f s with %d items, %.3f s empty, bare program %.3f s; ratios %.2f / %.2f "
+                "(goal <= 1 s with %d items, or <= 1.2 times the bare program)\n",
+                Median(longTimes), kListItems, Median(emptyTimes), bare, Median(longTimes) / bare,
+                Median(emptyTimes) / bare, kListItems);
+}
+
+void RunRecovery(const std::wstring& exe, int runs);
+void RunStartUp(const std::wstring& exe, int runs);
+
+int Run(const std::wstring& exe, int runs, const std::string& parts) {
+    const auto wanted = [&](const char* part) { return parts.find(part) != std::string::npos; };
+    if (wanted("session")) RunEndOfSession(exe, runs);
+    if (wanted("recovery")) RunRecovery(exe, runs);
+    if (wanted("startup")) RunStartUp(exe, runs);
+    return 0;
+}
+
+void RunRecovery(const std::wstring& exe, int runs) {
     const InfectedRoot root{TestDrive(0), kRootEntries};
     std::printf("Recovery: %d entries in %c:\\ (%d shortcuts, the rest hidden+system), Automatic mode, %d runs\n",
                 root.entries, root.letter, root.Shortcuts(), runs);
@@ -139,7 +199,9 @@ int Run(const std::wstring& exe, int runs) {
                 "(goal <= 1.25)\n",
                 Median(program), Median(bare), Median(program) / Median(bare), Median(ratios));
     root.Clear();
+}
 
+void RunStartUp(const std::wstring& exe, int runs) {
     std::printf("Start-up: main window shown, %d-item Files list against an empty one, %d runs\n", kListItems, runs);
     const std::string longIni = FilesListIni(kListItems);
     const std::string emptyIni = FilesListIni(0);
@@ -163,7 +225,6 @@ int Run(const std::wstring& exe, int runs) {
                 Median(longMb), kListItems, Median(emptyMb), Median(longMb) - Median(emptyMb));
     std::printf("  median shutdown (saving the list): %.3f s with %d items, %.3f s empty\n", Median(longEnd),
                 kListItems, Median(emptyEnd));
-    return 0;
 }
 
 }  // namespace
@@ -171,12 +232,13 @@ int Run(const std::wstring& exe, int runs) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session]\n", argv[0]);
         return 2;
     }
     try {
         const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-        return zorvel::testing::Run(zorvel::testing::WinePathOfUnixPath(argv[1]), runs);
+        const std::string parts = argc > 3 ? argv[3] : "recovery,startup,session";
+        return zorvel::testing::Run(zorvel::testing::WinePathOfUnixPath(argv[1]), runs, parts);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "program_bench: %s\n", e.what());
         return 1;

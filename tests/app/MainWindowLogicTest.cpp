@@ -15,6 +15,7 @@ class FakeHost : public MainWindowHost {
 public:
     bool trayRefuses = false;
     bool saveRefused = false;
+    bool changedSinceSave = true;
     std::vector<std::string> calls;
 
     void ActivateTrayIcon() override {
@@ -26,6 +27,7 @@ public:
         calls.push_back("SaveSettings");
         if (saveRefused) throw Exception("Unable to write to C:\\z\\window.ini");
     }
+    bool SettingsChangedSinceSave() override { return changedSinceSave; }
     void ShowError(const std::string& message) override { calls.push_back("ShowError " + message); }
 };
 
@@ -52,6 +54,7 @@ struct SessionCase {
     bool saveRefused;
     bool answer;
     Calls calls;
+    bool changedSinceSave = true;
 };
 
 class EndOfSession : public ::testing::TestWithParam<SessionCase> {};
@@ -60,6 +63,7 @@ TEST_P(EndOfSession, SavesFirstAndLetsTheSessionEnd) {
     const SessionCase& c = GetParam();
     FakeHost host;
     host.saveRefused = c.saveRefused;
+    host.changedSinceSave = c.changedSinceSave;
     EXPECT_EQ(c.handle(host), c.answer);
     EXPECT_EQ(host.calls, c.calls);
 }
@@ -75,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"SessionEnds", [](MainWindowHost& h) { return EndSession(h, true); }, false, true, kSaved},
         SessionCase{"SessionEndsWithRefusedSave", [](MainWindowHost& h) { return EndSession(h, true); }, true, true,
                     kRefused},
-        SessionCase{"EndCancelled", [](MainWindowHost& h) { return EndSession(h, false); }, false, false, {}}),
+        SessionCase{"EndCancelled", [](MainWindowHost& h) { return EndSession(h, false); }, false, false, {}},
+        // The query saved, and nothing changed since: the end does not write the same file again.
+        SessionCase{"SessionEndsUnchangedSinceTheQuery", [](MainWindowHost& h) { return EndSession(h, true); }, false,
+                    true, {}, false},
+        // The query always saves: it cannot know what the user did before.
+        SessionCase{"QueryUnchanged", [](MainWindowHost& h) { return QueryEndSession(h); }, false, true, kSaved,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -91,13 +91,14 @@ TEST_P(LogOffTest, EndsWithZeroAndTheListSaved) {
     ASSERT_NE(receiver, nullptr);
 
     EXPECT_EQ(program.SendAsync(program.MainWindow(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF).get(), TRUE);
-    DeleteFileW(program.SettingsPath().c_str());  // what follows must save on its own
+    EXPECT_NE(ReadFileBytes(program.SettingsPath()).find("check=0"), std::string::npos);
+    program.SetAutomaticMode(true);  // a change after the query, which the end must not lose
     // The answer never comes: the process ends while the notice is handled.
     auto answer = program.SendAsync(receiver, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     ASSERT_TRUE(program.WaitForExit());
     EXPECT_EQ(program.ExitCode(), 0u);
     const std::string saved = ReadFileBytes(program.SettingsPath());
-    EXPECT_NE(saved.find("check=0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("check=1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("file1=E:\\kept.txt\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("file2="), std::string::npos) << saved;
 }
@@ -109,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Receivers, LogOffTest, ::testing::Values(L"Trux", L"TAp
 // code, or nothing when it still runs after `timeout`.
 std::optional<DWORD> RunToTheEnd(const std::wstring& exe, const std::wstring& folder, DWORD timeout = 20000) {
     const std::wstring copy = folder + L"\\zorvel.exe";
-    if (lstrcmpiW(exe.c_str(), copy.c_str()) != 0 && !CopyFileW(exe.c_str(), copy.c_str(), FALSE)) {
+    // A copy already in the folder (the running one, say) is started as it is.
+    if (!FileExists(copy) && !CopyFileW(exe.c_str(), copy.c_str(), FALSE)) {
         ADD_FAILURE() << "cannot copy the program to " << Narrow(copy);
         return std::nullopt;
     }
@@ -186,6 +188,40 @@ TEST_P(SecondStartTest, ShowsTheRunningCopyAndEndsTouchingNothing) {
 INSTANTIATE_TEST_SUITE_P(Folders, SecondStartTest,
                          ::testing::Values(SecondStartCase{"SameFolder", true}, SecondStartCase{"OtherFolder", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zorvel::testing
+
+namespace zorvel::testing {
+namespace {
+
+// Wine's own log-off asks every program whether the session may end, then tells each that it does.
+TEST_F(SessionTest, WinesOwnEndOfSessionEndsARunningCopyWithItsListSaved) {
+    ProgramDriver program(exe_, NewFolder());
+    RecoverOneFile(program, 'E');
+    program.SetAutomaticMode(false);
+
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    std::wstring commandLine = std::wstring(system) + L"\\wineboot.exe --end-session";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION wineboot{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &wineboot));
+    ASSERT_EQ(WaitForSingleObject(wineboot.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD winebootCode = 1;
+    GetExitCodeProcess(wineboot.hProcess, &winebootCode);
+    CloseHandle(wineboot.hThread);
+    CloseHandle(wineboot.hProcess);
+
+    EXPECT_EQ(winebootCode, 0u) << "the session's end was refused";
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    const std::string saved = ReadFileBytes(program.SettingsPath());
+    EXPECT_NE(saved.find("check=0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("file1=E:\\kept.txt\r\n"), std::string::npos) << saved;
+}
 
 }  // namespace
 }  // namespace zorvel::testing

@@ -285,9 +285,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrayIconTest, OtherMessagesAreAnsweredZero) {
     BindEvents();
     Activate();
-    for (uint32_t msg : {1100u, 1102u, 0x0010u /* WM_CLOSE */, 0x0011u /* WM_QUERYENDSESSION */, 0x0400u + 76}) {
+    for (uint32_t msg : {1100u, 1102u, 0x0010u /* WM_CLOSE */, 0x0400u + 76}) {
         EXPECT_EQ(world.Send(msg, 1, 517), 0) << msg;
     }
+    EXPECT_EQ(world.log, Log{});
+}
+
+TEST_F(TrayIconTest, TheHiddenWindowLetsTheSessionEnd) {
+    BindEvents();
+    Activate();
+    EXPECT_EQ(world.Send(0x0011u /* WM_QUERYENDSESSION */, 0, 0x80000000 /* ENDSESSION_LOGOFF */), 1);
     EXPECT_EQ(world.log, Log{});
 }
 
