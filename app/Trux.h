@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "core/TimeText_win.h"
+#include "drivewatch/Cure.h"
 #include "drivewatch/DeviceNotice.h"
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/Recovery.h"
+#include "drivewatch/QuarantineFolder_win.h"
 #include "drivewatch/RootFolder_win.h"
 #include "forms/CheckBox.h"
 #include "forms/Form.h"
@@ -93,6 +95,8 @@ private:
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
+    drivewatch::QuarantineFolder quarantine_;
+    drivewatch::Cure cure_;
     UserTimeText timeText_;
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.

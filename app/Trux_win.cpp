@@ -52,9 +52,19 @@ TFont CheckBoxFont() {
     return font;
 }
 
+// The quarantine lies beside window.ini.
+std::string QuarantineFolderPath() {
+    std::string path = settings::WindowIniPath();
+    path.resize(path.size() - std::string_view("window.ini").size());
+    return path + "quarantine";
+}
+
 }  // namespace
 
-Trux::Trux() : TForm(Definition()) {
+Trux::Trux()
+    : TForm(Definition()),
+      quarantine_(QuarantineFolderPath()),
+      cure_(quarantine_, [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }) {
     const TFont white = WhiteWindowFont();
     const TFont deviceLogFont = DeviceLogFont();
 
@@ -214,7 +224,7 @@ void Trux::Timer1Timer(TObject&) { Label3->SetCaption(timeText_.Now()); }
 
 void Trux::Timer2Timer(TObject&) {}
 
-void Trux::Button1Click(TObject&) { drivewatch::Button1Click(driveWatch_, rootFolder_, *this); }
+void Trux::Button1Click(TObject&) { drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_); }
 
 void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
 bool Trux::AutomaticMode() { return CheckBox1->Checked(); }

@@ -31,17 +31,22 @@ private:
 
 }  // namespace
 
-void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host) {
+void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, Cure* cure) {
     state.recoveryCount = 0;
     std::string name;
+    if (cure) cure->BeginRun(state.currentDrive);
 
     root.StartSearch(state.currentDrive + ":\\*.lnk");
     while (root.NextEntry(name)) {
         if (IsShortcutName(name)) {
-            root.DeleteEntry(state.currentDrive + ":\\" + name);
+            const std::string path = state.currentDrive + ":\\" + name;
+            if (!cure || cure->BeforeShortcutDeleted(path)) root.DeleteEntry(path);
         }
     }
     root.EndSearch();
+    // The virus's files leave the drive before the root is listed, so that they are neither
+    // listed nor counted as the user's files.
+    const int quarantined = cure ? cure->QuarantinePayload() : 0;
 
     std::string count;
     {
@@ -62,7 +67,8 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host) 
 
     // Both texts are final before the box opens: a recovery nested in its message loop reuses the
     // state and must not change what this one reports.
-    const std::string message = count + kFoundAndRestored;
+    std::string message = count + kFoundAndRestored;
+    if (quarantined > 0) message += "\r\n" + QuarantineReportLine(quarantined);
     host.ShowMessage(message);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drivewatch/Cure.h"
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/RootFolder.h"
 
@@ -21,6 +22,9 @@ public:
 };
 
 // Button1Click: deletes the root's shortcuts, then lists, resets and counts every root entry.
-void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host);
+// With a cure, each shortcut is kept before it is deleted (one that cannot be kept stays), and the
+// files the shortcuts would run from the drive go to the quarantine before the root is listed; the
+// report then says how many went.
+void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, Cure* cure = nullptr);
 
 }  // namespace zorvel::drivewatch

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "drivewatch/Recovery.h"
+#include "tests/drivewatch/LinkFileBuilder.h"
 
 namespace zorvel::drivewatch {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::Contains;
+using ::testing::Not;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -308,6 +313,128 @@ TEST_F(Button1ClickTest, OnlyLongNamesEndingInLnkAreDeleted) {
     }
     EXPECT_THAT(deleted, ElementsAre("delete E:\\a.lnk", "delete E:\\B.LNK", "delete E:\\c.Lnk", "delete E:\\.lnk",
                                      "delete E:\\файл.lnk"));
+}
+
+// The quarantine as the cure sees it: shortcuts' bytes come from `shortcuts`, files from `files`
+// (paths folded to lower case); every call lands in the shared event list.
+class FakeStore : public QuarantineStore {
+public:
+    explicit FakeStore(std::vector<std::string>& events, FakeRoot& root) : events_(events), root_(root) {}
+
+    std::map<std::string, std::string> shortcuts;  // path -> bytes
+    std::set<std::string> files;                   // existing files, lower case
+    std::set<std::string> refusedKeeps;            // shortcuts the quarantine cannot store
+    std::set<std::string> refusedFiles;            // payload it cannot store
+
+    void BeginRun(char letter) override { events_.push_back(std::string("begin ") + (letter ? letter : '-')); }
+    std::optional<std::string> ReadShortcut(const std::string& path) override {
+        const auto found = shortcuts.find(path);
+        if (found == shortcuts.end()) return std::nullopt;
+        return found->second;
+    }
+    bool KeepShortcut(const std::string& path, std::string_view) override {
+        if (refusedKeeps.count(path)) return false;
+        events_.push_back("keep " + path);
+        return true;
+    }
+    bool IsFile(const std::string& path) override { return files.count(Lower(path)) > 0; }
+    bool QuarantineFile(const std::string& path, const std::string& namedBy) override {
+        if (refusedFiles.count(path)) return false;
+        events_.push_back("quarantine " + path + " named by " + namedBy);
+        files.erase(Lower(path));
+        root_.DeleteEntry(path);  // it leaves the drive
+        return true;
+    }
+    void EndRun() override { events_.push_back("end run"); }
+
+private:
+    std::vector<std::string>& events_;
+    FakeRoot& root_;
+};
+
+// A shortcut as the virus makes it: the command interpreter starts a script of the drive, then
+// opens the hidden entry.
+std::string VirusLink(const std::string& script, const std::string& entry) {
+    linkfile::LinkFile link;
+    link.strings[linkfile::kHasRelativePath] = "..\\..\\..\\Windows\\System32\\cmd.exe";
+    link.strings[linkfile::kHasArguments] = "/c start wscript /e:VBScript.Encode " + script + " & start explorer \"" +
+                                           entry + "\" & exit";
+    return link.Bytes();
+}
+
+class CureTest : public Button1ClickTest {
+protected:
+    FakeStore store{events, root};
+    std::vector<std::string> log;
+    Cure cure{store, [this](const std::string& words) {
+                  log.push_back(words);
+                  events.push_back("log" + words);
+              }};
+};
+
+TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsListed) {
+    root.drives["E"] = {
+        {"Docs", true, ""},
+        {"Docs.lnk", false, ""},
+        {"helper.vbs", false, ""},  // the virus's script in the root
+        {"Photos.lnk", false, ""},
+        {"notes.txt", false, ""},
+        {"own.lnk", false, ""},  // the user's own shortcut: kept, deleted, nothing else
+    };
+    store.shortcuts = {{"E:\\Docs.lnk", VirusLink("helper.vbs", "Docs")},
+                       {"E:\\Photos.lnk", VirusLink("HELPER.VBS", "Photos")},  // the same file again
+                       {"E:\\own.lnk", "not a link at all"}};
+    store.files = {"e:\\helper.vbs", "e:\\notes.txt"};
+    state.currentDrive = "E";
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(events,
+                ElementsAre("begin E", "search E:\\*.lnk",  //
+                            "keep E:\\Docs.lnk", "delete E:\\Docs.lnk", "keep E:\\Photos.lnk",
+                            "delete E:\\Photos.lnk", "keep E:\\own.lnk", "delete E:\\own.lnk", "end",
+                            "quarantine E:\\helper.vbs named by E:\\Docs.lnk", "delete E:\\helper.vbs",
+                            "log:Помещён в карантин: E:\\helper.vbs", "end run",  //
+                            "search E:\\*.*",                                     //
+                            "list E:\\Docs", "reset E:\\Docs", "hide",            //
+                            "list E:\\notes.txt", "reset E:\\notes.txt", "hide",  //
+                            "end", "list " + Summary("2"),
+                            "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1"));
+    EXPECT_EQ(state.recoveryCount, 2);
+}
+
+TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
+    root.drives["E"] = {{"kept.lnk", false, ""}, {"unread.lnk", false, ""}, {"full.lnk", false, ""},
+                        {"run.js", false, ""}};
+    store.shortcuts = {{"E:\\kept.lnk", VirusLink("run.js", "x")}, {"E:\\full.lnk", VirusLink("run.js", "y")}};
+    store.refusedKeeps = {"E:\\full.lnk"};
+    store.refusedFiles = {"E:\\run.js"};
+    store.files = {"e:\\run.js"};
+    state.currentDrive = "E";
+
+    Button1Click(state, root, host, &cure);
+
+    // The shortcut that could not be read and the one that could not be kept stay, and are listed;
+    // so is the script the quarantine could not take.
+    EXPECT_THAT(log, ElementsAre(":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\unread.lnk",
+                                 ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\full.lnk",
+                                 ":Не удалось поместить в карантин, файл оставлен на диске: E:\\run.js"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\unread.lnk", "E:\\full.lnk", "E:\\run.js", Summary("3")));
+    EXPECT_EQ(events.back(), "message 3 файлов найденно и востановленно!!!") << "nothing went to the quarantine";
+}
+
+TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
+    // A unit mask of 0 makes the current drive "\": its shortcuts (none can be found) name no drive.
+    root.drives["\\"] = {{"a.lnk", false, ""}};
+    store.shortcuts = {{"\\:\\a.lnk", VirusLink("x.vbs", "a")}};
+    store.files = {"\\:\\x.vbs"};
+    state.currentDrive = "\\";
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(events, Contains("begin -"));
+    EXPECT_THAT(events, Contains("keep \\:\\a.lnk"));
+    EXPECT_THAT(events, Not(Contains(::testing::StartsWith("quarantine"))));
 }
 
 }  // namespace

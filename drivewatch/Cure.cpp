@@ -1,0 +1,80 @@
+#include "drivewatch/Cure.h"
+
+#include <algorithm>
+
+#include "drivewatch/Payload.h"
+#include "drivewatch/ShellLink.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+const std::string kQuarantined = ":Помещён в карантин: ";
+const std::string kPayloadLeft = ":Не удалось поместить в карантин, файл оставлен на диске: ";
+const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
+
+// Drive paths compare without regard to ASCII case, as the file system compares them.
+std::string Folded(std::string path) {
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return path;
+}
+
+class StoreFiles final : public DriveFiles {
+public:
+    explicit StoreFiles(QuarantineStore& store) : store_(store) {}
+    bool IsFile(const std::string& path) override { return store_.IsFile(path); }
+
+private:
+    QuarantineStore& store_;
+};
+
+}  // namespace
+
+Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log)
+    : store_(store), log_(std::move(log)) {}
+
+void Cure::BeginRun(const std::string& currentDrive) {
+    const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
+    driveLetter_ = (letter >= 'A' && letter <= 'Z') ? letter : '\0';
+    payload_.clear();
+    noted_.clear();
+    store_.BeginRun(driveLetter_);
+}
+
+bool Cure::BeforeShortcutDeleted(const std::string& path) {
+    const std::optional<std::string> bytes = store_.ReadShortcut(path);
+    if (!bytes || !store_.KeepShortcut(path, *bytes)) {
+        log_(kShortcutLeft + path);
+        return false;
+    }
+    if (driveLetter_ == '\0' || bytes->size() > kMaxShellLinkBytes) return true;
+    const std::optional<ShellLink> link = ReadShellLink(*bytes);
+    if (!link) return true;
+    StoreFiles files(store_);
+    for (std::string& file : PayloadOf(*link, driveLetter_, files)) {
+        if (noted_.insert(Folded(file)).second) payload_.push_back({std::move(file), path});
+    }
+    return true;
+}
+
+int Cure::QuarantinePayload() {
+    int moved = 0;
+    for (const Payload& file : payload_) {
+        if (store_.QuarantineFile(file.path, file.namedBy)) {
+            ++moved;
+            log_(kQuarantined + file.path);
+        } else {
+            log_(kPayloadLeft + file.path);
+        }
+    }
+    store_.EndRun();
+    payload_.clear();
+    return moved;
+}
+
+std::string QuarantineReportLine(int quarantined) {
+    if (quarantined <= 0) return {};
+    return "Помещено в карантин файлов вируса: " + std::to_string(quarantined);
+}
+
+}  // namespace zorvel::drivewatch

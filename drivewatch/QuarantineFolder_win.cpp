@@ -1,0 +1,222 @@
+#include "drivewatch/QuarantineFolder_win.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "core/Utf16.h"
+#include "drivewatch/QuietDriveErrors_win.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+constexpr char kRecordHeader[] =
+    "\xEF\xBB\xBF"
+    "Карантин Зорвеля: что программа сняла с флешки. Байты хранятся без изменений.\r\n"
+    "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n"
+    "файл: файл вируса лежит целиком в указанном payload-N.bin.\r\n"
+    "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
+
+// "\\?\" before a drive path, so that every name on a drive can be reached as it is. Only
+// "<letter>:\…" paths are taken; the payload rule gives no others.
+std::wstring DrivePath(const std::string& path) {
+    const bool onDrive = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                         path[1] == ':' && path[2] == '\\';
+    return onDrive ? L"\\\\?\\" + Widen(path) : std::wstring{};
+}
+
+std::wstring LocalPath(const std::string& path) {
+    std::wstring wide = Widen(path);
+    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') return L"\\\\?\\" + wide;
+    return wide;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (Valid()) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// The whole file, or nullopt when it cannot be read or is larger than `limit`.
+std::optional<std::string> ReadWhole(const std::wstring& path, uint64_t limit) {
+    if (path.empty()) return std::nullopt;
+    QuietDriveErrors quiet;
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid()) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit)
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        if (!ReadFile(file.Get(), bytes.data() + done, chunk, &got, nullptr) || got == 0) return std::nullopt;
+        done += got;
+    }
+    // A file that grew while it was read is not whole.
+    char extra;
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), &extra, 1, &got, nullptr) || got != 0) return std::nullopt;
+    return bytes;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+std::string Now(const char* format) {
+    SYSTEMTIME time;
+    GetLocalTime(&time);
+    char text[64];
+    std::snprintf(text, sizeof text, format, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                  time.wSecond);
+    return text;
+}
+
+}  // namespace
+
+QuarantineFolder::QuarantineFolder(std::string folder) : folder_(std::move(folder)) {}
+
+QuarantineFolder::~QuarantineFolder() { CloseRun(); }
+
+void QuarantineFolder::BeginRun(char driveLetter) {
+    CloseRun();
+    driveLetter_ = driveLetter;
+}
+
+std::optional<std::string> QuarantineFolder::ReadShortcut(const std::string& path) {
+    return ReadWhole(DrivePath(path), kMaxShortcutBytes);
+}
+
+bool QuarantineFolder::IsFile(const std::string& path) {
+    const std::wstring wide = DrivePath(path);
+    if (wide.empty()) return false;
+    QuietDriveErrors quiet;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The run's folder and its two shared files, made at the first keep of the run.
+bool QuarantineFolder::OpenRun() {
+    if (!runFolder_.empty()) return bundle_ != nullptr;
+    const std::wstring base = LocalPath(folder_);
+    CreateDirectoryW(base.c_str(), nullptr);
+    const std::wstring stem = base + L"\\" + Widen(Now("%04u-%02u-%02u %02u-%02u-%02u")) + L" " +
+                              std::wstring(1, driveLetter_ ? static_cast<wchar_t>(driveLetter_) : L'_');
+    for (int attempt = 1; attempt <= 100 && runFolder_.empty(); ++attempt) {
+        const std::wstring candidate = attempt == 1 ? stem : stem + L" (" + std::to_wstring(attempt) + L")";
+        if (CreateDirectoryW(candidate.c_str(), nullptr)) runFolder_ = candidate;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    if (runFolder_.empty()) {
+        runFolder_ = L"?";  // no folder this run: nothing more is tried
+        return false;
+    }
+    HANDLE bundle = CreateFileW((runFolder_ + L"\\shortcuts.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE record = CreateFileW((runFolder_ + L"\\record.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (bundle == INVALID_HANDLE_VALUE || record == INVALID_HANDLE_VALUE) {
+        if (bundle != INVALID_HANDLE_VALUE) CloseHandle(bundle);
+        if (record != INVALID_HANDLE_VALUE) CloseHandle(record);
+        return false;
+    }
+    bundle_ = bundle;
+    record_ = record;
+    bundleSize_ = 0;
+    payloadFiles_ = 0;
+    if (!WriteAll(record_, kRecordHeader)) {
+        CloseRun();
+        runFolder_ = L"?";
+        return false;
+    }
+    return true;
+}
+
+bool QuarantineFolder::AppendRecord(const std::string& line) {
+    return WriteAll(record_, Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n");
+}
+
+bool QuarantineFolder::KeepShortcut(const std::string& path, std::string_view bytes) {
+    if (!OpenRun()) return false;
+    const uint64_t offset = bundleSize_;
+    if (!WriteAll(bundle_, bytes) ||
+        !AppendRecord("ярлык\t" + path + "\tshortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " +
+                      std::to_string(bytes.size()))) {
+        // A half-written entry is cut off, so the next one starts where the record says.
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(offset);
+        SetFilePointerEx(bundle_, end, nullptr, FILE_BEGIN);
+        SetEndOfFile(bundle_);
+        return false;
+    }
+    bundleSize_ += bytes.size();
+    return true;
+}
+
+bool QuarantineFolder::QuarantineFile(const std::string& path, const std::string& namedBy) {
+    const std::wstring source = DrivePath(path);
+    const std::optional<std::string> bytes = ReadWhole(source, kMaxFileBytes);
+    if (!bytes || !OpenRun()) return false;
+    const std::wstring copy = runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_ + 1) + L".bin";
+    bool stored = false;
+    {
+        Handle file(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        stored = file.Valid() && WriteAll(file.Get(), *bytes) && FlushFileBuffers(file.Get());
+    }
+    // The copy is read back before the original goes.
+    stored = stored && ReadWhole(copy, kMaxFileBytes) == bytes;
+    if (!stored) {
+        DeleteFileW(copy.c_str());
+        return false;
+    }
+    ++payloadFiles_;
+    // Recorded before the original goes: nothing leaves the drive that the record does not name.
+    if (!AppendRecord("файл\t" + path + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " + namedBy)) {
+        DeleteFileW(copy.c_str());
+        --payloadFiles_;
+        return false;
+    }
+    QuietDriveErrors quiet;
+    const DWORD attributes = GetFileAttributesW(source.c_str());
+    SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(source.c_str())) {
+        if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(source.c_str(), attributes);
+        AppendRecord("файл\t" + path + "\tостался на диске: диск не дал его удалить");
+        return false;
+    }
+    return true;
+}
+
+void QuarantineFolder::EndRun() {
+    if (bundle_) FlushFileBuffers(bundle_);
+    if (record_) FlushFileBuffers(record_);
+}
+
+void QuarantineFolder::CloseRun() {
+    EndRun();
+    if (bundle_) CloseHandle(bundle_);
+    if (record_) CloseHandle(record_);
+    bundle_ = record_ = nullptr;
+    runFolder_.clear();
+}
+
+}  // namespace zorvel::drivewatch
