@@ -40,7 +40,11 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
     while (root.NextEntry(name)) {
         if (IsShortcutName(name)) {
             const std::string path = state.currentDrive + ":\\" + name;
-            if (!cure || cure->BeforeShortcutDeleted(path)) root.DeleteEntry(path);
+            if (!cure || cure->BeforeShortcutDeleted(path)) {
+                root.DeleteEntry(path);
+            } else {
+                root.EntryLeft(path);
+            }
         }
     }
     root.EndSearch();

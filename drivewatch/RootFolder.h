@@ -21,6 +21,9 @@ public:
     virtual void DeleteEntry(const std::string& path) = 0;
     // Leaves the entry with no read-only, hidden, system or archive attribute; a failure is passed over.
     virtual void ResetAttributes(const std::string& path) = 0;
+    // An entry the recovery had to leave as it is (a shortcut that could not be kept): a search
+    // over a drive that has gone meanwhile ends here, as after a failed deletion.
+    virtual void EntryLeft(const std::string& path) { (void)path; }
 };
 
 }  // namespace zorvel::drivewatch

@@ -117,6 +117,11 @@ void Win32RootFolder::ResetAttributes(const std::string& path) {
     }
 }
 
+void Win32RootFolder::EntryLeft(const std::string& path) {
+    const std::wstring widePath = RootEntryPath(path);
+    if (!widePath.empty()) EndSearchIfDriveGone(widePath);
+}
+
 // A drive pulled out mid-pass need not fail the open search: Wine, for one, goes on giving the
 // names it has read. Those entries can no longer be restored, so the pass ends as it would on a
 // failed search, and its count stays the number of entries actually handled.

@@ -22,6 +22,7 @@ public:
     void EndSearch() override;
     void DeleteEntry(const std::string& path) override;
     void ResetAttributes(const std::string& path) override;
+    void EntryLeft(const std::string& path) override;
 
 private:
     void EndSearchIfDriveGone(const std::wstring& entryPath);

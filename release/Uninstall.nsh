@@ -1,5 +1,5 @@
-; The uninstaller: ends a running copy, then removes what the setup put in place and the settings
-; file the program wrote. A file the user put in the folder stays, and the folder with it. Anything
+; The uninstaller: ends a running copy, then removes what the setup put in place, the settings
+; file the program wrote and its quarantine. A file the user put in the folder stays, and the folder with it. Anything
 ; that cannot be removed is reported (silently: exit code 2), and the uninstaller and its entry
 ; stay so that it can be run again.
 
@@ -29,6 +29,11 @@ Section "Uninstall"
   StrCpy $Failures ""
   !insertmacro REMOVE_FILE "$INSTDIR\zorvel.exe"
   !insertmacro REMOVE_FILE "$INSTDIR\window.ini"
+  ; What the program took off drives and kept: it goes with the program.
+  RMDir /r "$INSTDIR\quarantine"
+  ${If} ${FileExists} "$INSTDIR\quarantine\*.*"
+    StrCpy $Failures "$Failures$\r$\n$INSTDIR\quarantine"
+  ${EndIf}
   !insertmacro REMOVE_FILE "${SHORTCUT}"
   !insertmacro REMOVE_RUN_VALUE
   ${If} ${Errors}

@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/Utf16.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/InfectedRoot_win.h"
 #include "tests/support/ProgramDriver_win.h"
+#include "tests/support/ShellLinkFile_win.h"
+#include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -56,8 +59,38 @@ bool BoxShown(const ProgramDriver& program) {
     return false;
 }
 
+// The infected root's shortcuts as real shell links, all naming the virus's script in the root,
+// which the program takes off the drive; or, without it, empty shortcut files.
+struct VirusLinks {
+    bool on = false;
+    std::string linkBytes;  // one real link, copied over every shortcut file
+
+    static constexpr char kScript[] = "helper.vbs";
+
+    void Put(const InfectedRoot& root) const {
+        if (!on) return;
+        const std::string drive = UnixFolderOfDrive(root.letter);
+        WriteFileBytes(Widen(std::string(1, root.letter) + ":\\" + kScript), "WScript.Echo 1");
+        SetFileAttributesW(Widen(std::string(1, root.letter) + ":\\" + kScript).c_str(),
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        const char* session = std::getenv("ZORVEL_TEST_SESSION");
+        if (!session) throw Exception("run the benchmark through tools/wine-session");
+        const std::string templatePath = std::string(session) + "/bench-link.bin";
+        WriteFileBytes(WinePathOfUnixPath(templatePath), linkBytes);
+        RunUnixCommand("cd '" + drive + "' && tee link*.lnk < '" + templatePath + "' > /dev/null");
+    }
+    // What the report says for the root.
+    std::string Report(const InfectedRoot& root) const {
+        return std::to_string(root.Survivors()) + kFoundAndRestored + (on ? "\r\nПомещено в карантин файлов вируса: 1" : "");
+    }
+    // The bare loop knows nothing of the script: it is taken away before the root is checked.
+    void AfterBareLoop(const InfectedRoot& root) const {
+        if (on) DeleteFileW(Widen(std::string(1, root.letter) + ":\\" + kScript).c_str());
+    }
+};
+
 // One recovery through the program: arrival notice sent, report box seen (looked for every 10 ms).
-double ProgramRecovery(const std::wstring& exe, const InfectedRoot& root) {
+double ProgramRecovery(const std::wstring& exe, const InfectedRoot& root, const VirusLinks& links) {
     ProgramDriver program(exe, MakeScratchFolder(L"bench-recovery"));
     program.SetAutomaticMode(true);
     const auto start = Clock::now();
@@ -67,7 +100,7 @@ double ProgramRecovery(const std::wstring& exe, const InfectedRoot& root) {
     }
     const double seconds = Seconds(Clock::now() - start).count();
     const auto box = program.WaitForMessageBox();
-    const std::string expected = std::to_string(root.Survivors()) + kFoundAndRestored;
+    const std::string expected = links.Report(root);
     if (!box || box->text != expected) throw Exception("the report said \"" + (box ? box->text : "") + "\"");
     ProgramDriver::CloseMessageBox(*box);
     answer.get();
@@ -162,34 +195,45 @@ void RunEndOfSession(const std::wstring& exe, int runs) {
                 Median(emptyTimes) / bare, kListItems);
 }
 
-void RunRecovery(const std::wstring& exe, int runs);
+void RunRecovery(const std::wstring& exe, int runs, const VirusLinks& links);
 void RunStartUp(const std::wstring& exe, int runs);
 
 int Run(const std::wstring& exe, int runs, const std::string& parts) {
     const auto wanted = [&](const char* part) { return parts.find(part) != std::string::npos; };
     if (wanted("session")) RunEndOfSession(exe, runs);
-    if (wanted("recovery")) RunRecovery(exe, runs);
+    if (wanted("recovery")) {
+        RunRecovery(exe, runs, VirusLinks{});
+        const std::wstring linkPath = MakeScratchFolder(L"bench-link") + L"\\virus.lnk";
+        VirusLinks links{true, MakeShellLink({"C:\\windows\\system32\\cmd.exe",
+                                              std::string("/c start ") + VirusLinks::kScript + " & exit"},
+                                             Narrow(linkPath))};
+        RunRecovery(exe, runs, links);
+    }
     if (wanted("startup")) RunStartUp(exe, runs);
     return 0;
 }
 
-void RunRecovery(const std::wstring& exe, int runs) {
+void RunRecovery(const std::wstring& exe, int runs, const VirusLinks& links) {
     const InfectedRoot root{TestDrive(0), kRootEntries};
-    std::printf("Recovery: %d entries in %c:\\ (%d shortcuts, the rest hidden+system), Automatic mode, %d runs\n",
-                root.entries, root.letter, root.Shortcuts(), runs);
+    std::printf("Recovery: %d entries in %c:\\ (%d shortcuts%s, the rest hidden+system), Automatic mode, %d runs\n",
+                root.entries, root.letter, root.Shortcuts(),
+                links.on ? " that are real shell links naming the virus's script" : "", runs);
     root.Fill();
+    links.Put(root);
     std::vector<double> program, bare;
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         // Every other run the bare loop goes first, so neither always finds the warmer caches.
         for (const bool programTurn : {run % 2 == 0, run % 2 != 0}) {
             if (programTurn) {
-                program.push_back(ProgramRecovery(exe, root));
+                program.push_back(ProgramRecovery(exe, root, links));
             } else {
                 bare.push_back(SecondsOf(BareRecovery, root.letter));
+                links.AfterBareLoop(root);
                 root.VerifyRestored();
             }
             root.Refill();
+            links.Put(root);
         }
         ratios.push_back(program.back() / bare.back());
         std::printf("  run %d: program %.3f s, bare loop %.3f s, ratio %.2f\n", run + 1, program.back(), bare.back(),

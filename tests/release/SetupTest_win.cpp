@@ -139,6 +139,11 @@ TEST_P(UninstallTest, EndsTheRunningCopyAndRemovesWhatWasInstalled) {
     auto running = InstalledCopy();
     const std::wstring userFile = InstallFolder() + L"\\my notes.txt";
     if (GetParam().userKeepsAFile) WriteFileBytes(userFile, "mine");
+    // What the program kept from a drive goes with it.
+    const std::wstring quarantine = InstallFolder() + L"\\quarantine";
+    ASSERT_TRUE(CreateDirectoryW(quarantine.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((quarantine + L"\\2026-12-17 10-00-00 E").c_str(), nullptr));
+    WriteFileBytes(quarantine + L"\\2026-12-17 10-00-00 E\\payload-1.bin", "virus");
 
     ASSERT_EQ(UninstallQuietly(), 0u);
 

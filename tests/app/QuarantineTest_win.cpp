@@ -1,0 +1,150 @@
+// The real zorvel.exe curing a drive infected as the shortcut virus leaves one: real shell links
+// made by the system's shell link object, the virus's script in a hidden folder and its library
+// in the root, real DOS attributes; the quarantine beside window.ini read back byte for byte.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Utf16.h"
+#include "tests/app/ProgramUnderTest_win.h"
+#include "tests/support/DriveFolder_win.h"
+#include "tests/support/ProgramDriver_win.h"
+#include "tests/support/ShellLinkFile_win.h"
+
+namespace zorvel::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::UnorderedElementsAre;
+
+constexpr uint32_t kHidden = FILE_ATTRIBUTE_HIDDEN;
+constexpr uint32_t kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+const std::string kFoundAndRestored = " файлов найденно и востановленно!!!";
+const std::string kScript = "' the virus's script\r\nCreateObject(\"WScript.Shell\").Run \"x\"\r\n";
+const std::string kLibrary = std::string("MZ\x90\0\x03\0library", 16);
+
+// An infected stick: the user's folder and file hidden, a shortcut for each that starts the
+// virus first, the virus's script in a hidden folder beside a file it keeps, its library in the
+// root, and a shortcut of the user's own that opens a document.
+struct InfectedStick {
+    std::map<std::string, std::string> links;  // path -> bytes as saved
+
+    void Make(char letter) {
+        const std::string root = std::string(1, letter) + ":\\";
+        EmptyDrive(letter);
+        MakeFolder(root + "Документы", kHiddenSystem);
+        MakeFile(root + "Документы\\План.txt", 0, "plan");
+        MakeFile(root + "Курсовая работа.docx", kHidden, "coursework");
+        MakeFolder(root + "WindowsServices", kHiddenSystem);
+        MakeFile(root + "WindowsServices\\helper.vbs", kHidden, kScript);
+        MakeFile(root + "WindowsServices\\settings.dat", kHidden, "not run by any shortcut");
+        MakeFile(root + "~$WQ.FAT32", kHiddenSystem, kLibrary);
+        links[root + "Документы.lnk"] = MakeShellLink(
+            {"C:\\windows\\system32\\cmd.exe",
+             "/c start wscript /e:VBScript WindowsServices\\helper.vbs & start explorer Документы & exit"},
+            root + "Документы.lnk");
+        links[root + "Курсовая работа.docx.lnk"] = MakeShellLink(
+            {"C:\\windows\\system32\\rundll32.exe", "~$WQ.FAT32,Start \"Курсовая работа.docx\""},
+            root + "Курсовая работа.docx.lnk");
+        // The same script again: it goes to the quarantine once.
+        links[root + "Фото.lnk"] = MakeShellLink(
+            {"C:\\windows\\system32\\cmd.exe", "/c start " + root + "WindowsServices\\HELPER.VBS"}, root + "Фото.lnk");
+        links[root + "Мой ярлык.lnk"] = MakeShellLink({root + "Курсовая работа.docx"}, root + "Мой ярлык.lnk");
+    }
+};
+
+std::string Folder(const std::wstring& path) { return Narrow(path); }
+
+TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBack) {
+    InfectedStick stick;
+    stick.Make('E');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"Quarantine"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    auto answer = program.Arrive('E');
+    const auto box = program.WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "3" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+
+    // What the user sees: the payload neither listed nor counted, a log line for each.
+    EXPECT_THAT(program.FilesList(),
+                UnorderedElementsAre("E:\\Документы", "E:\\Курсовая работа.docx", "E:\\WindowsServices",
+                                     ::testing::StartsWith("  *   *   *  \r3")));
+    const auto log = program.DeviceLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_THAT(log[2], ::testing::EndsWith(":Помещён в карантин: E:\\WindowsServices\\helper.vbs"));
+    EXPECT_THAT(log[3], ::testing::EndsWith(":Помещён в карантин: E:\\~$WQ.FAT32"));
+
+    // The drive: shortcuts and payload gone, everything else there and visible.
+    EXPECT_THAT(ListNames("E:\\"), ElementsAre("WindowsServices", "Документы", "Курсовая работа.docx"));
+    EXPECT_THAT(ListNames("E:\\WindowsServices"), ElementsAre("settings.dat"));
+    EXPECT_EQ(Attributes("E:\\Курсовая работа.docx") & kHiddenSystem, 0u);
+
+    // The quarantine: one folder for the run, nothing in it that a double-click runs.
+    const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
+    const auto runs = ListNames(quarantine);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_THAT(runs[0], ::testing::EndsWith(" E"));
+    const std::string run = quarantine + "\\" + runs[0];
+    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kScript);
+    EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-2.bin")), kLibrary);
+
+    // Each shortcut's bytes stand in shortcuts.bin where the record says.
+    const std::string bundle = ReadFileBytes(Widen(run + "\\shortcuts.bin"));
+    const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
+    size_t total = 0;
+    for (const auto& [path, bytes] : stick.links) {
+        const size_t at = record.find("ярлык\t" + path + "\tshortcuts.bin\tсмещение ");
+        ASSERT_NE(at, std::string::npos) << path << "\n" << record;
+        size_t offset = 0, length = 0;
+        ASSERT_EQ(std::sscanf(record.c_str() + record.find("смещение ", at), "смещение %zu\tдлина %zu", &offset,
+                              &length),
+                  2);
+        EXPECT_EQ(bundle.substr(offset, length), bytes) << path;
+        total += length;
+    }
+    EXPECT_EQ(bundle.size(), total);
+    EXPECT_THAT(record, HasSubstr("файл\tE:\\WindowsServices\\helper.vbs\tpayload-1.bin\tярлык E:\\Документы.lnk"));
+    EXPECT_THAT(record, HasSubstr("файл\tE:\\~$WQ.FAT32\tpayload-2.bin\tярлык E:\\Курсовая работа.docx.lnk"));
+}
+
+TEST(Quarantine, WithoutAPlaceToKeepThemShortcutsAndPayloadStayAndAreListed) {
+    InfectedStick stick;
+    stick.Make('F');
+    const std::wstring folder = MakeScratchFolder(L"QuarantineBlocked");
+    // A file where the quarantine folder would go: nothing can be kept.
+    WriteFileBytes(folder + L"\\quarantine", "in the way");
+    ProgramDriver program(WinePathOfUnixPath(programPath), folder);
+
+    auto answer = program.Arrive('F');
+    const auto box = program.WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "8" + kFoundAndRestored) << "every entry stays, shortcuts and library included";
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+
+    EXPECT_THAT(ListNames("F:\\"), Contains("Документы.lnk"));
+    EXPECT_THAT(ListNames("F:\\"), Contains("~$WQ.FAT32"));
+    EXPECT_THAT(ListNames("F:\\WindowsServices"), Contains("helper.vbs"));
+    EXPECT_EQ(Attributes("F:\\Документы.lnk") & kHiddenSystem, 0u) << "listed and reset as any entry";
+    const auto log = program.DeviceLog();
+    EXPECT_THAT(log, Contains(::testing::EndsWith(
+                         ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: F:\\Документы.lnk")));
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Помещён в карантин"))));
+    EXPECT_EQ(ReadFileBytes(folder + L"\\quarantine"), "in the way");
+}
+
+}  // namespace
+}  // namespace zorvel::testing

@@ -1,0 +1,84 @@
+#include "tests/support/ShellLinkFile_win.h"
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "core/Exception.h"
+#include "core/Utf16.h"
+
+namespace zorvel::testing {
+namespace {
+
+void Check(HRESULT result, const char* what) {
+    if (FAILED(result)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s failed: 0x%08lX", what, static_cast<unsigned long>(result));
+        throw Exception(text);
+    }
+}
+
+// COM for one call; the thread may have it already.
+class ComScope {
+public:
+    ComScope() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComScope() {
+        if (initialised_) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool initialised_;
+};
+
+template <typename T>
+class Released {
+public:
+    Released() = default;
+    ~Released() {
+        if (p_) p_->Release();
+    }
+    Released(const Released&) = delete;
+    Released& operator=(const Released&) = delete;
+    void** Out() { return reinterpret_cast<void**>(&p_); }
+    T* operator->() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+std::string ReadBytes(const std::wstring& path) {
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw Exception("cannot read the shortcut " + Narrow(path));
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+}  // namespace
+
+std::string MakeShellLink(const ShellLinkSpec& spec, const std::string& linkPath) {
+    const ComScope com;
+    Released<IShellLinkW> link;
+    Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Out()),
+          "CoCreateInstance(ShellLink)");
+    Check(link->SetPath(Widen(spec.target).c_str()), "IShellLink::SetPath");
+    if (!spec.arguments.empty()) Check(link->SetArguments(Widen(spec.arguments).c_str()), "IShellLink::SetArguments");
+    if (!spec.workingDir.empty())
+        Check(link->SetWorkingDirectory(Widen(spec.workingDir).c_str()), "IShellLink::SetWorkingDirectory");
+    Released<IPersistFile> file;
+    Check(link->QueryInterface(IID_IPersistFile, file.Out()), "QueryInterface(IPersistFile)");
+    const std::wstring path = Widen(linkPath);
+    Check(file->Save(path.c_str(), TRUE), "IPersistFile::Save");
+    return ReadBytes(path);
+}
+
+}  // namespace zorvel::testing
