@@ -6,10 +6,10 @@ namespace {
 // "Local\" is the session's namespace: a copy in another user's session has its own object.
 constexpr wchar_t kMutexName[] = L"Local\\Zorvel.OneCopyPerSession.7f3c2a91";
 constexpr wchar_t kMainWindowClass[] = L"Trux";
-// A copy still starting holds the object before its main window exists.
-constexpr int kWindowWaitSteps = 100;
+// A copy still starting holds the object before its main window exists; one that is busy (a
+// recovery of a large drive) answers late. This start gives up after a few seconds all told.
+constexpr DWORD kGiveUpAfterMs = 5000;
 constexpr DWORD kWindowWaitStepMs = 50;
-constexpr UINT kAnswerTimeoutMs = 5000;
 
 }  // namespace
 
@@ -30,7 +30,8 @@ UINT SingleInstance::ShowMessage() {
 }
 
 void SingleInstance::ShowRunningCopy() const {
-    for (int step = 0; step < kWindowWaitSteps; ++step) {
+    const ULONGLONG deadline = GetTickCount64() + kGiveUpAfterMs;
+    for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
         if (HWND running = FindWindowW(kMainWindowClass, nullptr)) {
             // This copy was just started by the user and may take the foreground; the running one
             // may not, unless it is given the right.
@@ -38,7 +39,8 @@ void SingleInstance::ShowRunningCopy() const {
             GetWindowThreadProcessId(running, &processId);
             AllowSetForegroundWindow(processId);
             DWORD_PTR answer = 0;
-            if (SendMessageTimeoutW(running, ShowMessage(), 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) &&
+            const UINT timeout = static_cast<UINT>(deadline - now);
+            if (SendMessageTimeoutW(running, ShowMessage(), 0, 0, SMTO_ABORTIFHUNG, timeout, &answer) &&
                 answer == static_cast<DWORD_PTR>(kShownAnswer))
                 return;
         }

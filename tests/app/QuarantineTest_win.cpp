@@ -108,10 +108,10 @@ TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBa
     for (const auto& [path, bytes] : stick.links) {
         const size_t at = record.find("ярлык\t" + path + "\tshortcuts.bin\tсмещение ");
         ASSERT_NE(at, std::string::npos) << path << "\n" << record;
-        size_t offset = 0, length = 0;
-        ASSERT_EQ(std::sscanf(record.c_str() + record.find("смещение ", at), "смещение %zu\tдлина %zu", &offset,
-                              &length),
-                  2);
+        const size_t offsetAt = record.find("смещение ", at) + std::string("смещение ").size();
+        const size_t lengthAt = record.find("длина ", at) + std::string("длина ").size();
+        const size_t offset = std::stoull(record.substr(offsetAt, record.find('\t', offsetAt) - offsetAt));
+        const size_t length = std::stoull(record.substr(lengthAt, record.find('\r', lengthAt) - lengthAt));
         EXPECT_EQ(bundle.substr(offset, length), bytes) << path;
         total += length;
     }

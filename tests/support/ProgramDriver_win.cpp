@@ -138,8 +138,9 @@ ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& fo
                         &processInfo_)) {
         throw std::runtime_error("cannot start " + Narrow(copy));
     }
-    if (!WaitUntil([&] { return IsVisible(MainWindow()); }, 60s, 10ms)) {
-        throw std::runtime_error("the main window did not show");
+    if (!WaitUntil([&] { return IsVisible(MainWindow()) || ExitCode(); }, 60s, 10ms) || ExitCode()) {
+        throw std::runtime_error(ExitCode() ? "the program ended at once (another copy running?)"
+                                            : "the main window did not show");
     }
     startUpTime_ = std::chrono::steady_clock::now() - started;
 }
@@ -165,7 +166,8 @@ ProgramDriver::~ProgramDriver() {
     if (processInfo_.hProcess) {
         if (WaitForSingleObject(processInfo_.hProcess, 0) == WAIT_TIMEOUT) {
             TerminateProcess(processInfo_.hProcess, 99);
-            WaitForSingleObject(processInfo_.hProcess, 5000);
+            // Gone for good before the next test starts a copy: one copy runs per session.
+            WaitForSingleObject(processInfo_.hProcess, 30000);
         }
         CloseHandle(processInfo_.hProcess);
         if (processInfo_.hThread) CloseHandle(processInfo_.hThread);

@@ -9,6 +9,7 @@
 
 #include "core/Exception.h"
 #include "core/Utf16.h"
+#include "tests/support/ProgramDriver_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -51,18 +52,6 @@ private:
     T* p_ = nullptr;
 };
 
-std::string ReadBytes(const std::wstring& path) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw Exception("cannot read the shortcut " + Narrow(path));
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 }  // namespace
 
 std::string MakeShellLink(const ShellLinkSpec& spec, const std::string& linkPath) {
@@ -78,7 +67,9 @@ std::string MakeShellLink(const ShellLinkSpec& spec, const std::string& linkPath
     Check(link->QueryInterface(IID_IPersistFile, file.Out()), "QueryInterface(IPersistFile)");
     const std::wstring path = Widen(linkPath);
     Check(file->Save(path.c_str(), TRUE), "IPersistFile::Save");
-    return ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.empty()) throw Exception("cannot read the shortcut " + linkPath);
+    return bytes;
 }
 
 }  // namespace zorvel::testing
