@@ -114,7 +114,7 @@ void RemoveEverythingInstalled() {
     for (DWORD processId : RunningCopies()) {
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
             TerminateProcess(process, 99);
-            WaitForSingleObject(process, 5000);
+            WaitForSingleObject(process, 30000);  // gone for good: its program file is replaced next
             CloseHandle(process);
         }
     }
