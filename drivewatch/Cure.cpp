@@ -60,6 +60,8 @@ bool Cure::BeforeShortcutDeleted(const std::string& path) {
 int Cure::QuarantinePayload() {
     int moved = 0;
     for (const Payload& file : payload_) {
+        // Gone already: moved under another spelling of its name (its 8.3 alias, say).
+        if (!store_.IsFile(file.path)) continue;
         if (store_.QuarantineFile(file.path, file.namedBy)) {
             ++moved;
             log_(kQuarantined + file.path);

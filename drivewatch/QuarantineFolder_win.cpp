@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Utf16.h"
@@ -18,11 +19,20 @@ constexpr char kRecordHeader[] =
     "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
 
 // "\\?\" before a drive path, so that every name on a drive can be reached as it is. Only
-// "<letter>:\…" paths are taken; the payload rule gives no others.
+// "<letter>:\name\…" paths are taken, the form the payload rule gives: with the prefix nothing is
+// normalised, so an empty, "." or ".." name would otherwise reach past what was meant.
 std::wstring DrivePath(const std::string& path) {
-    const bool onDrive = path.size() > 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+    const char letter = path.empty() ? '\0' : path[0];
+    const bool onDrive = path.size() > 3 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
                          path[1] == ':' && path[2] == '\\';
-    return onDrive ? L"\\\\?\\" + Widen(path) : std::wstring{};
+    if (!onDrive) return {};
+    for (size_t start = 3; start <= path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view name(path.data() + start, end - start);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return {};
+        start = end + 1;
+    }
+    return L"\\\\?\\" + Widen(path);
 }
 
 std::wstring LocalPath(const std::string& path) {
@@ -71,6 +81,15 @@ std::optional<std::string> ReadWhole(const std::wstring& path, uint64_t limit) {
     return bytes;
 }
 
+// A name from a drive, as a field of the record: a control character (which a drive formatted
+// elsewhere may hold) would start a line or a field of its own.
+std::string RecordField(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return text;
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -116,38 +135,35 @@ bool QuarantineFolder::IsFile(const std::string& path) {
 
 // The run's folder and its two shared files, made at the first keep of the run.
 bool QuarantineFolder::OpenRun() {
-    if (!runFolder_.empty()) return bundle_ != nullptr;
+    if (runState_ != RunState::NotOpened) return runState_ == RunState::Open;
+    runState_ = RunState::Failed;
     const std::wstring base = LocalPath(folder_);
     CreateDirectoryW(base.c_str(), nullptr);
     const std::wstring stem = base + L"\\" + Widen(Now("%04u-%02u-%02u %02u-%02u-%02u")) + L" " +
                               std::wstring(1, driveLetter_ ? static_cast<wchar_t>(driveLetter_) : L'_');
+    runFolder_.clear();
     for (int attempt = 1; attempt <= 100 && runFolder_.empty(); ++attempt) {
         const std::wstring candidate = attempt == 1 ? stem : stem + L" (" + std::to_wstring(attempt) + L")";
-        if (CreateDirectoryW(candidate.c_str(), nullptr)) runFolder_ = candidate;
-        else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+        if (CreateDirectoryW(candidate.c_str(), nullptr))
+            runFolder_ = candidate;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
     }
-    if (runFolder_.empty()) {
-        runFolder_ = L"?";  // no folder this run: nothing more is tried
-        return false;
-    }
+    if (runFolder_.empty()) return false;
     HANDLE bundle = CreateFileW((runFolder_ + L"\\shortcuts.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE record = CreateFileW((runFolder_ + L"\\record.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (bundle == INVALID_HANDLE_VALUE || record == INVALID_HANDLE_VALUE) {
-        if (bundle != INVALID_HANDLE_VALUE) CloseHandle(bundle);
-        if (record != INVALID_HANDLE_VALUE) CloseHandle(record);
+    if (bundle != INVALID_HANDLE_VALUE) bundle_ = bundle;
+    if (record != INVALID_HANDLE_VALUE) record_ = record;
+    if (!bundle_ || !record_ || !WriteAll(record_, kRecordHeader)) {
+        CloseRun();
+        runState_ = RunState::Failed;
         return false;
     }
-    bundle_ = bundle;
-    record_ = record;
     bundleSize_ = 0;
     payloadFiles_ = 0;
-    if (!WriteAll(record_, kRecordHeader)) {
-        CloseRun();
-        runFolder_ = L"?";
-        return false;
-    }
+    runState_ = RunState::Open;
     return true;
 }
 
@@ -158,9 +174,9 @@ bool QuarantineFolder::AppendRecord(const std::string& line) {
 bool QuarantineFolder::KeepShortcut(const std::string& path, std::string_view bytes) {
     if (!OpenRun()) return false;
     const uint64_t offset = bundleSize_;
-    if (!WriteAll(bundle_, bytes) ||
-        !AppendRecord("ярлык\t" + path + "\tshortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " +
-                      std::to_string(bytes.size()))) {
+    const std::string where = "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " +
+                              std::to_string(bytes.size());
+    if (!WriteAll(bundle_, bytes) || !AppendRecord("ярлык\t" + RecordField(path) + "\t" + where)) {
         // A half-written entry is cut off, so the next one starts where the record says.
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(offset);
@@ -190,7 +206,8 @@ bool QuarantineFolder::QuarantineFile(const std::string& path, const std::string
     }
     ++payloadFiles_;
     // Recorded before the original goes: nothing leaves the drive that the record does not name.
-    if (!AppendRecord("файл\t" + path + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " + namedBy)) {
+    if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " +
+                      RecordField(namedBy))) {
         DeleteFileW(copy.c_str());
         --payloadFiles_;
         return false;
@@ -200,7 +217,7 @@ bool QuarantineFolder::QuarantineFile(const std::string& path, const std::string
     SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(source.c_str())) {
         if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(source.c_str(), attributes);
-        AppendRecord("файл\t" + path + "\tостался на диске: диск не дал его удалить");
+        AppendRecord("файл\t" + RecordField(path) + "\tостался на диске: диск не дал его удалить");
         return false;
     }
     return true;
@@ -217,6 +234,7 @@ void QuarantineFolder::CloseRun() {
     if (record_) CloseHandle(record_);
     bundle_ = record_ = nullptr;
     runFolder_.clear();
+    runState_ = RunState::NotOpened;
 }
 
 }  // namespace zorvel::drivewatch

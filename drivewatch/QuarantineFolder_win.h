@@ -41,7 +41,9 @@ private:
 
     std::string folder_;
     char driveLetter_ = '\0';
-    std::wstring runFolder_;  // empty until the run's first keep
+    enum class RunState { NotOpened, Open, Failed };  // Failed: nothing more is tried in this run
+    RunState runState_ = RunState::NotOpened;
+    std::wstring runFolder_;
     void* bundle_ = nullptr;  // shortcuts.bin's HANDLE
     void* record_ = nullptr;  // record.txt's HANDLE
     uint64_t bundleSize_ = 0;

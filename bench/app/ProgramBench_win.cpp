@@ -81,7 +81,8 @@ struct VirusLinks {
     }
     // What the report says for the root.
     std::string Report(const InfectedRoot& root) const {
-        return std::to_string(root.Survivors()) + kFoundAndRestored + (on ? "\r\nПомещено в карантин файлов вируса: 1" : "");
+        const std::string quarantined = on ? "\r\nПомещено в карантин файлов вируса: 1" : "";
+        return std::to_string(root.Survivors()) + kFoundAndRestored + quarantined;
     }
     // The bare loop knows nothing of the script: it is taken away before the root is checked.
     void AfterBareLoop(const InfectedRoot& root) const {

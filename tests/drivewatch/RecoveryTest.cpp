@@ -325,6 +325,7 @@ public:
     std::set<std::string> files;                   // existing files, lower case
     std::set<std::string> refusedKeeps;            // shortcuts the quarantine cannot store
     std::set<std::string> refusedFiles;            // payload it cannot store
+    std::map<std::string, std::string> aliases;    // a file's other name (its 8.3 alias), lower case
 
     void BeginRun(char letter) override { events_.push_back(std::string("begin ") + (letter ? letter : '-')); }
     std::optional<std::string> ReadShortcut(const std::string& path) override {
@@ -342,6 +343,7 @@ public:
         if (refusedFiles.count(path)) return false;
         events_.push_back("quarantine " + path + " named by " + namedBy);
         files.erase(Lower(path));
+        if (const auto alias = aliases.find(Lower(path)); alias != aliases.end()) files.erase(alias->second);
         root_.DeleteEntry(path);  // it leaves the drive
         return true;
     }
@@ -421,6 +423,19 @@ TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
                                  ":Не удалось поместить в карантин, файл оставлен на диске: E:\\run.js"));
     EXPECT_THAT(host.filesList, ElementsAre("E:\\unread.lnk", "E:\\full.lnk", "E:\\run.js", Summary("3")));
     EXPECT_EQ(events.back(), "message 3 файлов найденно и востановленно!!!") << "nothing went to the quarantine";
+}
+
+TEST_F(CureTest, AFileNamedByItsShortNameToo) {
+    root.drives["E"] = {{"a.lnk", false, ""}, {"b.lnk", false, ""}, {"helper.vbs", false, "HELPER~1.VBS"}};
+    store.shortcuts = {{"E:\\a.lnk", VirusLink("helper.vbs", "a")}, {"E:\\b.lnk", VirusLink("HELPER~1.VBS", "b")}};
+    store.files = {"e:\\helper.vbs", "e:\\helper~1.vbs"};
+    store.aliases = {{"e:\\helper.vbs", "e:\\helper~1.vbs"}};
+    state.currentDrive = "E";
+
+    Button1Click(state, root, host, &cure);
+
+    // Moved once; the second name finds nothing left and says nothing.
+    EXPECT_THAT(log, ElementsAre(":Помещён в карантин: E:\\helper.vbs"));
 }
 
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
