@@ -19,13 +19,20 @@ std::string Folded(std::string path) {
     return path;
 }
 
+// The drive's files as the payload rule asks about them. The virus's shortcuts name the same few
+// files again and again, so each is looked up once a run.
 class StoreFiles final : public DriveFiles {
 public:
-    explicit StoreFiles(QuarantineStore& store) : store_(store) {}
-    bool IsFile(const std::string& path) override { return store_.IsFile(path); }
+    StoreFiles(QuarantineStore& store, std::unordered_map<std::string, bool>& known) : store_(store), known_(known) {}
+    bool IsFile(const std::string& path) override {
+        const auto [entry, added] = known_.try_emplace(Folded(path), false);
+        if (added) entry->second = store_.IsFile(path);
+        return entry->second;
+    }
 
 private:
     QuarantineStore& store_;
+    std::unordered_map<std::string, bool>& known_;
 };
 
 }  // namespace
@@ -38,6 +45,7 @@ void Cure::BeginRun(const std::string& currentDrive) {
     driveLetter_ = (letter >= 'A' && letter <= 'Z') ? letter : '\0';
     payload_.clear();
     noted_.clear();
+    knownFiles_.clear();
     store_.BeginRun(driveLetter_);
 }
 
@@ -50,7 +58,7 @@ bool Cure::BeforeShortcutDeleted(const std::string& path) {
     if (driveLetter_ == '\0' || bytes->size() > kMaxShellLinkBytes) return true;
     const std::optional<ShellLink> link = ReadShellLink(*bytes);
     if (!link) return true;
-    StoreFiles files(store_);
+    StoreFiles files(store_, knownFiles_);
     for (std::string& file : PayloadOf(*link, driveLetter_, files)) {
         if (noted_.insert(Folded(file)).second) payload_.push_back({std::move(file), path});
     }
@@ -71,6 +79,7 @@ int Cure::QuarantinePayload() {
     }
     store_.EndRun();
     payload_.clear();
+    knownFiles_.clear();
     return moved;
 }
 

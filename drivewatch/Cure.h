@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,6 +55,7 @@ private:
     };
     std::vector<Payload> payload_;
     std::unordered_set<std::string> noted_;  // payload paths, folded to lower case
+    std::unordered_map<std::string, bool> knownFiles_;  // whether a path is a file, for this run
 };
 
 // The report's line about the quarantine; empty when nothing went there.

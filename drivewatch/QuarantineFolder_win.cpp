@@ -63,21 +63,21 @@ std::optional<std::string> ReadWhole(const std::wstring& path, uint64_t limit) {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid()) return std::nullopt;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit)
-        return std::nullopt;
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
+    // A disk file's read comes back short only at its end, so a shortcut (a few kilobytes) takes
+    // one read: under Wine every call is a trip to its server, and a root holds thousands.
+    constexpr size_t kChunk = 64 * 1024;
+    std::string bytes;
+    for (;;) {
+        const size_t done = bytes.size();
+        if (done > limit) return std::nullopt;
+        bytes.resize(done + kChunk);
         DWORD got = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!ReadFile(file.Get(), bytes.data() + done, chunk, &got, nullptr) || got == 0) return std::nullopt;
-        done += got;
+        if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(kChunk), &got, nullptr))
+            return std::nullopt;
+        bytes.resize(done + got);
+        if (got < kChunk) break;
     }
-    // A file that grew while it was read is not whole.
-    char extra;
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), &extra, 1, &got, nullptr) || got != 0) return std::nullopt;
+    if (bytes.size() > limit) return std::nullopt;
     return bytes;
 }
 
@@ -167,8 +167,17 @@ bool QuarantineFolder::OpenRun() {
     return true;
 }
 
+// The record's lines are written in batches: one write per shortcut would double the calls a
+// large root costs. The bytes they describe are written at once.
 bool QuarantineFolder::AppendRecord(const std::string& line) {
-    return WriteAll(record_, Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n");
+    pendingRecord_ += Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n";
+    return pendingRecord_.size() < kRecordBatchBytes || WriteRecord();
+}
+
+bool QuarantineFolder::WriteRecord() {
+    const bool written = !record_ || WriteAll(record_, pendingRecord_);
+    pendingRecord_.clear();
+    return written;
 }
 
 bool QuarantineFolder::KeepShortcut(const std::string& path, std::string_view bytes) {
@@ -207,7 +216,8 @@ bool QuarantineFolder::QuarantineFile(const std::string& path, const std::string
     ++payloadFiles_;
     // Recorded before the original goes: nothing leaves the drive that the record does not name.
     if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " +
-                      RecordField(namedBy))) {
+                      RecordField(namedBy)) ||
+        !WriteRecord()) {
         DeleteFileW(copy.c_str());
         --payloadFiles_;
         return false;
@@ -224,6 +234,7 @@ bool QuarantineFolder::QuarantineFile(const std::string& path, const std::string
 }
 
 void QuarantineFolder::EndRun() {
+    WriteRecord();
     if (bundle_) FlushFileBuffers(bundle_);
     if (record_) FlushFileBuffers(record_);
 }

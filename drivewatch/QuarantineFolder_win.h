@@ -37,6 +37,7 @@ public:
 private:
     bool OpenRun();
     bool AppendRecord(const std::string& line);
+    bool WriteRecord();  // the lines not yet written
     void CloseRun();
 
     std::string folder_;
@@ -48,6 +49,8 @@ private:
     void* record_ = nullptr;  // record.txt's HANDLE
     uint64_t bundleSize_ = 0;
     int payloadFiles_ = 0;
+    std::string pendingRecord_;
+    static constexpr size_t kRecordBatchBytes = 64 * 1024;
 };
 
 }  // namespace zorvel::drivewatch

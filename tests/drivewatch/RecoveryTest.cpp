@@ -338,7 +338,11 @@ public:
         events_.push_back("keep " + path);
         return true;
     }
-    bool IsFile(const std::string& path) override { return files.count(Lower(path)) > 0; }
+    int isFileCalls = 0;
+    bool IsFile(const std::string& path) override {
+        ++isFileCalls;
+        return files.count(Lower(path)) > 0;
+    }
     bool QuarantineFile(const std::string& path, const std::string& namedBy) override {
         if (refusedFiles.count(path)) return false;
         events_.push_back("quarantine " + path + " named by " + namedBy);
@@ -403,6 +407,8 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsL
                             "end", "list " + Summary("2"),
                             "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1"));
     EXPECT_EQ(state.recoveryCount, 2);
+    // The script is looked up once for both shortcuts, and once more just before it is moved.
+    EXPECT_EQ(store.isFileCalls, 2);
 }
 
 TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
