@@ -1,7 +1,6 @@
 #include "drivewatch/Cure.h"
 
-#include <algorithm>
-
+#include "core/AsciiCase.h"
 #include "drivewatch/Payload.h"
 #include "drivewatch/ShellLink.h"
 
@@ -12,20 +11,13 @@ const std::string kQuarantined = ":Помещён в карантин: ";
 const std::string kPayloadLeft = ":Не удалось поместить в карантин, файл оставлен на диске: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
 
-// Drive paths compare without regard to ASCII case, as the file system compares them.
-std::string Folded(std::string path) {
-    std::transform(path.begin(), path.end(), path.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return path;
-}
-
 // The drive's files as the payload rule asks about them. The virus's shortcuts name the same few
 // files again and again, so each is looked up once a run.
 class StoreFiles final : public DriveFiles {
 public:
     StoreFiles(QuarantineStore& store, std::unordered_map<std::string, bool>& known) : store_(store), known_(known) {}
     bool IsFile(const std::string& path) override {
-        const auto [entry, added] = known_.try_emplace(Folded(path), false);
+        const auto [entry, added] = known_.try_emplace(AsciiLower(path), false);
         if (added) entry->second = store_.IsFile(path);
         return entry->second;
     }
@@ -60,7 +52,7 @@ bool Cure::BeforeShortcutDeleted(const std::string& path) {
     if (!link) return true;
     StoreFiles files(store_, knownFiles_);
     for (std::string& file : PayloadOf(*link, driveLetter_, files)) {
-        if (noted_.insert(Folded(file)).second) payload_.push_back({std::move(file), path});
+        if (noted_.insert(AsciiLower(file)).second) payload_.push_back({std::move(file), path});
     }
     return true;
 }

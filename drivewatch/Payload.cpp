@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 
+#include "core/AsciiCase.h"
+
 namespace zorvel::drivewatch {
 namespace {
 
@@ -24,18 +26,6 @@ constexpr size_t kMaxArgumentBytes = 32 * 1024;
 constexpr size_t kMaxLookUps = 64;
 // The longest path the system accepts.
 constexpr size_t kMaxPathBytes = 32767;
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        c = AsciiLower(c);
-    }
-    return lower;
-}
 
 bool IsAsciiLetter(char c) {
     return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';

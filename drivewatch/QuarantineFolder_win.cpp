@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/LongPath_win.h"
 #include "core/Utf16.h"
 #include "drivewatch/QuietDriveErrors_win.h"
 
@@ -32,13 +33,7 @@ std::wstring DrivePath(const std::string& path) {
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return {};
         start = end + 1;
     }
-    return L"\\\\?\\" + Widen(path);
-}
-
-std::wstring LocalPath(const std::string& path) {
-    std::wstring wide = Widen(path);
-    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') return L"\\\\?\\" + wide;
-    return wide;
+    return ExtendedPath(path);
 }
 
 class Handle {
@@ -137,7 +132,7 @@ bool QuarantineFolder::IsFile(const std::string& path) {
 bool QuarantineFolder::OpenRun() {
     if (runState_ != RunState::NotOpened) return runState_ == RunState::Open;
     runState_ = RunState::Failed;
-    const std::wstring base = LocalPath(folder_);
+    const std::wstring base = ExtendedPath(folder_);
     CreateDirectoryW(base.c_str(), nullptr);
     const std::wstring stem = base + L"\\" + Widen(Now("%04u-%02u-%02u %02u-%02u-%02u")) + L" " +
                               std::wstring(1, driveLetter_ ? static_cast<wchar_t>(driveLetter_) : L'_');

@@ -1,5 +1,7 @@
 #include "drivewatch/Recovery.h"
 
+#include "core/AsciiCase.h"
+
 namespace zorvel::drivewatch {
 namespace {
 
@@ -12,9 +14,7 @@ bool IsShortcutName(const std::string& name) {
     if (name.size() < 4) {
         return false;
     }
-    const std::string tail = name.substr(name.size() - 4);
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'l' && lower(tail[2]) == 'n' && lower(tail[3]) == 'k';
+    return AsciiLower(std::string_view(name).substr(name.size() - 4)) == ".lnk";
 }
 
 // The Files list's update held from the first line to the last one of a run, whatever happens.

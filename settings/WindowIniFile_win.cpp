@@ -5,29 +5,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/LongPath_win.h"
 #include "core/Utf16.h"
 
 namespace zorvel::settings {
 namespace {
-
-constexpr std::wstring_view kExtendedPrefix = L"\\\\?\\";
-constexpr std::wstring_view kExtendedUncPrefix = L"\\\\?\\UNC\\";
-
-// The file calls get the "\\?\" form of the path, the only form that reaches past MAX_PATH.
-std::wstring ExtendedPath(std::string_view path) {
-    std::wstring wide = Widen(path);
-    if (wide.starts_with(kExtendedPrefix)) return wide;
-    if (wide.starts_with(L"\\\\")) return std::wstring(kExtendedUncPrefix) + wide.substr(2);
-    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') return std::wstring(kExtendedPrefix) + wide;
-    return wide;
-}
-
-// The path as the user knows it, without a "\\?\" the system may have handed us.
-std::wstring PlainPath(std::wstring path) {
-    if (path.starts_with(kExtendedUncPrefix)) return L"\\\\" + path.substr(kExtendedUncPrefix.size());
-    if (path.starts_with(kExtendedPrefix)) return path.substr(kExtendedPrefix.size());
-    return path;
-}
 
 class FileHandle {
 public:

@@ -54,15 +54,15 @@ private:
 
 }  // namespace
 
-std::string MakeShellLink(const ShellLinkSpec& spec, const std::string& linkPath) {
+std::string MakeShellLink(const ShellLinkFields& fields, const std::string& linkPath) {
     const ComScope com;
     Released<IShellLinkW> link;
     Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Out()),
           "CoCreateInstance(ShellLink)");
-    Check(link->SetPath(Widen(spec.target).c_str()), "IShellLink::SetPath");
-    if (!spec.arguments.empty()) Check(link->SetArguments(Widen(spec.arguments).c_str()), "IShellLink::SetArguments");
-    if (!spec.workingDir.empty())
-        Check(link->SetWorkingDirectory(Widen(spec.workingDir).c_str()), "IShellLink::SetWorkingDirectory");
+    Check(link->SetPath(Widen(fields.target).c_str()), "IShellLink::SetPath");
+    if (!fields.arguments.empty()) Check(link->SetArguments(Widen(fields.arguments).c_str()), "IShellLink::SetArguments");
+    if (!fields.workingDir.empty())
+        Check(link->SetWorkingDirectory(Widen(fields.workingDir).c_str()), "IShellLink::SetWorkingDirectory");
     Released<IPersistFile> file;
     Check(link->QueryInterface(IID_IPersistFile, file.Out()), "QueryInterface(IPersistFile)");
     const std::wstring path = Widen(linkPath);

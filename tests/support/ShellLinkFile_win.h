@@ -6,7 +6,7 @@
 
 namespace zorvel::testing {
 
-struct ShellLinkSpec {
+struct ShellLinkFields {
     std::string target;  // the program or file the shortcut opens
     std::string arguments = {};
     std::string workingDir = {};
@@ -14,6 +14,6 @@ struct ShellLinkSpec {
 
 // Saves the shortcut at `linkPath` (UTF-8, "E:\name.lnk") and gives the file's bytes. Throws
 // zorvel::Exception when the system refuses.
-std::string MakeShellLink(const ShellLinkSpec& spec, const std::string& linkPath);
+std::string MakeShellLink(const ShellLinkFields& fields, const std::string& linkPath);
 
 }  // namespace zorvel::testing
