@@ -1,7 +1,10 @@
 #include "drivewatch/Cure.h"
 
-#include "core/AsciiCase.h"
-#include "drivewatch/Payload.h"
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "drivewatch/DrivePath.h"
 #include "drivewatch/ShellLink.h"
 
 namespace zorvel::drivewatch {
@@ -9,23 +12,69 @@ namespace {
 
 const std::string kQuarantined = ":Помещён в карантин: ";
 const std::string kPayloadLeft = ":Не удалось поместить в карантин, файл оставлен на диске: ";
+const std::string kRunLimitReached = ":Карантин этой проверки заполнен (не больше 512 МБ), файл оставлен на диске: ";
+const std::string kDiskSpaceFloor =
+    ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на диске: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
 
-// The drive's files as the payload rule asks about them. The virus's shortcuts name the same few
-// files again and again, so each is looked up once a run.
+const std::string& LineFor(QuarantineOutcome outcome) {
+    switch (outcome) {
+        case QuarantineOutcome::Moved:
+            return kQuarantined;
+        case QuarantineOutcome::RunLimitReached:
+            return kRunLimitReached;
+        case QuarantineOutcome::DiskSpaceFloor:
+            return kDiskSpaceFloor;
+        case QuarantineOutcome::NotStored:
+            break;
+    }
+    return kPayloadLeft;
+}
+
+// The drive's files as the payload rule asks about them, through the quarantine's look-ups.
 class StoreFiles final : public DriveFiles {
 public:
-    StoreFiles(QuarantineStore& store, std::unordered_map<std::string, bool>& known) : store_(store), known_(known) {}
-    bool IsFile(const std::string& path) override {
-        const auto [entry, added] = known_.try_emplace(AsciiLower(path), false);
-        if (added) entry->second = store_.IsFile(path);
-        return entry->second;
-    }
+    explicit StoreFiles(QuarantineStore& store) : store_(store) {}
+    std::optional<DriveItem> Look(const std::string& path) override { return store_.Look(path); }
 
 private:
     QuarantineStore& store_;
-    std::unordered_map<std::string, bool>& known_;
 };
+
+// The folders of "E:\a\b\x.vbs" below the root, deepest first: "E:\a\b", "E:\a".
+std::vector<std::string> FoldersAbove(const std::string& path) {
+    std::vector<std::string> folders;
+    for (size_t end = path.rfind('\\'); end != std::string::npos && end > 2; end = path.rfind('\\', end - 1)) {
+        folders.push_back(path.substr(0, end));
+    }
+    return folders;
+}
+
+size_t Depth(const std::string& path) { return static_cast<size_t>(std::count(path.begin(), path.end(), '\\')); }
+
+// After the quarantine, the folders that held a moved file and are now empty go too, deepest
+// first, when they are the virus's: hidden or system, or inside such a folder. An empty folder
+// loses nothing, and the removal itself fails on one that still holds anything.
+void RemoveEmptiedVirusFolders(QuarantineStore& store, std::vector<std::string> folders) {
+    std::map<std::string, bool> hidden;  // by path, as found before anything was removed
+    const auto isHidden = [&](const std::string& folder) {
+        const auto [entry, added] = hidden.try_emplace(FoldName(folder), false);
+        if (added) {
+            const std::optional<DriveItem> item = store.Look(folder);
+            entry->second = item && IsHiddenOrSystem(item->attributes);
+        }
+        return entry->second;
+    };
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+    std::set<std::string> tried;
+    for (const std::string& folder : folders) {
+        if (!tried.insert(FoldName(folder)).second) continue;
+        std::vector<std::string> chain = FoldersAbove(folder);
+        chain.insert(chain.begin(), folder);
+        if (std::any_of(chain.begin(), chain.end(), isHidden)) store.RemoveEmptyFolder(folder);
+    }
+}
 
 }  // namespace
 
@@ -35,43 +84,39 @@ Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log)
 void Cure::BeginRun(const std::string& currentDrive) {
     const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
     driveLetter_ = (letter >= 'A' && letter <= 'Z') ? letter : '\0';
-    payload_.clear();
-    noted_.clear();
-    knownFiles_.clear();
+    rule_.Begin(driveLetter_);
     store_.BeginRun(driveLetter_);
 }
 
+void Cure::NoteRootEntry(const RootEntry& entry) { rule_.AddRootEntry(entry); }
+
 bool Cure::BeforeShortcutDeleted(const std::string& path) {
-    const std::optional<std::string> bytes = store_.ReadShortcut(path);
-    if (!bytes || !store_.KeepShortcut(path, *bytes)) {
+    const std::optional<std::string> head = store_.KeepShortcut(path, kMaxShellLinkBytes + 1);
+    if (!head) {
         log_(kShortcutLeft + path);
         return false;
     }
-    if (driveLetter_ == '\0' || bytes->size() > kMaxShellLinkBytes) return true;
-    const std::optional<ShellLink> link = ReadShellLink(*bytes);
-    if (!link) return true;
-    StoreFiles files(store_, knownFiles_);
-    for (std::string& file : PayloadOf(*link, driveLetter_, files)) {
-        if (noted_.insert(AsciiLower(file)).second) payload_.push_back({std::move(file), path});
-    }
+    if (driveLetter_ == '\0' || head->size() > kMaxShellLinkBytes) return true;
+    if (const std::optional<ShellLink> link = ReadShellLink(*head)) rule_.AddShortcut(path, *link);
     return true;
 }
 
 int Cure::QuarantinePayload() {
+    StoreFiles files(store_);
     int moved = 0;
-    for (const Payload& file : payload_) {
-        // Gone already: moved under another spelling of its name (its 8.3 alias, say).
-        if (!store_.IsFile(file.path)) continue;
-        if (store_.QuarantineFile(file.path, file.namedBy)) {
-            ++moved;
-            log_(kQuarantined + file.path);
-        } else {
-            log_(kPayloadLeft + file.path);
-        }
+    std::vector<std::string> emptiedFolders;
+    for (const PayloadFile& file : rule_.Decide(files)) {
+        // Gone already: moved under another spelling of its name.
+        const std::optional<DriveItem> item = store_.Look(file.path);
+        if (!item || (item->attributes & kAttributeFolder) != 0) continue;
+        const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
+        log_(LineFor(outcome) + file.path);
+        if (outcome != QuarantineOutcome::Moved) continue;
+        ++moved;
+        for (std::string& folder : FoldersAbove(file.path)) emptiedFolders.push_back(std::move(folder));
     }
+    RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders));
     store_.EndRun();
-    payload_.clear();
-    knownFiles_.clear();
     return moved;
 }
 

@@ -33,18 +33,21 @@ private:
 
 void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, Cure* cure) {
     state.recoveryCount = 0;
-    std::string name;
+    RootEntry entry;
     if (cure) cure->BeginRun(state.currentDrive);
 
-    root.StartSearch(state.currentDrive + ":\\*.lnk");
-    while (root.NextEntry(name)) {
-        if (IsShortcutName(name)) {
-            const std::string path = state.currentDrive + ":\\" + name;
-            if (!cure || cure->BeforeShortcutDeleted(path)) {
-                root.DeleteEntry(path);
-            } else {
-                root.EntryLeft(path);
-            }
+    // With a cure the pass looks at every root entry, so that the cure learns the root as the
+    // drive came, names and attributes, in the same one search; only shortcuts are acted on.
+    root.StartSearch(state.currentDrive + (cure ? ":\\*.*" : ":\\*.lnk"));
+    while (root.NextEntry(entry)) {
+        if (cure) cure->NoteRootEntry(entry);
+        if (!IsShortcutName(entry.name)) continue;
+        const std::string path = state.currentDrive + ":\\" + entry.name;
+        // A folder named like a shortcut is no shortcut to keep; its deletion fails as it always did.
+        if (!cure || entry.IsFolder() || cure->BeforeShortcutDeleted(path)) {
+            root.DeleteEntry(path);
+        } else {
+            root.EntryLeft(path);
         }
     }
     root.EndSearch();
@@ -57,8 +60,11 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
         // The list is redrawn once, before the box opens, and not at every line.
         const FilesListUpdate update(host);
         root.StartSearch(state.currentDrive + ":\\*.*");
-        while (root.NextEntry(name)) {
-            const std::string path = state.currentDrive + ":\\" + name;
+        while (root.NextEntry(entry)) {
+            // Windows keeps these hidden and system on every drive it writes to: they are not the
+            // user's files, and revealing them only clutters the drive.
+            if (IsSystemsOwnFolder(entry)) continue;
+            const std::string path = state.currentDrive + ":\\" + entry.name;
             host.AppendFilesList(path);
             root.ResetAttributes(path);
             ++state.recoveryCount;

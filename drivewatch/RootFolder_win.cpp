@@ -64,23 +64,26 @@ void Win32RootFolder::StartSearch(const std::string& pattern) {
     search_ = handle;
     firstPending_ = true;
     firstName_ = data.cFileName;
+    firstAttributes_ = data.dwFileAttributes;
 }
 
-bool Win32RootFolder::NextEntry(std::string& name) {
+bool Win32RootFolder::NextEntry(RootEntry& entry) {
     if (search_ == nullptr) {
         return false;
     }
     if (firstPending_) {
         firstPending_ = false;
         if (!IsDotEntry(firstName_.c_str())) {
-            name = Narrow(firstName_);
+            entry.name = Narrow(firstName_);
+            entry.attributes = firstAttributes_;
             return true;
         }
     }
     WIN32_FIND_DATAW data;
     while (FindNextFileW(search_, &data)) {
         if (!IsDotEntry(data.cFileName)) {
-            name = Narrow(data.cFileName);
+            entry.name = Narrow(data.cFileName);
+            entry.attributes = data.dwFileAttributes;
             return true;
         }
     }

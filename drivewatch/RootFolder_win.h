@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "drivewatch/RootFolder.h"
@@ -18,7 +19,7 @@ public:
     Win32RootFolder& operator=(const Win32RootFolder&) = delete;
 
     void StartSearch(const std::string& pattern) override;
-    bool NextEntry(std::string& name) override;
+    bool NextEntry(RootEntry& entry) override;
     void EndSearch() override;
     void DeleteEntry(const std::string& path) override;
     void ResetAttributes(const std::string& path) override;
@@ -30,6 +31,7 @@ private:
     void* search_ = nullptr;  // the open search's HANDLE, null when none is open
     bool firstPending_ = false;
     std::wstring firstName_;
+    uint32_t firstAttributes_ = 0;
 };
 
 }  // namespace zorvel::drivewatch

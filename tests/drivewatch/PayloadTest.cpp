@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -15,7 +16,9 @@
 namespace zorvel::drivewatch {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -23,24 +26,77 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Existing files by path, matched without regard to case; folders are not files. Every question
-// is kept, so that a test can see what the rule asked about.
-class FakeDriveFiles : public DriveFiles {
+constexpr uint32_t kH = kAttributeHidden;
+constexpr uint32_t kS = kAttributeSystem;
+constexpr uint32_t kHS = kAttributeHidden | kAttributeSystem;
+constexpr uint32_t kRO = kAttributeReadOnly;
+constexpr uint32_t kDir = kAttributeFolder;
+
+// A file or folder of drive E ("E:\dir\x.vbs") with its attributes as the drive came.
+struct Item {
+    std::string path;
+    uint32_t attributes = 0;
+};
+
+// A root shortcut of drive E and what it says.
+struct Shortcut {
+    std::string name;  // "setup.exe.lnk"
+    ShellLink link;
+};
+
+// Drive E: every item, and the folders on the way to each (plain ones unless listed), matched
+// without regard to case, with short names that stand for long ones. Every look-up is kept, so
+// that a test can see what the rule asked about.
+class FakeDrive : public DriveFiles {
 public:
-    explicit FakeDriveFiles(const std::vector<std::string>& paths) {
-        for (const std::string& path : paths) {
-            files_.insert(Lower(path));
+    explicit FakeDrive(const std::vector<Item>& items, std::map<std::string, std::string> shortNames = {})
+        : shortNames_(std::move(shortNames)) {
+        for (const Item& item : items) {
+            if (!item.path.starts_with("E:\\")) continue;  // another drive's file tempts a wrong rule
+            for (size_t at = item.path.find('\\', 3); at != std::string::npos; at = item.path.find('\\', at + 1)) {
+                items_.try_emplace(Lower(item.path.substr(0, at)), DriveItem{kDir, item.path.substr(0, at)});
+            }
+            items_[Lower(item.path)] = DriveItem{item.attributes, item.path};
         }
     }
-    bool IsFile(const std::string& path) override {
+    std::optional<DriveItem> Look(const std::string& path) override {
         asked.push_back(path);
-        return files_.contains(Lower(path));
+        std::string key = Lower(path);
+        if (const auto alias = shortNames_.find(key); alias != shortNames_.end()) key = Lower(alias->second);
+        const auto found = items_.find(key);
+        if (found == items_.end()) return std::nullopt;
+        return found->second;
+    }
+    // The root as the recovery's first search sees it: the items' root entries and the shortcuts.
+    std::vector<RootEntry> Root(const std::vector<Shortcut>& shortcuts) const {
+        std::vector<RootEntry> root;
+        for (const auto& [key, item] : items_) {
+            if (item.longPath.find('\\', 3) == std::string::npos) root.push_back({item.longPath.substr(3), item.attributes});
+        }
+        for (const Shortcut& shortcut : shortcuts) root.push_back({shortcut.name, 0});
+        return root;
     }
     std::vector<std::string> asked;
 
 private:
-    std::set<std::string> files_;
+    std::map<std::string, DriveItem> items_;
+    std::map<std::string, std::string> shortNames_;  // lower-case short path -> long path
 };
+
+// The rule's decision for drive E.
+std::vector<PayloadFile> Decide(FakeDrive& drive, const std::vector<Shortcut>& shortcuts) {
+    PayloadRule rule;
+    rule.Begin('E');
+    for (const RootEntry& entry : drive.Root(shortcuts)) rule.AddRootEntry(entry);
+    for (const Shortcut& shortcut : shortcuts) rule.AddShortcut("E:\\" + shortcut.name, shortcut.link);
+    return rule.Decide(drive);
+}
+
+std::vector<std::string> Paths(const std::vector<PayloadFile>& payload) {
+    std::vector<std::string> paths;
+    for (const PayloadFile& file : payload) paths.push_back(file.path);
+    return paths;
+}
 
 // A question the rule may ask: an absolute path on drive E, in the form the payload list uses.
 bool IsNormalisedOnDriveE(const std::string& path) {
@@ -55,11 +111,18 @@ bool IsNormalisedOnDriveE(const std::string& path) {
 
 const char kCmd[] = "C:\\Windows\\System32\\cmd.exe";
 const char kCmdVariable[] = "%windir%\\system32\\cmd.exe";
+const char kWscript[] = "C:\\Windows\\System32\\wscript.exe";
+
+// ---- What a shortcut names, and how its command line is read ----
+//
+// Each shortcut here is named after no root entry (the drive-named shortcut of the single-shortcut
+// variants) and every file listed exists, hidden and system, beside a hidden folder: so the payload
+// is exactly what the shortcut runs from the drive.
 
 struct PayloadCase {
     const char* name;
     ShellLink link;
-    std::vector<std::string> files;  // the existing files (a file outside drive E tempts a wrong rule)
+    std::vector<std::string> files;  // the existing files, hidden and system
     std::vector<std::string> payload;
 };
 
@@ -212,9 +275,11 @@ class PayloadTable : public ::testing::TestWithParam<PayloadCase> {};
 
 TEST_P(PayloadTable, FindsWhatTheShortcutRunsFromTheDrive) {
     const PayloadCase& c = GetParam();
-    FakeDriveFiles files(c.files);
-    EXPECT_THAT(PayloadOf(c.link, 'E', files), ElementsAreArray(c.payload));
-    for (const std::string& path : files.asked) {
+    std::vector<Item> items = {{"E:\\Photos", kDir | kHS}};
+    for (const std::string& file : c.files) items.push_back({file, kHS});
+    FakeDrive drive(items);
+    EXPECT_THAT(Paths(Decide(drive, {{"KINGSTON.lnk", c.link}})), ElementsAreArray(c.payload));
+    for (const std::string& path : drive.asked) {
         EXPECT_TRUE(IsNormalisedOnDriveE(path)) << "asked about " << path;
     }
 }
@@ -222,49 +287,219 @@ TEST_P(PayloadTable, FindsWhatTheShortcutRunsFromTheDrive) {
 INSTANTIATE_TEST_SUITE_P(Payload, PayloadTable, ::testing::ValuesIn(kPayloadCases),
                          [](const ::testing::TestParamInfo<PayloadCase>& info) { return info.param.name; });
 
+// ---- Whose file it is: the virus's or the user's ----
+
+// The per-entry variant's mask: the command interpreter starts the script, then the entry.
+ShellLink Mask(const std::string& script, const std::string& entry) {
+    return {.linkInfoPath = kCmd, .arguments = "/c start " + script + "&start " + entry + "&exit"};
+}
+
+struct EvidenceCase {
+    const char* name;
+    std::vector<Item> drive;
+    std::vector<Shortcut> shortcuts;
+    std::vector<std::string> payload;
+};
+
+std::ostream& operator<<(std::ostream& out, const EvidenceCase& c) {
+    return out << c.name;
+}
+
+const EvidenceCase kEvidenceCases[] = {
+    // What the virus leaves: it must go.
+    {"MaskStartsScriptBeforeTheUsersInstaller",
+     {{"E:\\setup.exe", kHS}, {"E:\\x.vbs", kHS}},
+     {{"setup.exe.lnk", Mask("x.vbs", "setup.exe")}},
+     {"E:\\x.vbs"}},
+    {"MaskWithoutExtensionHandsTheDocumentToTheScript",
+     {{"E:\\photo.jpg", kHS}, {"E:\\WindowsServices", kDir | kHS}, {"E:\\WindowsServices\\x.vbs", kHS}},
+     {{"photo.lnk", {.linkInfoPath = kWscript, .arguments = "WindowsServices\\x.vbs \"photo.jpg\""}}},
+     {"E:\\WindowsServices\\x.vbs"}},
+    {"MaskOfAHiddenFolderRunsAProgramElsewhereInstead",
+     {{"E:\\Photos", kDir | kH}, {"E:\\RECYCLER", kDir | kHS}, {"E:\\RECYCLER\\S-1-5-21\\x.exe", 0}},
+     {{"Photos.lnk", {.linkInfoPath = "E:\\RECYCLER\\S-1-5-21\\x.exe"}}},
+     {"E:\\RECYCLER\\S-1-5-21\\x.exe"}},
+    {"MaskScriptVisibleItself",  // what a mask runs besides its entry is the virus's, whatever it looks like
+     {{"E:\\tool.bat", kHS}, {"E:\\x.js", 0}},
+     {{"tool.bat.lnk", Mask("x.js", "tool.bat")}},
+     {"E:\\x.js"}},
+    {"DriveNamedShortcutHandsHiddenLibraryToRundll",
+     {{"E:\\\xC2\xA0", kDir | kHS}, {"E:\\\xC2\xA0\\report.docx", 0}, {"E:\\~$WQ.FAT32", kHS}},
+     {{"KINGSTON (8GB).lnk",
+       {.environmentPath = "%windir%\\system32\\rundll32.exe", .arguments = "~$WQ.FAT32,Main \xC2\xA0"}}},
+     {"E:\\~$WQ.FAT32"}},
+    {"DriveNamedShortcutRunsVisibleScriptFromHiddenFolder",
+     {{"E:\\Documents", kDir | kH}, {"E:\\WindowsServices", kDir | kS}, {"E:\\WindowsServices\\helper.vbs", 0}},
+     {{"USB.lnk", {.environmentPath = kCmdVariable, .arguments = "/c start WindowsServices\\helper.vbs"}}},
+     {"E:\\WindowsServices\\helper.vbs"}},
+    {"DriveNamedShortcutFamilies",
+     {{"E:\\Docs", kDir | kH},
+      {"E:\\sys", kDir | kHS},
+      {"E:\\sys\\setup.sct", 0},
+      {"E:\\sys\\lib.bin", 0},
+      {"E:\\x.ps1", kH},
+      {"E:\\app.hta", kS}},
+     {{"a.lnk", {.relativePath = "regsvr32", .arguments = "/s /n /i:sys\\setup.sct sys\\lib.bin"}},
+      {"b.lnk", {.relativePath = "powershell.exe", .arguments = "-ExecutionPolicy Bypass -File x.ps1"}},
+      {"c.lnk", {.environmentPath = "%windir%\\system32\\mshta.exe", .arguments = "E:\\app.hta"}}},
+     {"E:\\sys\\setup.sct", "E:\\sys\\lib.bin", "E:\\x.ps1", "E:\\app.hta"}},
+    {"OneScriptNamedBySeveralShortcutsGoesOnce",
+     {{"E:\\a.docx", kHS}, {"E:\\Photos", kDir | kHS}, {"E:\\x.vbs", kHS}},
+     {{"a.docx.lnk", Mask("x.vbs", "a.docx")},
+      {"Photos.lnk", Mask("E:\\X.VBS", "explorer Photos")},
+      {"USB.lnk", {.linkInfoPath = "E:\\x.vbs"}}},
+     {"E:\\x.vbs"}},
+    {"HiddenFileInsideTheMaskedFolder",
+     {{"E:\\Browser", kDir | kH}, {"E:\\Browser\\run.vbs", kHS}},
+     {{"Browser.lnk", {.linkInfoPath = kCmd, .arguments = "/c start Browser\\run.vbs&explorer Browser"}}},
+     {"E:\\Browser\\run.vbs"}},
+
+    // What people keep on their sticks: it stays.
+    {"MaskedEntriesWhateverTheirType",
+     {{"E:\\setup.exe", kHS},
+      {"E:\\tool.bat", kHS},
+      {"E:\\install.msi", kHS},
+      {"E:\\my app.exe", kHS},
+      {"E:\\it's mine.cmd", kHS},
+      {"E:\\x.vbs", kHS}},
+     {{"setup.exe.lnk", Mask("x.vbs", "setup.exe")},
+      {"tool.lnk", Mask("x.vbs", "tool.bat")},
+      {"install.msi.lnk", Mask("x.vbs", "\"install.msi\"")},
+      {"my app.exe.lnk", Mask("x.vbs", "my\" \"app.exe")},
+      {"it's mine.cmd.lnk", Mask("x.vbs", "\"E:\\it's mine.cmd\"")}},
+     {"E:\\x.vbs"}},
+    {"MaskedEntryNamedByItsShortName",
+     {{"E:\\setup file.exe", kHS}, {"E:\\x.vbs", kHS}},
+     {{"setup file.exe.lnk", Mask("x.vbs", "SETUP~1.EXE")}},
+     {"E:\\x.vbs"}},
+    {"AnotherMasksEntryIsTheUsersToo",
+     {{"E:\\a.txt", kHS}, {"E:\\b.exe", kHS}, {"E:\\x.vbs", kHS}},
+     {{"a.txt.lnk", Mask("x.vbs", "b.exe")}, {"b.exe.lnk", Mask("x.vbs", "b.exe")}},
+     {"E:\\x.vbs"}},
+    {"UsersShortcutToPortableProgramInFolderTheVirusHid",
+     {{"E:\\Tools", kDir | kHS}, {"E:\\Tools\\editor.exe", 0}, {"E:\\Tools\\run.bat", kRO}},
+     {{"Editor.lnk", {.linkInfoPath = "E:\\Tools\\editor.exe", .workingDir = "E:\\Tools"}},
+      {"Run.lnk", {.relativePath = ".\\Tools\\run.bat"}}},
+     {}},
+    {"ProgramInTheFolderTheShortcutIsNamedAfter",
+     {{"E:\\Browser", kDir | kH}, {"E:\\Browser\\browser.exe", 0}, {"E:\\Browser\\start.cmd", 0}},
+     {{"Browser.lnk", {.linkInfoPath = "E:\\Browser\\browser.exe"}},
+      {"Browser.exe.lnk", {.linkInfoPath = kCmd, .arguments = "/c Browser\\start.cmd"}}},
+     {}},
+    {"MaskOpeningItsEntryDirectly",
+     {{"E:\\setup.exe", kHS}, {"E:\\Game", kDir | kHS}, {"E:\\Game\\game.exe", kHS}},
+     {{"setup.lnk", {.linkInfoPath = "E:\\setup.exe"}}, {"Game.lnk", {.linkInfoPath = "E:\\Game"}}},
+     {}},
+    {"VisibleBatchFileThroughCmdOnInfectedStick",
+     {{"E:\\Photos", kDir | kHS}, {"E:\\backup.bat", 0}, {"E:\\Scripts", kDir}, {"E:\\Scripts\\sync.vbs", 0}},
+     {{"Backup.lnk", {.linkInfoPath = kCmd, .arguments = "/c backup.bat"}},
+      {"Sync.lnk", {.linkInfoPath = kWscript, .arguments = "Scripts\\sync.vbs"}}},
+     {}},
+    {"ShortcutNamedAfterVisibleEntryIsNoMask",
+     {{"E:\\Photos", kDir | kHS}, {"E:\\notes.txt", 0}, {"E:\\Tools", kDir}, {"E:\\Tools\\viewer.exe", 0}},
+     {{"notes.lnk", {.linkInfoPath = kCmd, .arguments = "/c start Tools\\viewer.exe notes.txt"}}},
+     {}},
+    {"CleanStickWithTheUsersShortcutsAndTheSystemsFolders",
+     {{"E:\\System Volume Information", kDir | kHS},
+      {"E:\\$RECYCLE.BIN", kDir | kHS},
+      {"E:\\Tools", kDir},
+      {"E:\\Tools\\editor.exe", 0},
+      {"E:\\backup.bat", 0},
+      {"E:\\Tools\\helper.vbs", kH}},
+     {{"Editor.lnk", {.linkInfoPath = "E:\\Tools\\editor.exe"}},
+      {"Backup.lnk", {.linkInfoPath = kCmd, .arguments = "/c start backup.bat & wscript Tools\\helper.vbs"}},
+      {"Tools.lnk", Mask("Tools\\helper.vbs", "Tools\\editor.exe")}},
+     {}},
+    {"DocumentsFoldersAndFilesNoShortcutNames",
+     {{"E:\\Docs", kDir | kHS}, {"E:\\report.docx", kHS}, {"E:\\other.vbs", kHS}, {"E:\\Docs\\x.exe", kHS}},
+     {{"report.docx.lnk", Mask("report.docx", "Docs")}, {"Docs.lnk", Mask("Docs", "report.docx")}},
+     {}},
+};
+
+class EvidenceTable : public ::testing::TestWithParam<EvidenceCase> {};
+
+TEST_P(EvidenceTable, TakesTheVirusFilesAndLeavesTheUsers) {
+    const EvidenceCase& c = GetParam();
+    FakeDrive drive(c.drive, {{"e:\\setup~1.exe", "E:\\setup file.exe"}});
+    EXPECT_THAT(Paths(Decide(drive, c.shortcuts)), ElementsAreArray(c.payload));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payload, EvidenceTable, ::testing::ValuesIn(kEvidenceCases),
+                         [](const ::testing::TestParamInfo<EvidenceCase>& info) { return info.param.name; });
+
+TEST(PayloadEvidence, EachFileIsNamedByTheFirstShortcutThatRunsIt) {
+    FakeDrive drive({{"E:\\a.docx", kHS}, {"E:\\b.docx", kHS}, {"E:\\x.vbs", kHS}});
+    const auto payload = Decide(drive, {{"a.docx.lnk", Mask("x.vbs", "a.docx")}, {"b.docx.lnk", Mask("x.vbs", "b.docx")}});
+    ASSERT_EQ(payload.size(), 1u);
+    EXPECT_EQ(payload[0].namedBy, "E:\\a.docx.lnk");
+}
+
+// The root's entries come from the snapshot: a drive of a thousand masks asks about nothing in
+// the root, and about a deeper file once.
+TEST(PayloadEvidence, LooksUpEachFileBelowTheRootOnceAndNothingInTheRoot) {
+    std::vector<Item> items = {{"E:\\sys", kDir | kHS}, {"E:\\sys\\x.vbs", kHS}};
+    std::vector<Shortcut> shortcuts;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string entry = "file " + std::to_string(i) + ".exe";
+        items.push_back({"E:\\" + entry, kHS});
+        shortcuts.push_back({entry + ".lnk", Mask("sys\\x.vbs", "\"" + entry + "\"")});
+    }
+    FakeDrive drive(items);
+    EXPECT_THAT(Paths(Decide(drive, shortcuts)), ElementsAre("E:\\sys\\x.vbs"));
+    EXPECT_THAT(drive.asked, ElementsAre("E:\\sys\\x.vbs"));
+}
+
 TEST(PayloadDriveLetter, LowerCaseLetterGivesUpperCasePaths) {
-    FakeDriveFiles files({"G:\\helper.vbs"});
-    const ShellLink link{.linkInfoPath = "g:\\helper.vbs"};
-    EXPECT_THAT(PayloadOf(link, 'g', files), ElementsAreArray({"G:\\helper.vbs"}));
+    FakeDrive drive({});
+    PayloadRule rule;
+    rule.Begin('g');
+    rule.AddRootEntry({"helper.vbs", kHS});
+    rule.AddShortcut("G:\\a.lnk", {.linkInfoPath = "g:\\helper.vbs"});
+    EXPECT_THAT(Paths(rule.Decide(drive)), ElementsAre("G:\\helper.vbs"));
 }
 
 TEST(PayloadDriveLetter, NotALetterNamesNothing) {
-    FakeDriveFiles files({"1:\\helper.vbs"});
-    EXPECT_TRUE(PayloadOf(ShellLink{.linkInfoPath = "1:\\helper.vbs"}, '1', files).empty());
-    EXPECT_TRUE(files.asked.empty());
+    FakeDrive drive({});
+    PayloadRule rule;
+    rule.Begin('1');
+    rule.AddRootEntry({"helper.vbs", kHS});
+    rule.AddShortcut("1:\\a.lnk", {.linkInfoPath = "1:\\helper.vbs"});
+    EXPECT_THAT(rule.Decide(drive), IsEmpty());
+    EXPECT_THAT(drive.asked, IsEmpty());
 }
 
 // A hostile shortcut may name thousands of files or carry a huge command line.
-TEST(PayloadBounds, LooksUpAtMostSixtyFourNames) {
+TEST(PayloadBounds, TakesAtMostSixtyFourNamesFromOneShortcut) {
     std::string arguments = "/c";
-    std::vector<std::string> existing;
+    std::vector<Item> existing = {{"E:\\d", kDir | kHS}};
     for (int i = 0; i < 1000; ++i) {
-        arguments += " start x" + std::to_string(i) + ".vbs &";
-        existing.push_back("E:\\x" + std::to_string(i) + ".vbs");
+        arguments += " start d\\x" + std::to_string(i) + ".vbs &";
+        existing.push_back({"E:\\d\\x" + std::to_string(i) + ".vbs", kHS});
     }
-    FakeDriveFiles files(existing);
-    const std::vector<std::string> payload = PayloadOf({.environmentPath = kCmdVariable, .arguments = arguments}, 'E', files);
-    EXPECT_EQ(files.asked.size(), 64u);
+    FakeDrive drive(existing);
+    const auto payload = Paths(Decide(drive, {{"USB.lnk", {.environmentPath = kCmdVariable, .arguments = arguments}}}));
     EXPECT_EQ(payload.size(), 64u);
-    EXPECT_EQ(payload.front(), "E:\\x0.vbs");
+    EXPECT_EQ(payload.front(), "E:\\d\\x0.vbs");
+    EXPECT_LE(drive.asked.size(), 64u);
 }
 
 TEST(PayloadBounds, ReadsOnlyTheCommandLinesFirst32Kilobytes) {
-    FakeDriveFiles files({"E:\\near.vbs", "E:\\far.vbs"});
+    FakeDrive drive({{"E:\\near.vbs", kHS}, {"E:\\far.vbs", kHS}});
     const std::string arguments = "/c start near.vbs &" + std::string(32 * 1024, ' ') + "start far.vbs";
-    EXPECT_THAT(PayloadOf({.environmentPath = kCmdVariable, .arguments = arguments}, 'E', files),
-                ElementsAreArray({"E:\\near.vbs"}));
+    EXPECT_THAT(Paths(Decide(drive, {{"USB.lnk", {.environmentPath = kCmdVariable, .arguments = arguments}}})),
+                ElementsAre("E:\\near.vbs"));
 }
 
 // Fields made of the pieces that trip path and command-line handling, in many random orders: the
-// rule asks only about normalised paths on the drive, within its bound, and names each file once.
+// rule asks only about normalised paths on the drive, each once, and names only existing files.
 TEST(PayloadBounds, RandomFieldsKeepTheRule) {
     const std::vector<std::string> pieces = {
         "E:", "e:", "C:", "\\", "/", "\\\\", "//", ".", "..", "x.vbs", "Y.VBS", "d", "lib.dat", ",", ",Main",
         " ", "\t", "\"", "'", "&", "&&", "|", "(", ")", "^", "%", "%CD%", "cmd", "wscript.exe", "rundll32",
         "regsvr32", "powershell", "-File", "/c", "/i:", "//B", "start", "con", "?", ":", "\\\\?\\", "...",
-        "x.vbs.", "\xC3\xA9", std::string(1, '\0'),
+        "x.vbs.", "\xC3\xA9", "X~1.VBS", std::string(1, '\0'),
     };
+    const std::set<std::string> existing = {"e:\\x.vbs", "e:\\d\\x.vbs", "e:\\lib.dat", "e:\\d\\y.vbs", "e:\\d\\lib.dat"};
     std::mt19937 random(20240611);
     const auto field = [&] {
         std::string text;
@@ -274,24 +509,24 @@ TEST(PayloadBounds, RandomFieldsKeepTheRule) {
         }
         return text;
     };
-    FakeDriveFiles files({"E:\\x.vbs", "E:\\d\\x.vbs", "E:\\lib.dat", "E:\\d\\Y.VBS", "E:\\d\\lib.dat"});
     for (int round = 0; round < 20000; ++round) {
-        files.asked.clear();
+        FakeDrive drive({{"E:\\x.vbs", kHS}, {"E:\\d", kDir | kH}, {"E:\\d\\x.vbs", 0}, {"E:\\lib.dat", kS},
+                         {"E:\\d\\Y.VBS", kS}, {"E:\\d\\lib.dat", 0}});
         const ShellLink link{.idListPath = field(),
                              .linkInfoPath = field(),
                              .environmentPath = field(),
                              .relativePath = field(),
                              .workingDir = field(),
                              .arguments = field() + field() + field()};
-        const std::vector<std::string> payload = PayloadOf(link, 'E', files);
-        ASSERT_LE(files.asked.size(), 64u);
+        const std::vector<std::string> payload = Paths(Decide(drive, {{field() + ".lnk", link}}));
+        ASSERT_LE(drive.asked.size(), 64u);
         std::set<std::string> seen;
-        for (const std::string& path : files.asked) {
+        for (const std::string& path : drive.asked) {
             ASSERT_TRUE(IsNormalisedOnDriveE(path)) << "asked about " << path;
             ASSERT_TRUE(seen.insert(Lower(path)).second) << "asked twice about " << path;
         }
         for (const std::string& path : payload) {
-            ASSERT_NE(std::find(files.asked.begin(), files.asked.end(), path), files.asked.end()) << path;
+            ASSERT_TRUE(existing.contains(Lower(path))) << path;
         }
     }
 }
@@ -313,6 +548,15 @@ TEST(RunsCode, ByExtensionWithoutRegardToCase) {
     for (const Row& row : rows) {
         EXPECT_EQ(RunsCode(row.name), row.runsCode) << row.name;
     }
+}
+
+TEST(SystemsOwnFolders, OnlyTheseFoldersByName) {
+    EXPECT_TRUE(IsSystemsOwnFolder({"System Volume Information", kDir | kHS}));
+    EXPECT_TRUE(IsSystemsOwnFolder({"$Recycle.Bin", kDir | kHS}));
+    EXPECT_TRUE(IsSystemsOwnFolder({"SYSTEM VOLUME INFORMATION", kDir}));
+    EXPECT_FALSE(IsSystemsOwnFolder({"System Volume Information", kHS})) << "a file of that name is no folder of the system's";
+    EXPECT_FALSE(IsSystemsOwnFolder({"RECYCLER", kDir | kHS})) << "the virus's favourite disguise";
+    EXPECT_FALSE(IsSystemsOwnFolder({"System Volume Information ", kDir | kHS}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::Contains;
 using ::testing::Not;
+using ::testing::IsEmpty;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -30,7 +31,8 @@ std::string Lower(std::string text) {
 struct Entry {
     std::string name;
     bool folder = false;
-    std::string shortName;  // the 8.3 alias the system also matches patterns against
+    std::string shortName;    // the 8.3 alias the system also matches patterns against
+    uint32_t attributes = 0;  // hidden, system, read-only as the drive came (the folder bit aside)
 };
 
 // Drives by letter, each a root of entries in the order the file system returns them. Patterns
@@ -57,15 +59,16 @@ public:
         for (const Entry& e : drive->second) {
             const bool shortcutMatch = Lower(e.name).ends_with(".lnk") || Lower(e.shortName).ends_with(".lnk");
             if (mask == "*.*" || (mask == "*.lnk" && shortcutMatch)) {
-                matches_.push_back(e.name);
+                matches_.push_back(e);
             }
         }
     }
-    bool NextEntry(std::string& name) override {
+    bool NextEntry(RootEntry& entry) override {
         if (!open_ || given_ == failAfter || matches_.empty()) {
             return false;
         }
-        name = matches_.front();
+        const Entry& e = matches_.front();
+        entry = {e.name, e.attributes | (e.folder ? kAttributeFolder : 0u)};
         matches_.erase(matches_.begin());
         ++given_;
         return true;
@@ -80,6 +83,8 @@ public:
         Erase(path, /*filesOnly=*/true);
     }
     void ResetAttributes(const std::string& path) override { events_.push_back("reset " + path); }
+    // A folder taken away without a call of the recovery's own.
+    void RemoveFolder(const std::string& path) { Erase(path, /*filesOnly=*/false); }
 
 private:
     void Erase(const std::string& path, bool filesOnly) {
@@ -90,7 +95,7 @@ private:
     }
 
     std::vector<std::string>& events_;
-    std::vector<std::string> matches_;
+    std::vector<Entry> matches_;
     bool open_ = false;
     int given_ = 0;
 };
@@ -315,40 +320,50 @@ TEST_F(Button1ClickTest, OnlyLongNamesEndingInLnkAreDeleted) {
                                      "delete E:\\файл.lnk"));
 }
 
-// The quarantine as the cure sees it: shortcuts' bytes come from `shortcuts`, files from `files`
-// (paths folded to lower case); every call lands in the shared event list.
+// The quarantine as the cure sees it, over the fake root: shortcuts' bytes come from `shortcuts`,
+// the drive's files and folders below the root and in it from `items` (paths folded to lower
+// case); every change lands in the shared event list.
 class FakeStore : public QuarantineStore {
 public:
     explicit FakeStore(std::vector<std::string>& events, FakeRoot& root) : events_(events), root_(root) {}
 
-    std::map<std::string, std::string> shortcuts;  // path -> bytes
-    std::set<std::string> files;                   // existing files, lower case
-    std::set<std::string> refusedKeeps;            // shortcuts the quarantine cannot store
-    std::set<std::string> refusedFiles;            // payload it cannot store
-    std::map<std::string, std::string> aliases;    // a file's other name (its 8.3 alias), lower case
+    std::map<std::string, std::string> shortcuts;                // path -> bytes
+    std::map<std::string, DriveItem> items;                      // lower-case path -> item
+    std::set<std::string> refusedKeeps;                          // shortcuts the quarantine cannot store
+    std::map<std::string, QuarantineOutcome> refusedFiles;       // payload it does not take, and why
+    std::map<std::string, std::string> aliases;                  // lower-case short path -> long path
+    int lookCalls = 0;
 
     void BeginRun(char letter) override { events_.push_back(std::string("begin ") + (letter ? letter : '-')); }
-    std::optional<std::string> ReadShortcut(const std::string& path) override {
+    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override {
         const auto found = shortcuts.find(path);
-        if (found == shortcuts.end()) return std::nullopt;
+        if (found == shortcuts.end() || refusedKeeps.count(path)) return std::nullopt;
+        events_.push_back("keep " + path);
+        return found->second.substr(0, headBytes);
+    }
+    std::optional<DriveItem> Look(const std::string& path) override {
+        ++lookCalls;
+        std::string key = Lower(path);
+        if (const auto alias = aliases.find(key); alias != aliases.end()) key = Lower(alias->second);
+        const auto found = items.find(key);
+        if (found == items.end()) return std::nullopt;
         return found->second;
     }
-    bool KeepShortcut(const std::string& path, std::string_view) override {
-        if (refusedKeeps.count(path)) return false;
-        events_.push_back("keep " + path);
-        return true;
-    }
-    int isFileCalls = 0;
-    bool IsFile(const std::string& path) override {
-        ++isFileCalls;
-        return files.count(Lower(path)) > 0;
-    }
-    bool QuarantineFile(const std::string& path, const std::string& namedBy) override {
-        if (refusedFiles.count(path)) return false;
+    QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override {
+        if (const auto refused = refusedFiles.find(path); refused != refusedFiles.end()) return refused->second;
         events_.push_back("quarantine " + path + " named by " + namedBy);
-        files.erase(Lower(path));
-        if (const auto alias = aliases.find(Lower(path)); alias != aliases.end()) files.erase(alias->second);
+        items.erase(Lower(path));
         root_.DeleteEntry(path);  // it leaves the drive
+        return QuarantineOutcome::Moved;
+    }
+    bool RemoveEmptyFolder(const std::string& path) override {
+        const std::string inside = Lower(path) + "\\";
+        for (const auto& [key, item] : items) {
+            if (key.starts_with(inside)) return false;
+        }
+        events_.push_back("remove folder " + path);
+        items.erase(Lower(path));
+        root_.RemoveFolder(path);
         return true;
     }
     void EndRun() override { events_.push_back("end run"); }
@@ -358,15 +373,22 @@ private:
     FakeRoot& root_;
 };
 
+// A shortcut that runs the command interpreter with these arguments.
+std::string CmdLink(const std::string& arguments) {
+    linkfile::LinkFile link;
+    link.strings[linkfile::kHasRelativePath] = "..\\..\\..\\Windows\\System32\\cmd.exe";
+    link.strings[linkfile::kHasArguments] = arguments;
+    return link.Bytes();
+}
+
 // A shortcut as the virus makes it: the command interpreter starts a script of the drive, then
 // opens the hidden entry.
 std::string VirusLink(const std::string& script, const std::string& entry) {
-    linkfile::LinkFile link;
-    link.strings[linkfile::kHasRelativePath] = "..\\..\\..\\Windows\\System32\\cmd.exe";
-    link.strings[linkfile::kHasArguments] = "/c start wscript /e:VBScript.Encode " + script + " & start explorer \"" +
-                                           entry + "\" & exit";
-    return link.Bytes();
+    return CmdLink("/c start wscript /e:VBScript.Encode " + script + " & start explorer \"" + entry + "\" & exit");
 }
+
+constexpr uint32_t kHidden = kAttributeHidden;
+constexpr uint32_t kHiddenSystem = kAttributeHidden | kAttributeSystem;
 
 class CureTest : public Button1ClickTest {
 protected:
@@ -376,27 +398,41 @@ protected:
                   log.push_back(words);
                   events.push_back("log" + words);
               }};
+
+    // Drive E as it came: entries of the root in the file system's order, and the files and
+    // folders below it; a shortcut's bytes are given by `shortcuts`.
+    struct Put {
+        std::string path;  // "E:\name" or "E:\dir\name"
+        uint32_t attributes = 0;
+        bool folder = false;
+    };
+    void Drive(const std::vector<Put>& puts) {
+        state.currentDrive = "E";
+        for (const Put& put : puts) {
+            const uint32_t attributes = put.attributes | (put.folder ? kAttributeFolder : 0u);
+            store.items[Lower(put.path)] = DriveItem{attributes, put.path};
+            if (put.path.find('\\', 3) == std::string::npos) {
+                root.drives["E"].push_back({put.path.substr(3), put.folder, "", put.attributes});
+            }
+        }
+    }
 };
 
 TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsListed) {
-    root.drives["E"] = {
-        {"Docs", true, ""},
-        {"Docs.lnk", false, ""},
-        {"helper.vbs", false, ""},  // the virus's script in the root
-        {"Photos.lnk", false, ""},
-        {"notes.txt", false, ""},
-        {"own.lnk", false, ""},  // the user's own shortcut: kept, deleted, nothing else
-    };
+    Drive({{"E:\\Docs", kHidden, true},
+           {"E:\\Docs.lnk"},
+           {"E:\\helper.vbs", kHiddenSystem},  // the virus's script in the root
+           {"E:\\Photos.lnk"},
+           {"E:\\notes.txt", kHidden},
+           {"E:\\own.lnk"}});  // the user's own shortcut: kept, deleted, nothing else
     store.shortcuts = {{"E:\\Docs.lnk", VirusLink("helper.vbs", "Docs")},
                        {"E:\\Photos.lnk", VirusLink("HELPER.VBS", "Photos")},  // the same file again
                        {"E:\\own.lnk", "not a link at all"}};
-    store.files = {"e:\\helper.vbs", "e:\\notes.txt"};
-    state.currentDrive = "E";
 
     Button1Click(state, root, host, &cure);
 
     EXPECT_THAT(events,
-                ElementsAre("begin E", "search E:\\*.lnk",  //
+                ElementsAre("begin E", "search E:\\*.*",  //
                             "keep E:\\Docs.lnk", "delete E:\\Docs.lnk", "keep E:\\Photos.lnk",
                             "delete E:\\Photos.lnk", "keep E:\\own.lnk", "delete E:\\own.lnk", "end",
                             "quarantine E:\\helper.vbs named by E:\\Docs.lnk", "delete E:\\helper.vbs",
@@ -407,48 +443,119 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsL
                             "end", "list " + Summary("2"),
                             "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1"));
     EXPECT_EQ(state.recoveryCount, 2);
-    // The script is looked up once for both shortcuts, and once more just before it is moved.
-    EXPECT_EQ(store.isFileCalls, 2);
+    // The root is known from the search: the script is looked up only once, just before it is moved.
+    EXPECT_EQ(store.lookCalls, 1);
 }
 
 TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
-    root.drives["E"] = {{"kept.lnk", false, ""}, {"unread.lnk", false, ""}, {"full.lnk", false, ""},
-                        {"run.js", false, ""}};
-    store.shortcuts = {{"E:\\kept.lnk", VirusLink("run.js", "x")}, {"E:\\full.lnk", VirusLink("run.js", "y")}};
+    Drive({{"E:\\kept.lnk"},
+           {"E:\\unread.lnk"},
+           {"E:\\full.lnk"},
+           {"E:\\run.js", kHiddenSystem},
+           {"E:\\big.vbs", kHiddenSystem},
+           {"E:\\last.vbs", kHiddenSystem}});
+    store.shortcuts = {{"E:\\kept.lnk", CmdLink("/c start run.js & start big.vbs & start last.vbs")},
+                       {"E:\\full.lnk", VirusLink("run.js", "y")}};
     store.refusedKeeps = {"E:\\full.lnk"};
-    store.refusedFiles = {"E:\\run.js"};
-    store.files = {"e:\\run.js"};
-    state.currentDrive = "E";
+    store.refusedFiles = {{"E:\\run.js", QuarantineOutcome::NotStored},
+                          {"E:\\big.vbs", QuarantineOutcome::RunLimitReached},
+                          {"E:\\last.vbs", QuarantineOutcome::DiskSpaceFloor}};
 
     Button1Click(state, root, host, &cure);
 
     // The shortcut that could not be read and the one that could not be kept stay, and are listed;
-    // so is the script the quarantine could not take.
-    EXPECT_THAT(log, ElementsAre(":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\unread.lnk",
-                                 ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\full.lnk",
-                                 ":Не удалось поместить в карантин, файл оставлен на диске: E:\\run.js"));
-    EXPECT_THAT(host.filesList, ElementsAre("E:\\unread.lnk", "E:\\full.lnk", "E:\\run.js", Summary("3")));
-    EXPECT_EQ(events.back(), "message 3 файлов найденно и востановленно!!!") << "nothing went to the quarantine";
+    // so are the files the quarantine did not take, each with its reason.
+    EXPECT_THAT(log,
+                ElementsAre(":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\unread.lnk",
+                            ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\full.lnk",
+                            ":Не удалось поместить в карантин, файл оставлен на диске: E:\\run.js",
+                            ":Карантин этой проверки заполнен (не больше 512 МБ), файл оставлен на диске: E:\\big.vbs",
+                            ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на "
+                            "диске: E:\\last.vbs"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\unread.lnk", "E:\\full.lnk", "E:\\run.js", "E:\\big.vbs",
+                                            "E:\\last.vbs", Summary("5")));
+    EXPECT_EQ(events.back(), "message 5 файлов найденно и востановленно!!!") << "nothing went to the quarantine";
 }
 
 TEST_F(CureTest, AFileNamedByItsShortNameToo) {
-    root.drives["E"] = {{"a.lnk", false, ""}, {"b.lnk", false, ""}, {"helper.vbs", false, "HELPER~1.VBS"}};
-    store.shortcuts = {{"E:\\a.lnk", VirusLink("helper.vbs", "a")}, {"E:\\b.lnk", VirusLink("HELPER~1.VBS", "b")}};
-    store.files = {"e:\\helper.vbs", "e:\\helper~1.vbs"};
-    store.aliases = {{"e:\\helper.vbs", "e:\\helper~1.vbs"}};
-    state.currentDrive = "E";
+    Drive({{"E:\\a.lnk"}, {"E:\\b.lnk"}, {"E:\\helper script.vbs", kHiddenSystem}});
+    root.drives["E"].back().shortName = "HELPER~1.VBS";
+    store.shortcuts = {{"E:\\a.lnk", VirusLink("\"helper script.vbs\"", "a")},
+                       {"E:\\b.lnk", VirusLink("HELPER~1.VBS", "b")}};
+    store.aliases = {{"e:\\helper~1.vbs", "E:\\helper script.vbs"}};
 
     Button1Click(state, root, host, &cure);
 
-    // Moved once; the second name finds nothing left and says nothing.
-    EXPECT_THAT(log, ElementsAre(":Помещён в карантин: E:\\helper.vbs"));
+    EXPECT_THAT(log, ElementsAre(":Помещён в карантин: E:\\helper script.vbs"));
+}
+
+// A folder whose name ends in ".lnk" is no shortcut: nothing to keep, nothing to say; its deletion
+// fails as it always did, and it is listed, reset and counted.
+TEST_F(CureTest, AFolderNamedLikeAShortcutIsNoShortcut) {
+    Drive({{"E:\\Photos.lnk", kHidden, true}, {"E:\\Photos.lnk\\a.vbs", kHiddenSystem}});
+    store.shortcuts = {{"E:\\Photos.lnk", VirusLink("x.vbs", "y")}};
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_THAT(events, Not(Contains("keep E:\\Photos.lnk")));
+    EXPECT_THAT(events, Contains("delete E:\\Photos.lnk"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\Photos.lnk", Summary("1")));
+}
+
+// The virus's hidden folders that the quarantine leaves empty go, deepest first, and are neither
+// listed nor counted; a folder that still holds anything, or one that is not hidden, stays.
+TEST_F(CureTest, TheVirusFoldersLeftEmptyGo) {
+    Drive({{"E:\\USB.lnk"},
+           {"E:\\WindowsServices", kHiddenSystem, true},
+           {"E:\\WindowsServices\\helper.vbs", kHidden},
+           {"E:\\RECYCLER", kHiddenSystem, true},
+           {"E:\\RECYCLER\\S-1-5-21", 0, true},
+           {"E:\\RECYCLER\\S-1-5-21\\x.exe", kHiddenSystem},
+           {"E:\\Kept", kHidden, true},
+           {"E:\\Kept\\y.vbs", kHiddenSystem},
+           {"E:\\Kept\\settings.dat", kHidden},
+           {"E:\\Tools", 0, true},
+           {"E:\\Tools\\z.vbs", kHiddenSystem}});
+    store.shortcuts = {{"E:\\USB.lnk", CmdLink("/c start WindowsServices\\helper.vbs & start RECYCLER\\S-1-5-21\\x.exe"
+                                               " & start Kept\\y.vbs & start Tools\\z.vbs")}};
+
+    Button1Click(state, root, host, &cure);
+
+    std::vector<std::string> removed;
+    for (const std::string& e : events) {
+        if (e.starts_with("remove folder ")) removed.push_back(e.substr(14));
+    }
+    EXPECT_THAT(removed, ElementsAre("E:\\RECYCLER\\S-1-5-21", "E:\\WindowsServices", "E:\\RECYCLER"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\Kept", "E:\\Tools", Summary("2")));
+    EXPECT_EQ(events.back(), "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 4");
+}
+
+// Windows keeps these hidden and system on every drive it writes to: they stay as they are,
+// unlisted and uncounted; the cure still takes what the virus put in them.
+TEST_F(CureTest, TheSystemsOwnFoldersStayAsTheyAre) {
+    Drive({{"E:\\System Volume Information", kHiddenSystem, true},
+           {"E:\\$RECYCLE.BIN", kHiddenSystem, true},
+           {"E:\\$RECYCLE.BIN\\S-1-5-21", kHiddenSystem, true},
+           {"E:\\$RECYCLE.BIN\\S-1-5-21\\x.exe", kHiddenSystem},
+           {"E:\\$RECYCLE.BIN\\S-1-5-21\\deleted.docx", 0},
+           {"E:\\Photos", kHidden, true},
+           {"E:\\Photos.lnk"}});
+    store.shortcuts = {{"E:\\Photos.lnk", CmdLink("/c start $RECYCLE.BIN\\S-1-5-21\\x.exe & explorer Photos")}};
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(log, ElementsAre(":Помещён в карантин: E:\\$RECYCLE.BIN\\S-1-5-21\\x.exe"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\Photos", Summary("1")));
+    EXPECT_THAT(events, Not(Contains(::testing::HasSubstr("reset E:\\System Volume Information"))));
+    EXPECT_THAT(events, Not(Contains(::testing::HasSubstr("reset E:\\$RECYCLE.BIN"))));
 }
 
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
     // A unit mask of 0 makes the current drive "\": its shortcuts (none can be found) name no drive.
-    root.drives["\\"] = {{"a.lnk", false, ""}};
+    root.drives["\\"] = {{"a.lnk", false, "", kHidden}};
     store.shortcuts = {{"\\:\\a.lnk", VirusLink("x.vbs", "a")}};
-    store.files = {"\\:\\x.vbs"};
+    store.items["\\:\\x.vbs"] = DriveItem{kHiddenSystem, "\\:\\x.vbs"};
     state.currentDrive = "\\";
 
     Button1Click(state, root, host, &cure);

@@ -57,10 +57,10 @@ public:
         inShortcutSearch_ = pattern.ends_with("*.lnk");
         real.StartSearch(pattern);
     }
-    bool NextEntry(std::string& name) override {
-        const bool found = real.NextEntry(name);
+    bool NextEntry(RootEntry& entry) override {
+        const bool found = real.NextEntry(entry);
         if (found && inShortcutSearch_) {
-            shortcutSearch.push_back(name);
+            shortcutSearch.push_back(entry.name);
         }
         return found;
     }
@@ -189,8 +189,8 @@ TEST(Win32RootFolder, ActsOnlyOnEntriesOfADriveRoot) {
     folder.ResetAttributes(root + "sub\\..\\sub");
     folder.ResetAttributes(root + "sub/.");
     folder.StartSearch(root + "sub\\*.*");
-    std::string name;
-    EXPECT_FALSE(folder.NextEntry(name));
+    RootEntry entry;
+    EXPECT_FALSE(folder.NextEntry(entry));
     folder.EndSearch();
 
     EXPECT_EQ(Attributes(root + "sub") & kRestorable, kH);
@@ -205,13 +205,20 @@ TEST(Win32RootFolder, SearchGivesEveryEntryOnceAndNoDots) {
     for (const std::string& n : names) {
         MakeFile(root + n, kH);
     }
+    MakeFolder(root + "dir", kH | kS | kRO);
     Win32RootFolder folder;
     std::vector<std::string> found;
     folder.StartSearch(root + "*.*");
-    for (std::string name; folder.NextEntry(name);) {
-        found.push_back(name);
+    for (RootEntry entry; folder.NextEntry(entry);) {
+        // Each entry with its attributes as the search found them.
+        if (entry.name == "dir") {
+            EXPECT_EQ(entry.attributes & (kRestorable | kDir), kH | kS | kRO | kDir);
+            continue;
+        }
+        EXPECT_EQ(entry.attributes & (kRestorable | kDir), kH) << entry.name;
+        found.push_back(entry.name);
     }
-    std::string after;
+    RootEntry after;
     EXPECT_FALSE(folder.NextEntry(after)) << "an ended search stays ended";
     folder.EndSearch();
     folder.EndSearch();  // closing twice is harmless
@@ -232,8 +239,9 @@ TEST(Win32RootFolder, DeleteOrResetOnAPulledDriveEndsTheSearch) {
         for (int i = 0; i < 20; ++i) MakeFile(root + "entry" + std::to_string(i) + ".lnk", kH, "x");
         Win32RootFolder folder;
         folder.StartSearch(root + (restorePass ? "*.*" : "*.lnk"));
-        std::string first;
-        ASSERT_TRUE(folder.NextEntry(first));
+        RootEntry entry;
+        ASSERT_TRUE(folder.NextEntry(entry));
+        const std::string first = entry.name;
         {
             PulledDrive drive(letter);
             drive.Pull();
@@ -243,8 +251,7 @@ TEST(Win32RootFolder, DeleteOrResetOnAPulledDriveEndsTheSearch) {
             } else {
                 folder.DeleteEntry(root + first);
             }
-            std::string next;
-            EXPECT_FALSE(folder.NextEntry(next)) << "the search went on after the drive had gone";
+            EXPECT_FALSE(folder.NextEntry(entry)) << "the search went on after the drive had gone";
         }
         EXPECT_EQ(ListNames(root).size(), 20u) << "nothing was changed on the drive";
     }

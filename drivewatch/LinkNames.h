@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "drivewatch/DrivePath.h"
+#include "drivewatch/ShellLink.h"
+
+namespace zorvel::drivewatch {
+
+// A file of the drive that a shortcut would run.
+struct NamedFile {
+    DrivePath place;
+    // Handed to a program that runs other files (the command interpreter, a script host,
+    // rundll32, regsvr32, mshta, PowerShell) rather than being the shortcut's target itself.
+    bool throughRunner = false;
+    // Whatever its type: the library that rundll32 or regsvr32 loads. Otherwise only a name of a
+    // type that runs code counts, and one that may be a short (8.3) name is left to be judged
+    // by its long name.
+    bool anyType = false;
+};
+
+// The files on drive `letter` (lower case) that `link`, lying in that drive's root, names as its
+// target or in the arguments of a program that runs other files. Each place is given once, in the
+// order the link names it; no more than a few dozen, however many a hostile link names. Nothing
+// off the drive is ever named.
+std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter);
+
+}  // namespace zorvel::drivewatch
