@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +145,86 @@ TEST(Quarantine, WithoutAPlaceToKeepThemShortcutsAndPayloadStayAndAreListed) {
                          ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: F:\\Документы.lnk")));
     EXPECT_THAT(log, Not(Contains(HasSubstr("Помещён в карантин"))));
     EXPECT_EQ(ReadFileBytes(folder + L"\\quarantine"), "in the way");
+}
+
+// The most common variant on a school's stick: every root entry hidden, a shortcut named after
+// each that starts the script first and the entry after it; the user's own older shortcut to a
+// portable program in a folder the virus hid; the system's own folder. Only the script leaves.
+TEST(Quarantine, APerEntryMaskedStickGivesBackEveryInstallerAndProgram) {
+    const std::string root = "G:\\";
+    EmptyDrive('G');
+    const std::vector<std::string> entries = {"setup.exe", "install.msi", "tool.bat", "my app.exe"};
+    for (const std::string& entry : entries) MakeFile(root + entry, kHiddenSystem, "user's " + entry);
+    MakeFolder(root + "Photos", kHiddenSystem);
+    MakeFile(root + "Photos\\photo.jpg", 0, "photo");
+    MakeFolder(root + "PortableEditor", kHiddenSystem);
+    MakeFile(root + "PortableEditor\\editor.exe", 0, "editor");
+    MakeFolder(root + "System Volume Information", kHiddenSystem);
+    MakeFile(root + "System Volume Information\\IndexerVolumeGuid", kHiddenSystem, "guid");
+    MakeFolder(root + "WindowsServices", kHiddenSystem);
+    MakeFile(root + "WindowsServices\\helper.vbs", kHiddenSystem, kScript);
+    const std::string cmd = "C:\\windows\\system32\\cmd.exe";
+    const std::string start = "/c start wscript /e:VBScript WindowsServices\\helper.vbs&start ";
+    MakeShellLink({cmd, start + "setup.exe&exit"}, root + "setup.exe.lnk");
+    MakeShellLink({cmd, start + "install.msi&exit"}, root + "install.lnk");
+    MakeShellLink({cmd, start + "tool.bat&exit"}, root + "tool.bat.lnk");
+    MakeShellLink({cmd, start + "my\" \"app.exe&exit"}, root + "my app.exe.lnk");
+    MakeShellLink({cmd, start + "explorer Photos&exit"}, root + "Photos.lnk");
+    MakeShellLink({cmd, start + "explorer PortableEditor&exit"}, root + "PortableEditor.lnk");
+    MakeShellLink({root + "PortableEditor\\editor.exe", "", root + "PortableEditor"}, root + "Editor.lnk");
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantinePerEntry"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    auto answer = program.Arrive('G');
+    const auto box = program.WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+
+    // The script went, with the virus's folder it leaves empty; everything of the user's is back
+    // and visible; the system's own folder is as it was, unlisted.
+    EXPECT_THAT(program.FilesList(),
+                UnorderedElementsAre("G:\\setup.exe", "G:\\install.msi", "G:\\tool.bat", "G:\\my app.exe",
+                                     "G:\\Photos", "G:\\PortableEditor", ::testing::StartsWith("  *   *   *  \r6")));
+    EXPECT_THAT(ListNames(root), ElementsAre("Photos", "PortableEditor", "System Volume Information", "install.msi",
+                                             "my app.exe", "setup.exe", "tool.bat"));
+    for (const std::string& entry : entries) {
+        EXPECT_EQ(ReadFileBytes(Widen(root + entry)), "user's " + entry);
+        EXPECT_EQ(Attributes(root + entry) & kHiddenSystem, 0u) << entry;
+    }
+    EXPECT_EQ(ReadFileBytes(Widen(root + "PortableEditor\\editor.exe")), "editor");
+    EXPECT_EQ(Attributes(root + "System Volume Information") & kHiddenSystem, kHiddenSystem);
+    const auto log = program.DeviceLog();
+    EXPECT_THAT(log, Contains(::testing::EndsWith(":Помещён в карантин: G:\\WindowsServices\\helper.vbs")));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find("карантин") != std::string::npos; }), 1);
+}
+
+// A stick with no virus on it: the user's shortcuts are kept and deleted as any shortcut, and what
+// they run stays where it is; a folder named like a shortcut is no shortcut and says nothing.
+TEST(Quarantine, ACleanStickKeepsEveryFileItsShortcutsRun) {
+    const std::string root = "H:\\";
+    EmptyDrive('H');
+    MakeFolder(root + "Editor");
+    MakeFile(root + "Editor\\editor.exe", 0, "editor");
+    MakeFile(root + "backup.bat", 0, "xcopy");
+    MakeFolder(root + "Old photos.lnk");
+    MakeFolder(root + "System Volume Information", kHiddenSystem);
+    MakeShellLink({root + "Editor\\editor.exe"}, root + "Editor.lnk");
+    MakeShellLink({"C:\\windows\\system32\\cmd.exe", "/c backup.bat"}, root + "Backup.lnk");
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineClean"));
+
+    auto answer = program.Arrive('H');
+    const auto box = program.WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "3" + kFoundAndRestored);
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+
+    EXPECT_THAT(ListNames(root), ElementsAre("Editor", "Old photos.lnk", "System Volume Information", "backup.bat"));
+    EXPECT_EQ(ReadFileBytes(Widen(root + "Editor\\editor.exe")), "editor");
+    EXPECT_THAT(program.DeviceLog(), Not(Contains(HasSubstr("карант"))));
+    EXPECT_THAT(program.FilesList(), Contains("H:\\Old photos.lnk"));
 }
 
 }  // namespace
