@@ -12,7 +12,7 @@ namespace {
 
 const std::string kQuarantined = ":Помещён в карантин: ";
 const std::string kPayloadLeft = ":Не удалось поместить в карантин, файл оставлен на диске: ";
-const std::string kRunLimitReached = ":Карантин этой проверки заполнен (не больше 512 МБ), файл оставлен на диске: ";
+const std::string kRunLimitReached = ":Карантин этой проверки уже заполнен, файл оставлен на диске: ";
 const std::string kDiskSpaceFloor =
     ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на диске: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";

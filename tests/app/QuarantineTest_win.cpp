@@ -65,18 +65,23 @@ struct InfectedStick {
 
 std::string Folder(const std::wstring& path) { return Narrow(path); }
 
+// Plugs the drive in (Automatic mode) and closes the report box, giving its text.
+std::string RecoverWithReport(ProgramDriver& program, char letter) {
+    auto answer = program.Arrive(letter);
+    const auto box = program.WaitForMessageBox(60s);
+    if (!box) return "(no report box)";
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+    return box->text;
+}
+
 TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBack) {
     InfectedStick stick;
     stick.Make('E');
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"Quarantine"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    auto answer = program.Arrive('E');
-    const auto box = program.WaitForMessageBox(60s);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, "3" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
+    EXPECT_EQ(RecoverWithReport(program, 'E'), "3" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
 
     // What the user sees: the payload neither listed nor counted, a log line for each.
     EXPECT_THAT(program.FilesList(),
@@ -129,10 +134,7 @@ TEST(Quarantine, WithoutAPlaceToKeepThemShortcutsAndPayloadStayAndAreListed) {
     WriteFileBytes(folder + L"\\quarantine", "in the way");
     ProgramDriver program(WinePathOfUnixPath(programPath), folder);
 
-    auto answer = program.Arrive('F');
-    const auto box = program.WaitForMessageBox(60s);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, "8" + kFoundAndRestored) << "every entry stays, shortcuts and library included";
+    EXPECT_EQ(RecoverWithReport(program, 'F'), "8" + kFoundAndRestored) << "every entry stays, shortcuts and library included";
     ProgramDriver::CloseMessageBox(*box);
     answer.get();
 
@@ -175,12 +177,7 @@ TEST(Quarantine, APerEntryMaskedStickGivesBackEveryInstallerAndProgram) {
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantinePerEntry"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    auto answer = program.Arrive('G');
-    const auto box = program.WaitForMessageBox(60s);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
+    EXPECT_EQ(RecoverWithReport(program, 'G'), "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
 
     // The script went, with the virus's folder it leaves empty; everything of the user's is back
     // and visible; the system's own folder is as it was, unlisted.
@@ -214,12 +211,7 @@ TEST(Quarantine, ACleanStickKeepsEveryFileItsShortcutsRun) {
     MakeShellLink({"C:\\windows\\system32\\cmd.exe", "/c backup.bat"}, root + "Backup.lnk");
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineClean"));
 
-    auto answer = program.Arrive('H');
-    const auto box = program.WaitForMessageBox(60s);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, "3" + kFoundAndRestored);
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
+    EXPECT_EQ(RecoverWithReport(program, 'H'), "3" + kFoundAndRestored);
 
     EXPECT_THAT(ListNames(root), ElementsAre("Editor", "Old photos.lnk", "System Volume Information", "backup.bat"));
     EXPECT_EQ(ReadFileBytes(Widen(root + "Editor\\editor.exe")), "editor");
