@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "drivewatch/Payload.h"
+#include "drivewatch/RootFolder.h"
+
 namespace zorvel::drivewatch {
+
+// What became of a file the cure asked the quarantine to take.
+enum class QuarantineOutcome {
+    Moved,            // kept, checked and deleted from the drive
+    NotStored,        // still on the drive: unreadable, too large, the copy failed, or the drive refused the deletion
+    RunLimitReached,  // still on the drive: it would take this run's quarantine past its limit
+    DiskSpaceFloor,   // still on the drive: it would leave the quarantine's disk below its floor of free space
+};
 
 // Where the cure keeps what it takes off a drive, and the drive's files as it needs them. Paths
 // are UTF-8 and read "E:\name" or "E:\dir\name".
@@ -17,21 +28,24 @@ public:
     virtual ~QuarantineStore() = default;
     // A recovery of the drive with this letter starts; nothing is created until something is kept.
     virtual void BeginRun(char driveLetter) = 0;
-    // The shortcut file's bytes, whole, or nullopt when it cannot be read whole.
-    virtual std::optional<std::string> ReadShortcut(const std::string& path) = 0;
-    // Keeps a shortcut's bytes exactly; false when they could not be stored.
-    virtual bool KeepShortcut(const std::string& path, std::string_view bytes) = 0;
-    // Whether the path names an existing file (not a folder).
-    virtual bool IsFile(const std::string& path) = 0;
-    // Copies the file into the quarantine, checks the copy, then deletes the file from the drive;
-    // false when it is still on the drive (nothing stored, or the drive refused the deletion).
-    virtual bool QuarantineFile(const std::string& path, const std::string& namedBy) = 0;
+    // Keeps the shortcut file's bytes exactly, a piece at a time, and gives its first `headBytes`
+    // bytes (all of them when it is shorter) for the link to be read; nullopt when it could not be
+    // kept whole (unreadable, larger than a shortcut can be, past the run's limit or the disk's
+    // floor, or the quarantine cannot be written), in which case nothing of it is kept.
+    virtual std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) = 0;
+    // The file or folder at `path` as it is now, nullopt when there is none.
+    virtual std::optional<DriveItem> Look(const std::string& path) = 0;
+    // Copies the file into the quarantine a piece at a time, checks the copy against the file,
+    // records it, then deletes the file from the drive.
+    virtual QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) = 0;
+    // Removes the drive's folder when it is empty, and records that; false when it stays.
+    virtual bool RemoveEmptyFolder(const std::string& path) = 0;
     // Everything kept in this run is on the disk.
     virtual void EndRun() = 0;
 };
 
 // The cure for the shortcut virus beside the recovery: every shortcut is kept before it is
-// deleted, and the files that the deleted shortcuts would run from the drive (its scripts and
+// deleted, and the files that the virus's shortcuts would run from the drive (its scripts and
 // libraries) leave the drive for the quarantine instead of coming back as restored files.
 class Cure {
 public:
@@ -39,23 +53,20 @@ public:
     Cure(QuarantineStore& store, std::function<void(const std::string&)> log);
 
     void BeginRun(const std::string& currentDrive);
-    // Called for each shortcut before it is deleted: keeps its bytes and notes the files it would
+    // Every entry of the root as the drive came, before anything is changed.
+    void NoteRootEntry(const RootEntry& entry);
+    // Called for each shortcut file before it is deleted: keeps its bytes and notes what it would
     // run. Gives whether the shortcut may be deleted: one that could not be kept stays.
     bool BeforeShortcutDeleted(const std::string& path);
-    // Moves the noted files to the quarantine, each once, and logs each; gives the number moved.
+    // Decides on the noted shortcuts, moves the virus's files to the quarantine, each once, and
+    // logs each; removes the hidden folders that this leaves empty. Gives the number moved.
     int QuarantinePayload();
 
 private:
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
-    struct Payload {
-        std::string path;
-        std::string namedBy;
-    };
-    std::vector<Payload> payload_;
-    std::unordered_set<std::string> noted_;  // payload paths, folded to lower case
-    std::unordered_map<std::string, bool> knownFiles_;  // whether a path is a file, for this run
+    PayloadRule rule_;
 };
 
 // The report's line about the quarantine; empty when nothing went there.

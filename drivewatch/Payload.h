@@ -1,30 +1,73 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "drivewatch/RootFolder.h"
 #include "drivewatch/ShellLink.h"
 
 namespace zorvel::drivewatch {
 
-// The files of the drive being restored, as the payload rule asks about them.
+// A file or folder of the drive as the payload rule asks about it.
+struct DriveItem {
+    uint32_t attributes = 0;  // kAttribute… bits as found
+    std::string longPath;     // the same path with every short (8.3) name spelt as its long name
+};
+
+// The files of the drive being restored, below its root.
 class DriveFiles {
 public:
     virtual ~DriveFiles() = default;
-    // Whether `path` ("E:\dir\name.vbs", UTF-8) is an existing file (not a folder).
-    virtual bool IsFile(const std::string& path) = 0;
+    // The file or folder at `path` ("E:\dir\name.vbs", UTF-8), nullopt when there is none.
+    virtual std::optional<DriveItem> Look(const std::string& path) = 0;
 };
 
 // Whether a file of this name is of a type that runs code when opened (".exe", ".vbs", ".dll"…),
 // judged by its extension without regard to case.
 bool RunsCode(std::string_view fileName);
 
-// The files on drive `driveLetter` that the shortcut `link`, found in that drive's root, would
-// run: its target when that is such a file on the drive, or the files on the drive that a program
-// which runs other files (the command interpreter, the script hosts, rundll32, regsvr32, mshta,
-// powershell) is given in its arguments. Each path reads "E:\dir\name" with the drive's letter,
-// no "." or ".." left in it, and is given once. Nothing off the drive is ever named.
-std::vector<std::string> PayloadOf(const ShellLink& link, char driveLetter, DriveFiles& files);
+// A file the virus's shortcut would run, and the shortcut that names it.
+struct PayloadFile {
+    std::string path;     // "E:\dir\name"
+    std::string namedBy;  // "E:\name.lnk"
+};
+
+// Tells the virus's files from the user's. It learns the root as the drive came (every entry with
+// its attributes, before anything is reset) and every shortcut of the root, then decides:
+// - a shortcut named after a hidden or system root entry ("setup.exe.lnk" or "setup.lnk" for
+//   "setup.exe") is the virus's mask of that entry. The entry, and what lies in it unless hidden
+//   or system itself, stays; what the mask runs besides it is the virus's;
+// - any other shortcut is the drive's single shortcut or the user's own: what it runs is the
+//   virus's only when that file is hidden or system, or when a command interpreter, script host,
+//   rundll32, regsvr32, mshta or PowerShell runs it from a hidden or system folder;
+// - on a drive with no hidden or system root entry (the system's own folders aside) nothing is.
+class PayloadRule {
+public:
+    // A new run for drive `driveLetter`; a letter that is no ASCII letter names no payload.
+    void Begin(char driveLetter);
+    void AddRootEntry(const RootEntry& entry);
+    // A shortcut of the root, "E:\name.lnk", and what it says.
+    void AddShortcut(const std::string& path, const ShellLink& link);
+    // The virus's files, each once, in the order the shortcuts named them. Files below the root
+    // are looked up in `files`, each at most once.
+    std::vector<PayloadFile> Decide(DriveFiles& files) const;
+
+private:
+    struct Shortcut {
+        std::string path;
+        ShellLink link;
+    };
+    char letter_ = '\0';  // lower case; '\0': no drive
+    std::unordered_map<std::string, RootEntry> root_;  // by folded name
+    std::vector<Shortcut> shortcuts_;
+};
+
+// The system's own folders in a drive's root ("System Volume Information", "$RECYCLE.BIN"), which
+// Windows keeps hidden and system on every drive it writes to.
+bool IsSystemsOwnFolder(const RootEntry& entry);
 
 }  // namespace zorvel::drivewatch

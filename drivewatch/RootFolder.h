@@ -1,8 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zorvel::drivewatch {
+
+// Attribute bits as the file system reports them (the values of Win32's FILE_ATTRIBUTE_*).
+inline constexpr uint32_t kAttributeReadOnly = 0x1;
+inline constexpr uint32_t kAttributeHidden = 0x2;
+inline constexpr uint32_t kAttributeSystem = 0x4;
+inline constexpr uint32_t kAttributeFolder = 0x10;
+
+inline bool IsHiddenOrSystem(uint32_t attributes) {
+    return (attributes & (kAttributeHidden | kAttributeSystem)) != 0;
+}
+
+// One entry of a search: its long name (without folder) and its attributes as the search found them.
+struct RootEntry {
+    std::string name;
+    uint32_t attributes = 0;
+    bool IsFolder() const { return (attributes & kAttributeFolder) != 0; }
+};
 
 // The file system as the recovery sees it: one search at a time over one folder, and the two
 // changes made to an entry. Paths and patterns are UTF-8 and read "E:\name", "E:\*.lnk".
@@ -12,9 +30,9 @@ public:
     // Starts a search by pattern; a search that cannot start gives no entry. Starting a search
     // ends any search still open.
     virtual void StartSearch(const std::string& pattern) = 0;
-    // The long name (without folder) of the next entry that matches, in the file system's order;
-    // false at the end of the search or on any error.
-    virtual bool NextEntry(std::string& name) = 0;
+    // The next entry that matches, in the file system's order; false at the end of the search or
+    // on any error.
+    virtual bool NextEntry(RootEntry& entry) = 0;
     // Ends the search; does nothing when none is open.
     virtual void EndSearch() = 0;
     // Deletes the file; a failure is passed over.
