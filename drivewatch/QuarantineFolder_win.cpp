@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
@@ -17,6 +19,7 @@ constexpr char kRecordHeader[] =
     "Карантин Зорвеля: что программа сняла с флешки. Байты хранятся без изменений.\r\n"
     "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n"
     "файл: файл вируса лежит целиком в указанном payload-N.bin.\r\n"
+    "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
 
 // "\\?\" before a drive path, so that every name on a drive can be reached as it is. Only
@@ -51,29 +54,12 @@ private:
     HANDLE handle_;
 };
 
-// The whole file, or nullopt when it cannot be read or is larger than `limit`.
-std::optional<std::string> ReadWhole(const std::wstring& path, uint64_t limit) {
-    if (path.empty()) return std::nullopt;
-    QuietDriveErrors quiet;
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) return std::nullopt;
-    // A disk file's read comes back short only at its end, so a shortcut (a few kilobytes) takes
-    // one read: under Wine every call is a trip to its server, and a root holds thousands.
-    constexpr size_t kChunk = 64 * 1024;
-    std::string bytes;
-    for (;;) {
-        const size_t done = bytes.size();
-        if (done > limit) return std::nullopt;
-        bytes.resize(done + kChunk);
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(kChunk), &got, nullptr))
-            return std::nullopt;
-        bytes.resize(done + got);
-        if (got < kChunk) break;
-    }
-    if (bytes.size() > limit) return std::nullopt;
-    return bytes;
+constexpr DWORD kShortcutPiece = 64 * 1024;
+constexpr size_t kFilePiece = 1 << 20;
+
+HANDLE OpenToRead(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
 // A name from a drive, as a field of the record: a control character (which a drive formatted
@@ -105,27 +91,124 @@ std::string Now(const char* format) {
     return text;
 }
 
+// Fills `piece` from the file's position on; shorter only at the file's end. False on a read error.
+bool ReadPiece(HANDLE file, std::string& piece, size_t& got) {
+    got = 0;
+    while (got < piece.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, piece.data() + got, static_cast<DWORD>(piece.size() - got), &read, nullptr)) return false;
+        if (read == 0) break;
+        got += read;
+    }
+    return true;
+}
+
+// The file from its position on, into a new file at `copyPath`, flushed to the disk; false unless it
+// held exactly `size` bytes, the size the run's limits were checked against.
+bool WriteCopy(HANDLE source, const std::wstring& copyPath, uint64_t size) {
+    Handle copy(CreateFileW(copyPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy.Valid()) return false;
+    std::string piece(kFilePiece, '\0');
+    uint64_t copied = 0;
+    for (;;) {
+        size_t got = 0;
+        if (!ReadPiece(source, piece, got)) return false;
+        if (got == 0) break;
+        copied += got;
+        if (copied > size || !WriteAll(copy.Get(), std::string_view(piece.data(), got))) return false;
+    }
+    return copied == size && FlushFileBuffers(copy.Get());
+}
+
+// The copy as the disk gives it back, against the file read again from its start: the original
+// leaves the drive only when every byte and the length agree.
+bool SameBytes(HANDLE source, const std::wstring& copyPath) {
+    Handle copy(OpenToRead(copyPath));
+    const LARGE_INTEGER start{};
+    if (!copy.Valid() || !SetFilePointerEx(source, start, nullptr, FILE_BEGIN)) return false;
+    std::string original(kFilePiece, '\0');
+    std::string kept(kFilePiece, '\0');
+    for (;;) {
+        size_t fromOriginal = 0;
+        size_t fromCopy = 0;
+        if (!ReadPiece(source, original, fromOriginal) || !ReadPiece(copy.Get(), kept, fromCopy)) return false;
+        if (fromOriginal != fromCopy || std::memcmp(original.data(), kept.data(), fromOriginal) != 0) return false;
+        if (fromOriginal < kFilePiece) return true;
+    }
+}
+
+// What the quarantine's disk can take before its free space falls to the floor. A disk that cannot
+// be asked sets no floor: a write to a full disk fails on its own.
+uint64_t SpareBytes(const std::string& folder, const QuarantineLimits& limits) {
+    ULARGE_INTEGER free{};
+    ULARGE_INTEGER total{};
+    std::wstring path = ExtendedPath(folder);
+    bool known = GetDiskFreeSpaceExW(path.c_str(), &free, &total, nullptr);
+    if (!known) {
+        // The folder is made at the first keep of the first run; its parent is on the same disk.
+        const size_t slash = path.find_last_of(L'\\');
+        if (slash != std::wstring::npos) {
+            path.resize(slash);
+            if (path.ends_with(L':')) path += L'\\';
+            known = GetDiskFreeSpaceExW(path.c_str(), &free, &total, nullptr);
+        }
+    }
+    if (!known) return std::numeric_limits<uint64_t>::max();
+    const uint64_t percent = std::min(limits.freeSpaceFloorPercent, 100u);
+    const uint64_t ofTotal = total.QuadPart / 100 * percent + total.QuadPart % 100 * percent / 100;
+    const uint64_t floor = std::min(limits.freeSpaceFloorBytes, ofTotal);
+    return free.QuadPart > floor ? free.QuadPart - floor : 0;
+}
+
+// The path with each name that holds '~' (it may be a short 8.3 name, which the payload rule could
+// not match against the root's long names) spelt as the file system's long name; the path as given
+// when a name cannot be looked up. Each such name is looked up by itself: GetLongPathNameW hands a
+// "\\?\" path back unchanged under Wine, and without the prefix a name could be normalised into
+// another.
+std::string LongSpelling(const std::string& path) {
+    std::string spelt = path.substr(0, 2);
+    for (size_t start = 3; start <= path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        std::string name = path.substr(start, end - start);
+        if (name.find('~') != std::string::npos) {
+            if (name.find_first_of("*?<>\"") != std::string::npos) return path;  // a search pattern, not a name
+            WIN32_FIND_DATAW found;
+            const HANDLE search = FindFirstFileExW(ExtendedPath(path.substr(0, end)).c_str(), FindExInfoBasic, &found,
+                                                   FindExSearchNameMatch, nullptr, 0);
+            if (search == INVALID_HANDLE_VALUE) return path;
+            FindClose(search);
+            name = Narrow(found.cFileName);
+        }
+        spelt += "\\" + name;
+        start = end + 1;
+    }
+    return spelt;
+}
+
 }  // namespace
 
-QuarantineFolder::QuarantineFolder(std::string folder) : folder_(std::move(folder)) {}
+QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits)
+    : folder_(std::move(folder)), limits_(limits) {}
 
 QuarantineFolder::~QuarantineFolder() { CloseRun(); }
 
 void QuarantineFolder::BeginRun(char driveLetter) {
     CloseRun();
     driveLetter_ = driveLetter;
+    keptBytes_ = 0;
+    spareBytes_.reset();
 }
 
-std::optional<std::string> QuarantineFolder::ReadShortcut(const std::string& path) {
-    return ReadWhole(DrivePath(path), kMaxShortcutBytes);
+// The disk is asked once a run, when the run first needs it: under Wine every call is a trip to its
+// server, and a run keeps thousands of shortcuts. What the run writes is counted down from there.
+QuarantineFolder::Room QuarantineFolder::RoomFor(uint64_t bytes) {
+    if (bytes > limits_.runBytes || keptBytes_ > limits_.runBytes - bytes) return Room::RunLimit;
+    if (!spareBytes_) spareBytes_ = SpareBytes(folder_, limits_);
+    return bytes > *spareBytes_ ? Room::DiskFloor : Room::Enough;
 }
 
-bool QuarantineFolder::IsFile(const std::string& path) {
-    const std::wstring wide = DrivePath(path);
-    if (wide.empty()) return false;
-    QuietDriveErrors quiet;
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+void QuarantineFolder::Spend(uint64_t bytes) {
+    if (spareBytes_) *spareBytes_ -= std::min(bytes, *spareBytes_);
 }
 
 // The run's folder and its two shared files, made at the first keep of the run.
@@ -156,6 +239,7 @@ bool QuarantineFolder::OpenRun() {
         runState_ = RunState::Failed;
         return false;
     }
+    Spend(sizeof kRecordHeader - 1);
     bundleSize_ = 0;
     payloadFiles_ = 0;
     runState_ = RunState::Open;
@@ -165,7 +249,9 @@ bool QuarantineFolder::OpenRun() {
 // The record's lines are written in batches: one write per shortcut would double the calls a
 // large root costs. The bytes they describe are written at once.
 bool QuarantineFolder::AppendRecord(const std::string& line) {
+    const size_t before = pendingRecord_.size();
     pendingRecord_ += Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n";
+    Spend(pendingRecord_.size() - before);
     return pendingRecord_.size() < kRecordBatchBytes || WriteRecord();
 }
 
@@ -175,56 +261,129 @@ bool QuarantineFolder::WriteRecord() {
     return written;
 }
 
-bool QuarantineFolder::KeepShortcut(const std::string& path, std::string_view bytes) {
-    if (!OpenRun()) return false;
+// Read and kept a piece at a time, so that memory does not grow with the file. A shortcut is a few
+// kilobytes and a root holds thousands: its first read comes back short, at its end, so it costs one
+// read and one write, and no size query.
+std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& path, size_t headBytes) {
+    const std::wstring source = DrivePath(path);
+    if (source.empty() || runState_ == RunState::Failed) return std::nullopt;
+    QuietDriveErrors quiet;
+    Handle file(OpenToRead(source));
+    if (!file.Valid()) return std::nullopt;
     const uint64_t offset = bundleSize_;
-    const std::string where = "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " +
-                              std::to_string(bytes.size());
-    if (!WriteAll(bundle_, bytes) || !AppendRecord("ярлык\t" + RecordField(path) + "\t" + where)) {
-        // A half-written entry is cut off, so the next one starts where the record says.
+    std::string piece(kShortcutPiece, '\0');
+    std::string head;
+    uint64_t kept = 0;
+    bool whole = false;
+    bool written = false;  // something of it may be in shortcuts.bin
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), piece.data(), kShortcutPiece, &got, nullptr)) break;
+        if (got > 0) {
+            if (kept + got > kMaxShortcutBytes || RoomFor(kept + got) != Room::Enough || !OpenRun()) break;
+            written = true;
+            if (!WriteAll(bundle_, std::string_view(piece.data(), got))) break;
+            kept += got;
+            head.append(piece.data(), std::min<size_t>(got, headBytes - head.size()));
+        }
+        if (got < kShortcutPiece) {
+            whole = true;
+            break;
+        }
+    }
+    if (whole && OpenRun()) {
+        const std::string where =
+            "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " + std::to_string(kept);
+        if (AppendRecord("ярлык\t" + RecordField(path) + "\t" + where)) {
+            bundleSize_ += kept;
+            keptBytes_ += kept;
+            Spend(kept);
+            return head;
+        }
+    }
+    if (written) {
+        // Cut off, so that the next shortcut starts where the record says.
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(offset);
         SetFilePointerEx(bundle_, end, nullptr, FILE_BEGIN);
         SetEndOfFile(bundle_);
-        return false;
     }
-    bundleSize_ += bytes.size();
-    return true;
+    return std::nullopt;
 }
 
-bool QuarantineFolder::QuarantineFile(const std::string& path, const std::string& namedBy) {
+std::optional<DriveItem> QuarantineFolder::Look(const std::string& path) {
+    const std::wstring wide = DrivePath(path);
+    if (wide.empty()) return std::nullopt;
+    QuietDriveErrors quiet;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return DriveItem{attributes, path.find('~') == std::string::npos ? path : LongSpelling(path)};
+}
+
+// Copied and checked a piece at a time: memory stays the same whatever the file's size.
+QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, const std::string& namedBy) {
     const std::wstring source = DrivePath(path);
-    const std::optional<std::string> bytes = ReadWhole(source, kMaxFileBytes);
-    if (!bytes || !OpenRun()) return false;
-    const std::wstring copy = runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_ + 1) + L".bin";
-    bool stored = false;
+    if (source.empty()) return QuarantineOutcome::NotStored;
+    QuietDriveErrors quiet;
+    uint64_t size = 0;
     {
-        Handle file(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        stored = file.Valid() && WriteAll(file.Get(), *bytes) && FlushFileBuffers(file.Get());
-    }
-    // The copy is read back before the original goes.
-    stored = stored && ReadWhole(copy, kMaxFileBytes) == bytes;
-    if (!stored) {
-        DeleteFileW(copy.c_str());
-        return false;
-    }
+        Handle file(OpenToRead(source));
+        LARGE_INTEGER length{};
+        if (!file.Valid() || !GetFileSizeEx(file.Get(), &length)) return QuarantineOutcome::NotStored;
+        size = static_cast<uint64_t>(length.QuadPart);
+        if (size > kMaxFileBytes) return QuarantineOutcome::NotStored;
+        switch (RoomFor(size)) {
+            case Room::RunLimit:
+                return QuarantineOutcome::RunLimitReached;
+            case Room::DiskFloor:
+                return QuarantineOutcome::DiskSpaceFloor;
+            case Room::Enough:
+                break;
+        }
+        if (!OpenRun()) return QuarantineOutcome::NotStored;
+        const std::wstring copy = runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_ + 1) + L".bin";
+        if (!WriteCopy(file.Get(), copy, size) || !SameBytes(file.Get(), copy)) {
+            DeleteFileW(copy.c_str());
+            return QuarantineOutcome::NotStored;
+        }
+    }  // the original is closed before it is deleted
     ++payloadFiles_;
     // Recorded before the original goes: nothing leaves the drive that the record does not name.
     if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " +
                       RecordField(namedBy)) ||
         !WriteRecord()) {
-        DeleteFileW(copy.c_str());
+        DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
         --payloadFiles_;
-        return false;
+        return QuarantineOutcome::NotStored;
     }
-    QuietDriveErrors quiet;
+    keptBytes_ += size;
+    Spend(size);
     const DWORD attributes = GetFileAttributesW(source.c_str());
     SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(source.c_str())) {
         if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(source.c_str(), attributes);
         AppendRecord("файл\t" + RecordField(path) + "\tостался на диске: диск не дал его удалить");
+        return QuarantineOutcome::NotStored;
+    }
+    return QuarantineOutcome::Moved;
+}
+
+// RemoveDirectoryW fails on a folder that still holds anything: that is what keeps the user's
+// files safe. A read-only folder cannot be removed, so its attributes go first and come back when
+// it stays.
+bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
+    const std::wstring wide = DrivePath(path);
+    if (wide.empty()) return false;
+    QuietDriveErrors quiet;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!RemoveDirectoryW(wide.c_str())) {
+        SetFileAttributesW(wide.c_str(), attributes);
         return false;
     }
+    if (runState_ == RunState::Open)
+        AppendRecord("папка\t" + RecordField(path) + "\tудалена: после карантина в ней ничего не осталось");
     return true;
 }
 

@@ -3,31 +3,39 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "drivewatch/Cure.h"
 
 namespace zorvel::drivewatch {
+
+// How much one run may keep, and how much free space it must leave on the quarantine's disk.
+struct QuarantineLimits {
+    uint64_t runBytes = 512ull << 20;           // shortcuts and files of one run together
+    uint64_t freeSpaceFloorBytes = 1ull << 30;  // the floor is the smaller of these two
+    unsigned freeSpaceFloorPercent = 10;        // of the disk's total size
+};
 
 // The quarantine folder beside window.ini. Each recovery that keeps something gets a folder of its
 // own, "<date> <time> <letter>", holding:
 // - shortcuts.bin: the bytes of every shortcut of the run, one after another, exactly as they were;
 // - payload-1.bin, payload-2.bin…: each file taken off the drive, byte for byte;
 // - record.txt: one line for each, with the original path, where its bytes are, the shortcut
-//   that named it and the time, so that a file can be put back by hand.
+//   that named it and the time, so that a file can be put back by hand; and a line for each
+//   folder of the drive that the cure left empty and removed.
 // No name in it runs anything on a double-click. A run with nothing to keep creates nothing.
 class QuarantineFolder final : public QuarantineStore {
 public:
-    explicit QuarantineFolder(std::string folder);  // the quarantine folder's full path (UTF-8)
+    // `folder`: the quarantine folder's full path (UTF-8).
+    explicit QuarantineFolder(std::string folder, QuarantineLimits limits = {});
     ~QuarantineFolder() override;
     QuarantineFolder(const QuarantineFolder&) = delete;
     QuarantineFolder& operator=(const QuarantineFolder&) = delete;
 
     void BeginRun(char driveLetter) override;
-    std::optional<std::string> ReadShortcut(const std::string& path) override;
-    bool KeepShortcut(const std::string& path, std::string_view bytes) override;
-    bool IsFile(const std::string& path) override;
-    bool QuarantineFile(const std::string& path, const std::string& namedBy) override;
+    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override;
+    std::optional<DriveItem> Look(const std::string& path) override;
+    QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
+    bool RemoveEmptyFolder(const std::string& path) override;
     void EndRun() override;
 
     // The largest shortcut and the largest file it takes: beyond these they stay on the drive.
@@ -35,12 +43,16 @@ public:
     static constexpr uint64_t kMaxFileBytes = 256ull << 20;
 
 private:
+    enum class Room { Enough, RunLimit, DiskFloor };
+    Room RoomFor(uint64_t bytes);  // whether this run may keep `bytes` more
+    void Spend(uint64_t bytes);    // written to the quarantine's disk
     bool OpenRun();
     bool AppendRecord(const std::string& line);
     bool WriteRecord();  // the lines not yet written
     void CloseRun();
 
     std::string folder_;
+    QuarantineLimits limits_;
     char driveLetter_ = '\0';
     enum class RunState { NotOpened, Open, Failed };  // Failed: nothing more is tried in this run
     RunState runState_ = RunState::NotOpened;
@@ -51,6 +63,9 @@ private:
     int payloadFiles_ = 0;
     std::string pendingRecord_;
     static constexpr size_t kRecordBatchBytes = 64 * 1024;
+    uint64_t keptBytes_ = 0;  // shortcuts and files kept in this run
+    // What the disk may still take before its floor: asked once a run, then counted down.
+    std::optional<uint64_t> spareBytes_;
 };
 
 }  // namespace zorvel::drivewatch

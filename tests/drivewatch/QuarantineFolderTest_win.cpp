@@ -1,81 +1,392 @@
-// The quarantine folder on a real disk: what it refuses to reach on a drive, and what a large run
-// leaves in its files.
+// The quarantine folder on a real disk: what it refuses to reach on a drive, what it keeps of
+// shortcuts and files of every size, the limits of a run, and the folders it removes.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "core/Utf16.h"
 #include "drivewatch/QuarantineFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
+#include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::drivewatch {
 namespace {
 
 using namespace zorvel::testing;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr uint32_t kRO = FILE_ATTRIBUTE_READONLY;
+constexpr uint32_t kH = FILE_ATTRIBUTE_HIDDEN;
+constexpr uint32_t kS = FILE_ATTRIBUTE_SYSTEM;
+constexpr uint32_t kDir = FILE_ATTRIBUTE_DIRECTORY;
+// Wine reports every file as archived whatever its attributes, so only these can be checked.
+constexpr uint32_t kCheckable = kRO | kH | kS | kDir;
 
 std::string NewQuarantine(const wchar_t* hint) { return Narrow(MakeScratchFolder(hint)) + "\\quarantine"; }
+
+// The folder of the quarantine's only run.
+std::string OnlyRun(const std::string& quarantine) {
+    const auto runs = ListNames(quarantine);
+    EXPECT_EQ(runs.size(), 1u);
+    return runs.empty() ? std::string() : quarantine + "\\" + runs[0];
+}
+
+std::string Read(const std::string& path) { return ReadFileBytes(Widen(path)); }
+
+// Every byte value, in no simple repeating order, so that a piece written twice, skipped or put at
+// the wrong offset shows.
+std::string Varied(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    uint32_t state = seed;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// Bytes too many to print: how they differ.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const size_t common = std::min(actual.size(), expected.size());
+    const size_t at = static_cast<size_t>(
+        std::mismatch(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(common), expected.begin()).first -
+        actual.begin());
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected, the first difference at byte " << at;
+}
+
+uint64_t FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(LongPath(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
 
 // Paths the payload rule never gives: with "\\?\" nothing is normalised for them, so each would
 // reach a file other than the one its text names, or none.
 TEST(QuarantineFolder, TakesOnlyPlainDrivePaths) {
     EmptyDrive('E');
     MakeFolder("E:\\dir");
-    MakeFile("E:\\x.vbs", FILE_ATTRIBUTE_HIDDEN, "script");
-    QuarantineFolder quarantine(NewQuarantine(L"plain-paths"));
+    MakeFile("E:\\x.vbs", kH, "script");
+    const std::string folder = NewQuarantine(L"plain-paths");
+    QuarantineFolder quarantine(folder);
     quarantine.BeginRun('E');
     for (const char* path : {"E:\\dir\\..\\x.vbs", "E:\\.\\x.vbs", "E:\\dir\\\\..\\x.vbs", "E:\\x.vbs\\", "E:x.vbs",
-                             "E:\\dir/../x.vbs", "\\\\?\\E:\\x.vbs", "x.vbs"}) {
-        EXPECT_FALSE(quarantine.IsFile(path)) << path;
-        EXPECT_FALSE(quarantine.QuarantineFile(path, "E:\\a.lnk")) << path;
-        EXPECT_FALSE(quarantine.ReadShortcut(path)) << path;
+                             "E:\\dir/../x.vbs", "\\\\?\\E:\\x.vbs", "x.vbs", "E:\\dir\\..", "E:\\dir\\."}) {
+        EXPECT_FALSE(quarantine.Look(path)) << path;
+        EXPECT_EQ(quarantine.QuarantineFile(path, "E:\\a.lnk"), QuarantineOutcome::NotStored) << path;
+        EXPECT_FALSE(quarantine.KeepShortcut(path, 4096)) << path;
+        EXPECT_FALSE(quarantine.RemoveEmptyFolder(path)) << path;
     }
     quarantine.EndRun();
-    EXPECT_TRUE(Exists("E:\\x.vbs"));
-    EXPECT_TRUE(quarantine.IsFile("E:\\x.vbs"));
-    EXPECT_FALSE(quarantine.IsFile("E:\\dir")) << "a folder is no file";
+    EXPECT_EQ(Read("E:\\x.vbs"), "script");
+    EXPECT_TRUE(Exists("E:\\dir"));
+    EXPECT_FALSE(Exists(folder)) << "a run that kept nothing creates nothing";
 }
 
-// Enough shortcuts that the record is written in several batches; a name with a line break (which a
-// drive formatted elsewhere may hold) stays on its own line.
+TEST(QuarantineFolder, LooksAtFilesAndFoldersAsTheyAre) {
+    EmptyDrive('E');
+    MakeFolder("E:\\Long folder name", kH | kS);
+    MakeFile("E:\\Long folder name\\a long script name.vbs", kH, "x");
+    MakeFile("E:\\a~b.txt", kRO, "x");
+    QuarantineFolder quarantine(NewQuarantine(L"look"));
+    quarantine.BeginRun('E');
+
+    struct Case {
+        const char* path;
+        uint32_t attributes;
+        const char* longPath;
+    };
+    for (const Case& c : {
+             Case{"E:\\Long folder name", kH | kS | kDir, "E:\\Long folder name"},
+             Case{"E:\\Long folder name\\a long script name.vbs", kH, "E:\\Long folder name\\a long script name.vbs"},
+             Case{"E:\\a~b.txt", kRO, "E:\\a~b.txt"},  // '~' in a long name that is no short one
+         }) {
+        const std::optional<DriveItem> item = quarantine.Look(c.path);
+        ASSERT_TRUE(item) << c.path;
+        EXPECT_EQ(item->attributes & kCheckable, c.attributes) << c.path;
+        EXPECT_EQ(item->longPath, c.longPath);
+    }
+    for (const char* missing : {"E:\\missing.vbs", "E:\\Long folder name\\missing.vbs", "E:\\MISSIN~1\\x.vbs"})
+        EXPECT_FALSE(quarantine.Look(missing)) << missing;
+
+    // A shortcut may name a file by its short (8.3) names, which the root's long names do not match.
+    wchar_t shortName[MAX_PATH];
+    ASSERT_NE(GetShortPathNameW(L"E:\\Long folder name\\a long script name.vbs", shortName, MAX_PATH), 0u);
+    const std::string shortPath = Narrow(shortName);
+    ASSERT_NE(shortPath, "E:\\Long folder name\\a long script name.vbs") << "no short names on this drive";
+    ASSERT_NE(shortPath.find('~'), std::string::npos) << shortPath;
+    const std::optional<DriveItem> item = quarantine.Look(shortPath);
+    ASSERT_TRUE(item) << shortPath;
+    EXPECT_EQ(item->attributes & kCheckable, kH);
+    EXPECT_EQ(item->longPath, "E:\\Long folder name\\a long script name.vbs") << shortPath;
+    const std::string shortFolder = shortPath.substr(0, shortPath.rfind('\\'));
+    ASSERT_TRUE(quarantine.Look(shortFolder + "\\a long script name.vbs"));
+    EXPECT_EQ(quarantine.Look(shortFolder + "\\a long script name.vbs")->longPath,
+              "E:\\Long folder name\\a long script name.vbs");
+    quarantine.EndRun();
+}
+
+// Enough shortcuts that the record is written in several batches.
 TEST(QuarantineFolder, ALargeRunKeepsEveryShortcutWhereItsRecordLineSays) {
+    EmptyDrive('E');
+    constexpr int kShortcuts = 2000;
+    // "link <i>" and i % 7 '#', written by the shell: through Wine the files would take longer than the run.
+    RunUnixCommand("cd '" + UnixFolderOfDrive('E') + "' && i=0; while [ $i -lt " + std::to_string(kShortcuts) +
+                   " ]; do printf 'link %d' $i > link$i.lnk; n=$((i % 7)); while [ $n -gt 0 ]; do printf '#' >> "
+                   "link$i.lnk; n=$((n - 1)); done; i=$((i + 1)); done");
     const std::string folder = NewQuarantine(L"large-run");
     QuarantineFolder quarantine(folder);
     quarantine.BeginRun('E');
-    constexpr int kShortcuts = 2000;
     std::string expected;
     for (int i = 0; i < kShortcuts; ++i) {
         const std::string bytes = "link " + std::to_string(i) + std::string(static_cast<size_t>(i % 7), '#');
-        const std::string name = i == 1000 ? "E:\\two\nlines.lnk" : "E:\\link" + std::to_string(i) + ".lnk";
-        ASSERT_TRUE(quarantine.KeepShortcut(name, bytes)) << i;
+        const std::optional<std::string> head = quarantine.KeepShortcut("E:\\link" + std::to_string(i) + ".lnk", 6);
+        ASSERT_TRUE(head) << i;
+        EXPECT_EQ(*head, bytes.substr(0, 6)) << i;
         expected += bytes;
     }
     quarantine.EndRun();
 
-    const auto runs = ListNames(folder);
-    ASSERT_EQ(runs.size(), 1u);
-    const std::string run = folder + "\\" + runs[0];
+    const std::string run = OnlyRun(folder);
     EXPECT_THAT(ListNames(run), ElementsAre("record.txt", "shortcuts.bin"));
-    EXPECT_EQ(ReadFileBytes(Widen(run + "\\shortcuts.bin")), expected);
-    const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
+    EXPECT_TRUE(SameBytes(Read(run + "\\shortcuts.bin"), expected));
+    const std::string record = Read(run + "\\record.txt");
     size_t lines = 0;
     for (size_t at = record.find("\tярлык\t"); at != std::string::npos; at = record.find("\tярлык\t", at + 1)) ++lines;
     EXPECT_EQ(lines, static_cast<size_t>(kShortcuts));
-    EXPECT_NE(record.find("\tярлык\tE:\\two?lines.lnk\tshortcuts.bin\t"), std::string::npos);
     const std::string last = "ярлык\tE:\\link1999.lnk\tshortcuts.bin\tсмещение " +
                              std::to_string(expected.size() - (5 + 4 + 1999 % 7)) + "\tдлина " +
                              std::to_string(5 + 4 + 1999 % 7) + "\r\n";
     EXPECT_TRUE(record.ends_with(last)) << record.substr(record.size() - 200);
+    EXPECT_EQ(Read("E:\\link5.lnk"), "link 5#####") << "keeping a shortcut leaves it on the drive";
 
     // The next run gets a folder of its own, whatever the clock says.
     quarantine.BeginRun('E');
-    ASSERT_TRUE(quarantine.KeepShortcut("E:\\again.lnk", "x"));
+    ASSERT_TRUE(quarantine.KeepShortcut("E:\\link1.lnk", 4096));
     quarantine.EndRun();
     EXPECT_EQ(ListNames(folder).size(), 2u);
+}
+
+// Shortcuts are read a piece of 64 KiB at a time: sizes on either side of a piece's end.
+TEST(QuarantineFolder, KeepsShortcutsOfAnySizeWholeAndGivesTheirHead) {
+    EmptyDrive('E');
+    struct Case {
+        const char* name;
+        size_t size;
+        size_t headBytes;
+    };
+    const std::vector<Case> cases = {
+        {"small.lnk", 76, 4096},  // shorter than the head asked for: all of it
+        {"empty.lnk", 0, 4096},
+        {"two-pieces.lnk", 128 * 1024, 4096},  // ends exactly at a piece's end
+        {"large.lnk", 300 * 1024 + 5, 4096},
+        {"head-in-second-piece.lnk", 70 * 1024, 65 * 1024},
+    };
+    std::vector<std::string> contents;
+    std::string expected;
+    std::vector<std::string> lines;
+    for (const Case& c : cases) {
+        contents.push_back(Varied(c.size, static_cast<uint32_t>(contents.size() + 1)));
+        MakeFile(std::string("E:\\") + c.name, kH, contents.back());
+        lines.push_back(std::string("\tярлык\tE:\\") + c.name + "\tshortcuts.bin\tсмещение " +
+                        std::to_string(expected.size()) + "\tдлина " + std::to_string(c.size) + "\r\n");
+        expected += contents.back();
+    }
+    const std::string folder = NewQuarantine(L"shortcut-sizes");
+    QuarantineFolder quarantine(folder);
+    quarantine.BeginRun('E');
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::optional<std::string> head =
+            quarantine.KeepShortcut(std::string("E:\\") + cases[i].name, cases[i].headBytes);
+        ASSERT_TRUE(head) << cases[i].name;
+        EXPECT_TRUE(SameBytes(*head, contents[i].substr(0, cases[i].headBytes))) << cases[i].name;
+    }
+    quarantine.EndRun();
+    const std::string run = OnlyRun(folder);
+    EXPECT_TRUE(SameBytes(Read(run + "\\shortcuts.bin"), expected));
+    const std::string record = Read(run + "\\record.txt");
+    for (const std::string& line : lines) EXPECT_THAT(record, HasSubstr(line));
+}
+
+// Files are copied and checked a piece of 1 MiB at a time: one of several pieces and a bit.
+TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
+    EmptyDrive('E');
+    MakeFolder("E:\\hid", kH | kS);
+    const std::string bytes = Varied((3u << 20) + 17, 7);
+    MakeFile("E:\\hid\\payload.dll", kH | kS | kRO, bytes);
+    const std::string folder = NewQuarantine(L"large-file");
+    QuarantineFolder quarantine(folder);
+    quarantine.BeginRun('E');
+    // A name from a drive formatted elsewhere may hold a line break: it must not start a line of its own.
+    EXPECT_EQ(quarantine.QuarantineFile("E:\\hid\\payload.dll", "E:\\two\nlines.lnk"), QuarantineOutcome::Moved);
+    quarantine.EndRun();
+
+    EXPECT_FALSE(Exists("E:\\hid\\payload.dll"));
+    const std::string run = OnlyRun(folder);
+    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_TRUE(SameBytes(Read(run + "\\payload-1.bin"), bytes));
+    EXPECT_THAT(Read(run + "\\record.txt"),
+                HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\r\n"));
+}
+
+// A run that keeps too much fills the quarantine's disk: what would take it past its limit stays on
+// the drive as it is, and the run goes on with what still fits.
+TEST(QuarantineFolder, ARunKeepsNoMoreThanItsLimit) {
+    EmptyDrive('E');
+    constexpr uint64_t kLimit = 200 * 1024;
+    const std::string a = Varied(1000, 1);
+    const std::string big = Varied(150 * 1024, 2);  // its first piece fits, the second does not
+    MakeFile("E:\\a.lnk", 0, a);
+    MakeFile("E:\\big.lnk", kH, big);
+    MakeFile("E:\\c.lnk", kRO, "c");
+    MakeFolder("E:\\hid", kH);
+    MakeFile("E:\\hid\\one.vbs", kH, Varied(100 * 1024, 3));
+    MakeFile("E:\\hid\\too-much.vbs", kH | kS, Varied(kLimit - 1000 - 100 * 1024 + 1, 4));
+    MakeFile("E:\\hid\\just-fits.vbs", kH, Varied(kLimit - 1000 - 100 * 1024, 5));
+    const std::string folder = NewQuarantine(L"run-limit");
+    QuarantineFolder quarantine(folder, QuarantineLimits{.runBytes = kLimit});
+    quarantine.BeginRun('E');
+    EXPECT_TRUE(quarantine.KeepShortcut("E:\\a.lnk", 4096));
+    EXPECT_EQ(quarantine.QuarantineFile("E:\\hid\\one.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    EXPECT_FALSE(quarantine.KeepShortcut("E:\\big.lnk", 4096));
+    EXPECT_EQ(quarantine.QuarantineFile("E:\\hid\\too-much.vbs", "E:\\a.lnk"), QuarantineOutcome::RunLimitReached);
+    EXPECT_EQ(quarantine.QuarantineFile("E:\\hid\\just-fits.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    EXPECT_FALSE(quarantine.KeepShortcut("E:\\c.lnk", 4096));
+    quarantine.EndRun();
+
+    EXPECT_TRUE(SameBytes(Read("E:\\big.lnk"), big));
+    EXPECT_EQ(Attributes("E:\\big.lnk") & kCheckable, kH);
+    EXPECT_EQ(Read("E:\\c.lnk"), "c");
+    EXPECT_EQ(Attributes("E:\\c.lnk") & kCheckable, kRO);
+    EXPECT_TRUE(SameBytes(Read("E:\\hid\\too-much.vbs"), Varied(kLimit - 1000 - 100 * 1024 + 1, 4)));
+    EXPECT_EQ(Attributes("E:\\hid\\too-much.vbs") & kCheckable, kH | kS);
+    EXPECT_FALSE(Exists("E:\\hid\\one.vbs"));
+    EXPECT_FALSE(Exists("E:\\hid\\just-fits.vbs"));
+
+    const std::string run = OnlyRun(folder);
+    EXPECT_TRUE(SameBytes(Read(run + "\\shortcuts.bin"), a)) << "nothing of a shortcut that was not kept";
+    const std::string record = Read(run + "\\record.txt");
+    EXPECT_THAT(record, HasSubstr("\tярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 1000\r\n"));
+    EXPECT_THAT(record, HasSubstr("\tфайл\tE:\\hid\\one.vbs\tpayload-1.bin\t"));
+    EXPECT_THAT(record, HasSubstr("\tфайл\tE:\\hid\\just-fits.vbs\tpayload-2.bin\t"));
+    for (const char* left : {"big.lnk", "c.lnk", "too-much.vbs"}) EXPECT_THAT(record, Not(HasSubstr(left)));
+
+    // Each run has a limit of its own.
+    quarantine.BeginRun('E');
+    EXPECT_TRUE(quarantine.KeepShortcut("E:\\big.lnk", 4096));
+    quarantine.EndRun();
+}
+
+// No disk has a floor of all its size free: nothing may be kept, and nothing is created.
+TEST(QuarantineFolder, KeepsNothingThatWouldLeaveItsDiskBelowTheFloor) {
+    EmptyDrive('E');
+    MakeFile("E:\\a.lnk", kH, "shortcut");
+    MakeFile("E:\\x.vbs", kH | kS, "script");
+    const std::string folder = NewQuarantine(L"disk-floor");
+    QuarantineFolder quarantine(folder, QuarantineLimits{.freeSpaceFloorBytes = std::numeric_limits<uint64_t>::max(),
+                                                         .freeSpaceFloorPercent = 100});
+    quarantine.BeginRun('E');
+    EXPECT_FALSE(quarantine.KeepShortcut("E:\\a.lnk", 4096));
+    EXPECT_EQ(quarantine.QuarantineFile("E:\\x.vbs", "E:\\a.lnk"), QuarantineOutcome::DiskSpaceFloor);
+    quarantine.EndRun();
+    EXPECT_EQ(Read("E:\\x.vbs"), "script");
+    EXPECT_EQ(Attributes("E:\\x.vbs") & kCheckable, kH | kS);
+    EXPECT_FALSE(Exists(folder));
+}
+
+// Peak working set: Wine reports the process's high-water mark of resident memory. (Its peak
+// pagefile usage is no peak: it falls back with the usage.)
+size_t PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+size_t WorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
+}
+
+TEST(QuarantineFolder, MovingALargeFileTakesLittleMemory) {
+    EmptyDrive('E');
+    constexpr size_t kFileBytes = 96u << 20;
+    constexpr size_t kAllowance = 32u << 20;
+    {
+        // Made by extending an empty file, so that the test's own memory stays low.
+        HANDLE file = CreateFileW(LongPath("E:\\large.dll").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end{};
+        end.QuadPart = kFileBytes;
+        const bool extended = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+        ASSERT_TRUE(extended);
+    }
+    const std::string folder = NewQuarantine(L"memory");
+    QuarantineFolder quarantine(folder);
+    quarantine.BeginRun('E');
+    const size_t peakBefore = PeakWorkingSet();
+    // An earlier peak far above the present use would hide a rise.
+    ASSERT_LT(peakBefore - WorkingSet(), kAllowance) << "the test cannot see the peak rise";
+    EXPECT_EQ(quarantine.QuarantineFile("E:\\large.dll", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    const size_t rise = PeakWorkingSet() - peakBefore;
+    quarantine.EndRun();
+    EXPECT_LT(rise, kAllowance) << "peak working set rose by " << (rise >> 20) << " MiB";
+    EXPECT_FALSE(Exists("E:\\large.dll"));
+    EXPECT_EQ(FileSize(OnlyRun(folder) + "\\payload-1.bin"), kFileBytes);
+}
+
+TEST(QuarantineFolder, RemovesOnlyEmptyFolders) {
+    EmptyDrive('E');
+    MakeFolder("E:\\empty", kH | kRO);  // a read-only folder cannot be removed as it is
+    MakeFolder("E:\\full", kH | kS);
+    MakeFile("E:\\full\\photo.jpg", kH, "photo");
+    MakeFile("E:\\file.txt", kH | kRO, "text");
+    const std::string folder = NewQuarantine(L"empty-folders");
+    QuarantineFolder quarantine(folder);
+    quarantine.BeginRun('E');
+    EXPECT_TRUE(quarantine.RemoveEmptyFolder("E:\\empty"));
+    EXPECT_FALSE(Exists("E:\\empty"));
+
+    const uint32_t fullBefore = Attributes("E:\\full");
+    EXPECT_FALSE(quarantine.RemoveEmptyFolder("E:\\full"));
+    EXPECT_EQ(Attributes("E:\\full"), fullBefore);
+    EXPECT_EQ(Attributes("E:\\full") & kCheckable, kH | kS | kDir);
+    EXPECT_EQ(Read("E:\\full\\photo.jpg"), "photo");
+
+    EXPECT_FALSE(quarantine.RemoveEmptyFolder("E:\\file.txt"));
+    EXPECT_EQ(Read("E:\\file.txt"), "text");
+    EXPECT_EQ(Attributes("E:\\file.txt") & kCheckable, kH | kRO);
+    EXPECT_FALSE(quarantine.RemoveEmptyFolder("E:\\missing"));
+    quarantine.EndRun();
+    EXPECT_FALSE(Exists(folder)) << "removing a folder keeps nothing";
+
+    // In a run that moved the folder's file, the record says where the folder went.
+    MakeFolder("E:\\virus", kH | kS);
+    MakeFile("E:\\virus\\x.vbs", kH, "script");
+    quarantine.BeginRun('E');
+    ASSERT_EQ(quarantine.QuarantineFile("E:\\virus\\x.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    EXPECT_TRUE(quarantine.RemoveEmptyFolder("E:\\virus"));
+    quarantine.EndRun();
+    EXPECT_FALSE(Exists("E:\\virus"));
+    EXPECT_THAT(Read(OnlyRun(folder) + "\\record.txt"),
+                HasSubstr("\tпапка\tE:\\virus\tудалена: после карантина в ней ничего не осталось\r\n"));
 }
 
 }  // namespace
