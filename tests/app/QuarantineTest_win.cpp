@@ -135,8 +135,6 @@ TEST(Quarantine, WithoutAPlaceToKeepThemShortcutsAndPayloadStayAndAreListed) {
     ProgramDriver program(WinePathOfUnixPath(programPath), folder);
 
     EXPECT_EQ(RecoverWithReport(program, 'F'), "8" + kFoundAndRestored) << "every entry stays, shortcuts and library included";
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
 
     EXPECT_THAT(ListNames("F:\\"), Contains("Документы.lnk"));
     EXPECT_THAT(ListNames("F:\\"), Contains("~$WQ.FAT32"));
