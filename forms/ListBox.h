@@ -1,15 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/Control.h"
 #include "forms/Font.h"
+#include "forms/LineMeter.h"
 
 namespace zorvel::forms {
 
 // A plain list of text lines: single selection, not sorted, sunken border, a vertical scroll bar
-// only while the items exceed the height, and no horizontal scrolling (long lines are cut).
+// only while the items exceed the height, and a horizontal one only while the widest item is wider
+// than the list (scrolled to the right, it shows that item's end).
 class TListBox : public TWinControl {
 public:
     struct Settings {
@@ -31,7 +34,13 @@ public:
     std::vector<std::string> Items() const;
 
 private:
+    void NoteWidth(std::wstring_view item);
+    void SendExtent();
+
     int updateCount_ = 0;
+    LineMeter meter_;
+    int widest_ = 0;  // the widest item's width in pixels, 0 while there is none
+    int extentSent_ = 0;
 };
 
 }  // namespace zorvel::forms

@@ -1,21 +1,54 @@
 #include "forms/ListBox.h"
 
+#include <algorithm>
+
 #include "core/Utf16.h"
 #include "forms/Form.h"
 
 namespace zorvel::forms {
+namespace {
 
+// The list draws an item a pixel in from its left edge; two more past the item's end keep its
+// last letter whole when the list is scrolled right to the end.
+constexpr int kEdgeRoom = 3;
+
+HFONT ListFont(const TForm& parent, const TListBox::Settings& settings) {
+    return FontHandle(settings.font ? *settings.font : parent.Font());
+}
+
+}  // namespace
+
+// The horizontal bar is asked for at creation; the list itself shows it only while the extent it
+// is given exceeds its width, and takes the bar's height from the items' area while it shows.
 TListBox::TListBox(TForm& parent, const Settings& settings)
-    : TWinControl(parent, L"LISTBOX", WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                  WS_EX_CLIENTEDGE, settings.bounds) {
-    SendMessageW(handle_, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(FontHandle(settings.font ? *settings.font : parent.Font())), FALSE);
+    : TWinControl(parent, L"LISTBOX", WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                  WS_EX_CLIENTEDGE, settings.bounds),
+      meter_(ListFont(parent, settings)) {
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ListFont(parent, settings)), FALSE);
     WithholdFocusUntilCuesShow();
 }
 
 void TListBox::Add(const std::string& item) {
     const std::wstring text = Widen(item);
-    SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT added = SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (added < 0) return;
+    NoteWidth(text);
+    if (updateCount_ == 0) SendExtent();
+}
+
+// A line too short to be wider than the widest one so far, whatever its letters, is not measured:
+// after one long line, the many short ones cost nothing.
+void TListBox::NoteWidth(std::wstring_view item) {
+    if (meter_.WidestPossible(item.size()) <= widest_) return;
+    widest_ = std::max(widest_, meter_.Width(item));
+}
+
+// The list box measures nothing itself: it scrolls sideways over whatever extent it is told of.
+void TListBox::SendExtent() {
+    const int extent = widest_ > 0 ? widest_ + kEdgeRoom : 0;
+    if (extent == extentSent_) return;
+    SendMessageW(handle_, LB_SETHORIZONTALEXTENT, extent, 0);
+    extentSent_ = extent;
 }
 
 void TListBox::AddItems(const std::vector<std::string>& items) {
@@ -42,6 +75,8 @@ void TListBox::BeginUpdate() {
 void TListBox::EndUpdate() {
     if (updateCount_ == 0 || --updateCount_ > 0) return;
     SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+    // Once, and with redrawing back on, so that a bar it brings is drawn at once.
+    SendExtent();
     // Windows' list box leaves the repaint after its redrawing is back on to the caller.
     ::InvalidateRect(handle_, nullptr, TRUE);
 }

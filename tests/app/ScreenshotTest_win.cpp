@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/Screen_win.h"
+#include "tests/support/ShellLinkFile_win.h"
 #include "tests/support/UserInput_win.h"
 #include "windows/resources/ResourceNames.h"
 
@@ -61,6 +63,14 @@ void Fill(Pixels& target, const RECT& area, Rgb colour) {
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
             if (target.Contains(x, y)) target.Set(x, y, colour);
+}
+
+// The right-most column in an area where text ink (plain or smoothed) shows, or -1.
+int InkRight(const Pixels& seen, const RECT& area) {
+    for (int x = area.right - 1; x >= area.left; --x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if ((seen.At(x, y) >> 16 & 0xFF) + (seen.At(x, y) >> 8 & 0xFF) + (seen.At(x, y) & 0xFF) < 3 * 128) return x;
+    return -1;
 }
 
 // A picture button as it should look: the classic frame, the picture over it at its place (one
@@ -188,11 +198,14 @@ protected:
         delete exe_;
     }
 
-    void StartProgram() {
+    // With `windowIni`, the program finds that settings file beside it.
+    void StartProgram(const std::string& windowIni = {}) {
         // The pointer out of the way, in a corner where no window of the program lies.
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        program_ = std::make_unique<ProgramDriver>(*exe_, MakeScratchFolder(Widen(info->name())));
+        const std::wstring folder = MakeScratchFolder(Widen(info->name()));
+        if (!windowIni.empty()) WriteFileBytes(folder + L"\\window.ini", windowIni);
+        program_ = std::make_unique<ProgramDriver>(*exe_, folder);
         main_ = program_->MainWindow();
     }
 
@@ -372,51 +385,6 @@ TEST_F(ScreenshotTest, ClockStripCoversExactlyItsTextAsTheTextGrowsAndShrinks) {
     EXPECT_GT(stripWidthSeen("12-hour with a designator"), startWidth + 8) << "the strip widens to the right";
 }
 
-TEST_F(ScreenshotTest, ListsScrollVerticallyOnlyAndCutLongLines) {
-    StartProgram();
-    HWND log = program_->ListBox(0);
-    for (int i = 0; i < 30; ++i) {
-        const std::wstring item = i == 0 ? L"E:\\" + std::wstring(60, L'Ж') : L"строка " + std::to_wstring(i);
-        SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    }
-    ASSERT_EQ(SendMessageW(log, LB_GETCOUNT, 0, 0), 30);
-    const LONG_PTR style = GetWindowLongPtrW(log, GWL_STYLE);
-    EXPECT_TRUE(style & WS_VSCROLL) << "the items exceed the height";
-    EXPECT_FALSE(style & WS_HSCROLL) << "a line wider than the list is cut off";
-    if (DesignedFaceInstalled()) {
-        EXPECT_EQ(SendMessageW(log, LB_GETITEMHEIGHT, 0, 0), 13);
-        EXPECT_EQ(SendMessageW(program_->ListBox(1), LB_GETITEMHEIGHT, 0, 0), 13);
-    }
-
-    // The scroll bar stands inside the right edge, and the long first line runs up to it, cut off.
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const RECT barArea{kDeviceLog.right - 2 - bar, kDeviceLog.top + 2, kDeviceLog.right - 2, kDeviceLog.bottom - 2};
-    const RECT lineEnd{barArea.left - 6, kDeviceLog.top + 2, barArea.left, kDeviceLog.top + 2 + 13};
-    const int barPixels = bar * (barArea.bottom - barArea.top);
-    const Rgb white = SystemColour(COLOR_WINDOW);
-    // Text ink, plain or smoothed.
-    const auto inkIn = [](const Pixels& seen, const RECT& area) {
-        int dark = 0;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                dark += (seen.At(x, y) >> 16 & 0xFF) + (seen.At(x, y) >> 8 & 0xFF) + (seen.At(x, y) & 0xFF) < 3 * 128;
-        return dark;
-    };
-    const Pixels shot = CaptureWhen(main_, [&](const Pixels& seen) {
-        return seen.Count(white, barArea) < barPixels * 3 / 4 && inkIn(seen, lineEnd) > 0;
-    });
-    EXPECT_LT(shot.Count(white, barArea), barPixels * 3 / 4) << "no scroll bar; " << SaveForLooking(shot, "lists");
-    EXPECT_GT(inkIn(shot, lineEnd), 0) << "the long line stops short of the scroll bar";
-    Pixels edges(209, 240, kAnyColour);
-    const Pixels sunken = SunkenEdge(209, 240);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 209; ++x)
-            if (x < 2 || y < 2 || x >= 207 || y >= 238) edges.Set(x, y, sunken.At(x, y));
-    const RECT all = Rect(0, 0, 209, 240);
-    EXPECT_EQ(Differences(shot, kDeviceLog.left, kDeviceLog.top, edges, all), "");
-    EXPECT_EQ(Differences(shot, kFilesList.left, kFilesList.top, sunken, all), "") << "the empty Files list";
-}
-
 TEST_F(ScreenshotTest, PictureButtonsLookPressedOnlyWhileHeldOverThem) {
     StartProgram();
     const auto buttonSeen = [&](const PictureButton& button, bool pressed) {
@@ -568,19 +536,27 @@ TEST_F(ScreenshotTest, PromptShowsOnlyItsPictureLabelsAndButton) {
     EXPECT_TRUE(ProgramDriver::IsVisible(prompt));
 }
 // A list box like the Files list (size, styles, the window font) in a window of the test's own at
-// the bottom-left of the screen, filled one item at a time, redrawn at every step.
+// the bottom-left of the screen, filled one item at a time, redrawn at every step. Given a
+// horizontal extent, it also scrolls sideways over that, as the program's lists do once a line is
+// wider than them; without, it is a list box as the lists were before they did.
 class ReferenceList {
 public:
-    explicit ReferenceList(const std::vector<std::string>& items) {
+    explicit ReferenceList(const std::vector<std::string>& items, int horizontalExtent = 0) {
         const int top = GetSystemMetrics(SM_CYSCREEN) - 240;
         window_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, top, 209, 240, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        const DWORD sideways = horizontalExtent > 0 ? WS_HSCROLL : 0;
         list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, 0,
-                                0, 209, 240, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | sideways | WS_TABSTOP | LBS_NOINTEGRALHEIGHT |
+                                    LBS_NOTIFY,
+                                0, 0, 209, 240, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(forms::FontHandle(forms::TFont{})), FALSE);
         for (const std::string& item : items) {
             SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+            UpdateWindow(list_);
+        }
+        if (sideways) {
+            SendMessageW(list_, LB_SETHORIZONTALEXTENT, horizontalExtent, 0);
             UpdateWindow(list_);
         }
     }
@@ -616,8 +592,11 @@ TEST_F(ScreenshotTest, FilesListAfterALargeRecoveryLooksAsIfFilledLineByLine) {
     answer.get();
     const std::vector<std::string> lines = program_->FilesList();
     ASSERT_EQ(lines.size(), 61u);
+    // The last line, the summary, is wider than the list: it scrolls sideways over the extent given.
+    HWND files = program_->ListBox(1);
+    EXPECT_TRUE(GetWindowLongPtrW(files, GWL_STYLE) & WS_HSCROLL) << "no horizontal bar for the summary line";
 
-    const ReferenceList reference(lines);
+    const ReferenceList reference(lines, static_cast<int>(SendMessageW(files, LB_GETHORIZONTALEXTENT, 0, 0)));
     const Pixels expected = reference.Capture();
     const RECT all = Rect(0, 0, 209, 240);
     const Pixels shot = CaptureWhen(main_, [&](const Pixels& seen) {
@@ -626,6 +605,97 @@ TEST_F(ScreenshotTest, FilesListAfterALargeRecoveryLooksAsIfFilledLineByLine) {
     EXPECT_EQ(Differences(shot, kFilesList.left, kFilesList.top, expected, all), "")
         << SaveForLooking(shot, "files-list") << "; " << SaveForLooking(expected, "files-list-reference");
     EXPECT_EQ(SendMessageW(program_->ListBox(1), LB_GETTOPINDEX, 0, 0), 0);
+    EmptyDrive(letter);
+}
+
+// Lines that all fit: the lists scroll only up and down, and look as plain list boxes without a
+// horizontal bar do. The Files list comes from the settings file, as at every start.
+TEST_F(ScreenshotTest, ListsWhoseLinesAllFitScrollOnlyVertically) {
+    // ASCII names: the settings file is Windows-1251.
+    std::vector<std::string> lines{"E:\\Documents\\lecture notes.txt"};
+    for (int i = 1; i < 30; ++i) lines.push_back("E:\\file " + std::to_string(i) + ".dat");
+    std::string ini = "[tools]\r\ncheck=1\r\n[files]\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) ini += "file" + std::to_string(i + 1) + "=" + lines[i] + "\r\n";
+    StartProgram(ini);
+    HWND files = program_->ListBox(1);
+    ASSERT_EQ(program_->FilesList(), lines);
+    const LONG_PTR style = GetWindowLongPtrW(files, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL) << "the lines exceed the height";
+    EXPECT_FALSE(style & WS_HSCROLL) << "every line fits";
+    if (DesignedFaceInstalled()) {
+        EXPECT_EQ(SendMessageW(program_->ListBox(0), LB_GETITEMHEIGHT, 0, 0), 13);
+        EXPECT_EQ(SendMessageW(files, LB_GETITEMHEIGHT, 0, 0), 13);
+    }
+
+    const ReferenceList reference(lines);
+    const Pixels expected = reference.Capture();
+    const RECT all = Rect(0, 0, 209, 240);
+    const Pixels shot = CaptureWhen(main_, [&](const Pixels& seen) {
+        return Differences(seen, kFilesList.left, kFilesList.top, expected, all).empty();
+    });
+    EXPECT_EQ(Differences(shot, kFilesList.left, kFilesList.top, expected, all), "")
+        << SaveForLooking(shot, "short-lines") << "; " << SaveForLooking(expected, "short-lines-reference");
+    EXPECT_FALSE(GetWindowLongPtrW(program_->ListBox(0), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) << "the empty log";
+}
+
+// The Device log's line for a file put in quarantine is wider than the log: a horizontal bar
+// shows along the log's bottom, the line runs on past the right edge, and scrolled right to the
+// end the log shows the line's end whole.
+TEST_F(ScreenshotTest, ALogLineWiderThanTheDeviceLogScrollsItSidewaysToTheLinesEnd) {
+    const char letter = TestDrive(0);
+    const std::string root = std::string(1, letter) + ":\\";
+    EmptyDrive(letter);
+    MakeFolder(root + "WindowsServices", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    MakeFile(root + "WindowsServices\\helper.vbs", FILE_ATTRIBUTE_HIDDEN, "' the virus's script\r\n");
+    MakeShellLink({"C:\\windows\\system32\\cmd.exe", "/c start wscript /e:VBScript WindowsServices\\helper.vbs"},
+                  root + "Документы.lnk");
+    StartProgram();
+    ASSERT_TRUE(program_->AutomaticMode());
+    auto answer = program_->Arrive(letter);
+    const auto box = program_->WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    ProgramDriver::CloseMessageBox(*box);
+    answer.get();
+
+    const std::vector<std::string> log = program_->DeviceLog();
+    const std::string quarantined = "Помещён в карантин: " + root + "WindowsServices\\helper.vbs";
+    const auto found = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.size() >= quarantined.size() && line.ends_with(quarantined);
+    });
+    ASSERT_NE(found, log.end()) << "no quarantine line in the Device log";
+    HWND deviceLog = program_->ListBox(0);
+    RECT client{};
+    GetClientRect(deviceLog, &client);
+    EXPECT_TRUE(GetWindowLongPtrW(deviceLog, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_GT(SendMessageW(deviceLog, LB_GETHORIZONTALEXTENT, 0, 0), client.right);
+    EXPECT_TRUE(GetWindowLongPtrW(program_->ListBox(1), GWL_STYLE) & WS_HSCROLL) << "the summary line is wider too";
+
+    // Places in the main window's client area; the log's own client area starts inside its edge.
+    const int lineHeight = static_cast<int>(SendMessageW(deviceLog, LB_GETITEMHEIGHT, 0, 0));
+    const int row = static_cast<int>(found - log.begin()) - static_cast<int>(SendMessageW(deviceLog, LB_GETTOPINDEX, 0, 0));
+    const RECT line = Rect(kDeviceLog.left + 2, kDeviceLog.top + 2 + row * lineHeight, client.right, lineHeight);
+    const RECT barArea{kDeviceLog.left + 2, kDeviceLog.bottom - 2 - GetSystemMetrics(SM_CYHSCROLL), kDeviceLog.right - 2,
+                       kDeviceLog.bottom - 2};
+    const int barPixels = (barArea.right - barArea.left) * (barArea.bottom - barArea.top);
+    const Rgb white = SystemColour(COLOR_WINDOW);
+    // Below the log's few lines only the bar's arrows, thumb and trough are anything but white.
+    const auto barAndCutLine = [&](const Pixels& seen) {
+        return seen.Count(white, barArea) < barPixels * 3 / 4 && InkRight(seen, line) >= line.right - 4;
+    };
+    Pixels shot = CaptureWhen(main_, barAndCutLine);
+    EXPECT_LT(shot.Count(white, barArea), barPixels * 3 / 4) << "no bar; " << SaveForLooking(shot, "log-bar");
+    EXPECT_GE(InkRight(shot, line), line.right - 4) << "the line stops short of the right edge";
+
+    program_->SendAsync(deviceLog, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0).get();
+    // The line ends in a letter; the log leaves a little room after it.
+    const auto endShown = [&](const Pixels& seen) {
+        const int ink = InkRight(seen, line);
+        return ink >= line.right - 8 && ink <= line.right - 2;
+    };
+    shot = CaptureWhen(main_, endShown);
+    EXPECT_TRUE(endShown(shot)) << "the line's ink ends at " << InkRight(shot, line) - line.left << " of "
+                                << client.right << " columns; " << SaveForLooking(shot, "log-scrolled-right");
+    EXPECT_LT(shot.Count(white, barArea), barPixels * 3 / 4) << "the bar went";
     EmptyDrive(letter);
 }
 }  // namespace
