@@ -85,6 +85,7 @@ void Cure::BeginRun(const std::string& currentDrive) {
     const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
     driveLetter_ = (letter >= 'A' && letter <= 'Z') ? letter : '\0';
     rule_.Begin(driveLetter_);
+    moved_.clear();
     store_.BeginRun(driveLetter_);
 }
 
@@ -113,6 +114,7 @@ int Cure::QuarantinePayload() {
         log_(LineFor(outcome) + file.path);
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
+        moved_.push_back(file.path);
         for (std::string& folder : FoldersAbove(file.path)) emptiedFolders.push_back(std::move(folder));
     }
     RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders));

@@ -61,12 +61,15 @@ public:
     // Decides on the noted shortcuts, moves the virus's files to the quarantine, each once, and
     // logs each; removes the hidden folders that this leaves empty. Gives the number moved.
     int QuarantinePayload();
+    // The drive paths of the files the latest run moved to the quarantine.
+    const std::vector<std::string>& MovedInLastRun() const { return moved_; }
 
 private:
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
+    std::vector<std::string> moved_;
 };
 
 // The report's line about the quarantine; empty when nothing went there.

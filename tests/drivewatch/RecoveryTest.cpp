@@ -445,6 +445,7 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsL
     EXPECT_EQ(state.recoveryCount, 2);
     // The root is known from the search: the script is looked up only once, just before it is moved.
     EXPECT_EQ(store.lookCalls, 1);
+    EXPECT_THAT(cure.MovedInLastRun(), ElementsAre("E:\\helper.vbs"));
 }
 
 TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
