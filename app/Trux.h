@@ -9,6 +9,7 @@
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/QuarantineFolder_win.h"
+#include "drivewatch/ReinfectionWatch.h"
 #include "drivewatch/RootFolder_win.h"
 #include "forms/CheckBox.h"
 #include "forms/Form.h"
@@ -92,12 +93,16 @@ private:
 
     // The main window shown, raised and made the foreground window.
     void ShowInFront();
+    // One tick of the watch over the drives just restored.
+    void WatchForReinfection();
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
     drivewatch::QuarantineFolder quarantine_;
     drivewatch::Cure cure_;
     UserTimeText timeText_;
+    drivewatch::ReinfectionWatch watch_;
+    int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.
     struct SavedState {

@@ -1,6 +1,7 @@
 #include "app/Trux.h"
 
 #include "app/SingleInstance_win.h"
+#include "drivewatch/RootLook_win.h"
 #include "drivewatch/VolumeLabel_win.h"
 #include "forms/Icon.h"
 #include "forms/Application.h"
@@ -160,6 +161,10 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     switch (message) {
     case WM_DEVICECHANGE:
         result = 0;  // every notice, handled or not, is answered 0
+        for (const char letter : drivewatch::RemovedDriveLetters(static_cast<uint32_t>(wParam),
+                                                                 reinterpret_cast<const void*>(lParam))) {
+            watch_.Stop(letter);
+        }
         drivewatch::WMDeviceChange(driveWatch_, *this, static_cast<uint32_t>(wParam),
                                    reinterpret_cast<const void*>(lParam));
         return true;
@@ -220,11 +225,27 @@ void Trux::N2Click(TObject&) {
 
 void Trux::N1Click(TObject&) { Application.Halt(0); }
 
-void Trux::Timer1Timer(TObject&) { Label3->SetCaption(timeText_.Now()); }
+void Trux::Timer1Timer(TObject&) {
+    Label3->SetCaption(timeText_.Now());
+    // Never a second report box beside an open one: the watch waits while a recovery runs.
+    if (recoveriesRunning_ == 0 && watch_.Watching()) WatchForReinfection();
+}
+
+void Trux::WatchForReinfection() {
+    const std::optional<char> letter = watch_.Tick(GetTickCount64(), drivewatch::LookAtRoot);
+    if (letter) drivewatch::ReportReinfection(driveWatch_, *this, *letter, watch_.FirstReport(*letter));
+}
 
 void Trux::Timer2Timer(TObject&) {}
 
-void Trux::Button1Click(TObject&) { drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_); }
+void Trux::Button1Click(TObject&) {
+    ++recoveriesRunning_;
+    struct Ended {
+        int& running;
+        ~Ended() { --running; }
+    } ended{recoveriesRunning_};
+    drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
+}
 
 void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
 bool Trux::AutomaticMode() { return CheckBox1->Checked(); }
@@ -235,7 +256,16 @@ std::string Trux::TimeText() { return timeText_.Now(); }
 
 void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
 void Trux::HidePrompt() { Form2->SetVisible(false); }
-void Trux::ShowMessage(const std::string& text) { Application.ShowMessage(text); }
+// The report box ends a recovery. The root is as the cure left it now, and the user may take a
+// while to close the box: the watch takes the root here, so that the virus coming back meanwhile
+// is seen once the box is closed.
+void Trux::ShowMessage(const std::string& text) {
+    const std::string& drive = driveWatch_.currentDrive;
+    if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
+        if (auto root = drivewatch::LookAtRoot(drive[0])) watch_.Start(drive[0], std::move(*root), GetTickCount64());
+    }
+    Application.ShowMessage(text);
+}
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }
 void Trux::EndFilesListUpdate() { ListBox1->EndUpdate(); }
 

@@ -41,6 +41,16 @@ std::string DriveLetterFromUnitMask(uint32_t unitMask) {
     return std::string(1, static_cast<char>('A' + i));
 }
 
+std::string RemovedDriveLetters(uint32_t eventCode, const void* record) {
+    std::string letters;
+    if (eventCode != kDeviceRemoveComplete || !IsVolumeRecord(record, kUnitMaskOffset + 4)) return letters;
+    const uint32_t unitMask = ReadField(record, kUnitMaskOffset);
+    for (int bit = 0; bit < 26; ++bit) {
+        if (unitMask & (1u << bit)) letters += static_cast<char>('A' + bit);
+    }
+    return letters;
+}
+
 void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eventCode, const void* record) {
     if (eventCode == kDeviceArrival) {
         if (!IsVolumeRecord(record, kUnitMaskOffset + sizeof(uint32_t))) {

@@ -27,6 +27,9 @@ public:
 // One character: the letter of the mask's lowest set bit; "\" when none of bits 0..26 is set.
 std::string DriveLetterFromUnitMask(uint32_t unitMask);
 
+// The letters of the volumes a notice says were removed ("EF"); empty for any other notice.
+std::string RemovedDriveLetters(uint32_t eventCode, const void* record);
+
 // The main window's WM_DEVICECHANGE handler. `record` is the message's lParam: a
 // DEV_BROADCAST_HDR (and, for a volume, DEV_BROADCAST_VOLUME) or null.
 void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eventCode, const void* record);

@@ -25,18 +25,6 @@ constexpr std::array<std::string_view, 26> kCodeExtensions = {
 
 constexpr std::string_view kShortcutExtension = ".lnk";
 
-bool IsShortcutFile(const RootEntry& entry) {
-    return !entry.IsFolder() && entry.name.size() > kShortcutExtension.size() &&
-           AsciiLower(std::string_view(entry.name).substr(entry.name.size() - kShortcutExtension.size())) ==
-               kShortcutExtension;
-}
-
-// "setup" of "setup.exe"; a name with no extension, or only one (".profile"), is its own stem.
-std::string_view Stem(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    return (dot == std::string_view::npos || dot == 0) ? name : name.substr(0, dot);
-}
-
 // The drive's files and folders as the rule sees them: the root from the snapshot, everything
 // below it looked up once.
 class DriveView {
@@ -108,6 +96,17 @@ bool RunsCode(std::string_view fileName) {
         }
     }
     return false;
+}
+
+bool IsShortcutFile(const RootEntry& entry) {
+    return !entry.IsFolder() && entry.name.size() > kShortcutExtension.size() &&
+           AsciiLower(std::string_view(entry.name).substr(entry.name.size() - kShortcutExtension.size())) ==
+               kShortcutExtension;
+}
+
+std::string_view Stem(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return (dot == std::string_view::npos || dot == 0) ? name : name.substr(0, dot);
 }
 
 bool IsSystemsOwnFolder(const RootEntry& entry) {

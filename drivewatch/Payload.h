@@ -66,6 +66,12 @@ private:
     std::vector<Shortcut> shortcuts_;
 };
 
+// A file (not a folder) whose long name ends in ".lnk", in any case.
+bool IsShortcutFile(const RootEntry& entry);
+
+// "setup" of "setup.exe"; a name with no extension, or only one (".profile"), is its own stem.
+std::string_view Stem(std::string_view name);
+
 // The system's own folders in a drive's root ("System Volume Information", "$RECYCLE.BIN"), which
 // Windows keeps hidden and system on every drive it writes to.
 bool IsSystemsOwnFolder(const RootEntry& entry);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "drivewatch/DeviceNotice.h"
+#include "drivewatch/ReinfectionWatch.h"
 
 namespace zorvel::drivewatch {
 namespace {
@@ -222,6 +223,39 @@ TEST(WMDeviceChange, RemovalNeedsOnlyTheHeader) {
     WMDeviceChange(state, host, kDeviceRemoveComplete, header);
 
     EXPECT_THAT(host.deviceLog, ElementsAre("10:00:01:Удален логический диск.", "                 Буква диска: E"));
+}
+
+TEST(RemovedDriveLetters, EveryLetterOfARemovalAndNothingElse) {
+    const VolumeRecord two = Volume(kDriveE | kDriveF);
+    EXPECT_EQ(RemovedDriveLetters(kDeviceRemoveComplete, &two), "EF");
+    EXPECT_EQ(RemovedDriveLetters(kDeviceArrival, &two), "");
+    EXPECT_EQ(RemovedDriveLetters(kDeviceRemoveComplete, nullptr), "");
+    VolumeRecord truncated = two;
+    truncated.size = 12;
+    EXPECT_EQ(RemovedDriveLetters(kDeviceRemoveComplete, &truncated), "");
+}
+
+// A drive the PC masks again is handled as an arrival would be, with the Device log's words said
+// once a drive.
+TEST(ReportReinfection, MakesTheDriveCurrentAndRecoversOrPromptsSayingSoOnce) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "Automatic mode on" : "Automatic mode off");
+        DriveWatchState state;
+        state.currentDrive = "F";
+        FakeHost host;
+        host.automaticMode = automatic;
+
+        ReportReinfection(state, host, 'E', true);
+        ReportReinfection(state, host, 'E', false);
+
+        EXPECT_EQ(state.currentDrive, "E");
+        const std::string then = automatic ? "Button1 (log has 1)" : "prompt";
+        EXPECT_THAT(host.calls,
+                    ElementsAre("time",
+                                "log 10:00:01:Этот компьютер снова заносит вирус на диск E:\\ (вирус работает на "
+                                "самом компьютере)",
+                                "automatic?", then, "automatic?", then));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drivewatch/DeviceNotice.h"
+#include "drivewatch/DriveWatchState.h"
+#include "drivewatch/RootFolder.h"
+
+namespace zorvel::drivewatch {
+
+// A drive's root as one look finds it; nullopt when the drive is gone.
+using RootLook = std::function<std::optional<std::vector<RootEntry>>(char letter)>;
+
+// Keeps an eye on the roots of drives just restored. When the PC itself carries the virus, it
+// masks a stick again a few seconds after the cure: a new shortcut named after a root entry, or
+// entries hidden again. The watch looks at each drive every few seconds for two minutes after its
+// recovery; a drive that is gone, or reported, is no longer watched.
+class ReinfectionWatch {
+public:
+    static constexpr uint64_t kWatchMs = 120'000;
+    static constexpr uint64_t kLookEveryMs = 3'000;
+
+    // A recovery of `letter` has ended; `root` is its root as it left it. Watches it afresh.
+    void Start(char letter, std::vector<RootEntry> root, uint64_t nowMs);
+    // The drive was pulled out.
+    void Stop(char letter);
+    bool Watching() const { return !drives_.empty(); }
+
+    // Looks at the drives whose turn it is. Gives the first drive found masked again, which is no
+    // longer watched; nothing when every drive looks as the cure left it.
+    std::optional<char> Tick(uint64_t nowMs, const RootLook& look);
+
+    // Whether this drive is reported for the first time in this run of the program: the words that
+    // the PC carries the virus are said once a drive, not at every round.
+    bool FirstReport(char letter);
+
+private:
+    struct Drive {
+        char letter;
+        std::vector<RootEntry> root;  // as the cure left it
+        uint64_t until;
+        uint64_t nextLook;
+    };
+    std::vector<Drive> drives_;
+    std::string reported_;  // letters already reported
+};
+
+// Whether `now` shows the virus back on a root that the cure left as `before`: a shortcut file that
+// was not there, named after an entry of the root by its full name or its name without extension,
+// or an entry that was visible and is now hidden or system (the system's own folders aside).
+bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now);
+
+// What a drive masked again brings, as an arrival would: it becomes the current drive, and the
+// recovery runs at once in Automatic mode or the prompt asks first. The Device log says, once a
+// drive (`firstReport`), that this PC puts the virus back on it.
+void ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport);
+
+}  // namespace zorvel::drivewatch

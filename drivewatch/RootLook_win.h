@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "drivewatch/RootFolder.h"
+
+namespace zorvel::drivewatch {
+
+// The root of drive `letter` as one search finds it, names and attributes; nullopt when the drive
+// is gone. A root of more entries than any stick holds is read only so far.
+std::optional<std::vector<RootEntry>> LookAtRoot(char letter);
+
+}  // namespace zorvel::drivewatch

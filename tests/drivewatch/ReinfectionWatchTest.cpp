@@ -1,0 +1,145 @@
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "drivewatch/ReinfectionWatch.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr uint32_t kH = kAttributeHidden;
+constexpr uint32_t kHS = kAttributeHidden | kAttributeSystem;
+constexpr uint32_t kDir = kAttributeFolder;
+constexpr uint32_t kRO = kAttributeReadOnly;
+
+// A root as the cure leaves it: everything visible but the system's own folder.
+const std::vector<RootEntry> kRestored = {
+    {"setup.exe", 0}, {"Photos", kDir}, {"notes.txt", 0}, {"System Volume Information", kDir | kHS}};
+
+std::vector<RootEntry> With(std::vector<RootEntry> root, const std::vector<RootEntry>& changes) {
+    for (const RootEntry& change : changes) {
+        bool replaced = false;
+        for (RootEntry& entry : root) {
+            if (entry.name == change.name) {
+                entry = change;
+                replaced = true;
+            }
+        }
+        if (!replaced) root.push_back(change);
+    }
+    return root;
+}
+
+struct MaskCase {
+    const char* name;
+    std::vector<RootEntry> changes;
+    bool maskedAgain;
+};
+
+std::ostream& operator<<(std::ostream& out, const MaskCase& c) { return out << c.name; }
+
+const MaskCase kMaskCases[] = {
+    {"NewShortcutByFullName", {{"setup.exe.lnk", 0}}, true},
+    {"NewShortcutByStem", {{"setup.lnk", 0}}, true},
+    {"NewShortcutForFolderInOtherCase", {{"PHOTOS.LNK", 0}}, true},
+    {"EntryHiddenAgain", {{"notes.txt", kH}}, true},
+    {"FolderMadeSystem", {{"Photos", kDir | kAttributeSystem}}, true},
+    {"NothingChanged", {}, false},
+    {"UserSavesANewFile", {{"report.docx", 0}}, false},
+    {"UserSavesANewHiddenFile", {{"desktop.ini", kHS}}, false},
+    {"UsersOwnShortcutNamedAfterNothing", {{"Backup.lnk", 0}}, false},
+    {"FolderNamedLikeAMask", {{"setup.exe.lnk", kDir}}, false},
+    {"MadeReadOnlyOnly", {{"notes.txt", kRO}}, false},
+    {"SystemsOwnFolderStaysHidden", {{"System Volume Information", kDir | kHS}}, false},
+};
+
+class MaskedAgainTable : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskedAgainTable, TellsTheVirusBackFromTheUsersOwnChanges) {
+    const MaskCase& c = GetParam();
+    EXPECT_EQ(MaskedAgain(kRestored, With(kRestored, c.changes)), c.maskedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Watch, MaskedAgainTable, ::testing::ValuesIn(kMaskCases),
+                         [](const ::testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+
+TEST(MaskedAgain, AShortcutTheCureLeftIsNoNewMask) {
+    const std::vector<RootEntry> left = With(kRestored, {{"setup.exe.lnk", 0}});  // could not be kept
+    EXPECT_FALSE(MaskedAgain(left, left));
+}
+
+// Roots by letter as each look finds them; a letter missing from the map is a drive pulled out.
+class Looks {
+public:
+    std::map<char, std::vector<RootEntry>> roots;
+    std::vector<char> looked;
+    RootLook Function() {
+        return [this](char letter) -> std::optional<std::vector<RootEntry>> {
+            looked.push_back(letter);
+            const auto found = roots.find(letter);
+            if (found == roots.end()) return std::nullopt;
+            return found->second;
+        };
+    }
+};
+
+TEST(ReinfectionWatch, LooksEveryFewSecondsForTwoMinutesThenStops) {
+    Looks looks;
+    looks.roots['E'] = kRestored;
+    ReinfectionWatch watch;
+    watch.Start('E', kRestored, 1000);
+    for (uint64_t now = 1000; now <= 1000 + 200'000; now += 1000) {
+        EXPECT_EQ(watch.Tick(now, looks.Function()), std::nullopt);
+    }
+    EXPECT_EQ(looks.looked.size(), ReinfectionWatch::kWatchMs / ReinfectionWatch::kLookEveryMs - 1)
+        << "one look every few seconds while the watch lasts, none before the first interval or after";
+    EXPECT_FALSE(watch.Watching());
+}
+
+TEST(ReinfectionWatch, ReportsADriveMaskedAgainOnceAndStopsWatchingIt) {
+    Looks looks;
+    looks.roots['E'] = kRestored;
+    looks.roots['F'] = kRestored;
+    ReinfectionWatch watch;
+    watch.Start('E', kRestored, 0);
+    watch.Start('F', kRestored, 0);
+    EXPECT_EQ(watch.Tick(3000, looks.Function()), std::nullopt);
+    looks.roots['F'] = With(kRestored, {{"setup.exe.lnk", 0}, {"setup.exe", kHS}});
+    EXPECT_EQ(watch.Tick(6000, looks.Function()), 'F');
+    EXPECT_EQ(watch.Tick(9000, looks.Function()), std::nullopt);
+    EXPECT_THAT(looks.looked, ElementsAre('E', 'F', 'E', 'F', 'E')) << "F is no longer watched once reported";
+    EXPECT_TRUE(watch.FirstReport('F'));
+    EXPECT_FALSE(watch.FirstReport('F'));
+    EXPECT_TRUE(watch.FirstReport('E'));
+}
+
+TEST(ReinfectionWatch, APulledDriveEndsItsWatch) {
+    Looks looks;
+    ReinfectionWatch watch;
+    watch.Start('E', kRestored, 0);
+    EXPECT_EQ(watch.Tick(3000, looks.Function()), std::nullopt);
+    EXPECT_FALSE(watch.Watching());
+}
+
+TEST(ReinfectionWatch, AnotherRecoveryStartsTheWatchAfreshAndStopEndsIt) {
+    Looks looks;
+    looks.roots['E'] = kRestored;
+    ReinfectionWatch watch;
+    watch.Start('E', kRestored, 0);
+    watch.Start('E', kRestored, 100'000);
+    EXPECT_EQ(watch.Tick(150'000, looks.Function()), std::nullopt);
+    EXPECT_TRUE(watch.Watching()) << "two minutes from the latest recovery";
+    watch.Stop('E');
+    EXPECT_FALSE(watch.Watching());
+    EXPECT_EQ(watch.Tick(160'000, looks.Function()), std::nullopt);
+    EXPECT_EQ(looks.looked.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorvel::drivewatch
