@@ -6,8 +6,12 @@
 //   and with none, and the working set of each once it is idle; also the shutdown that saves the list back;
 // - the end of the session: from WM_ENDSESSION(TRUE) to the process gone, with a 100,000-item Files list
 //   and with none, against a bare program with the same windows and tray icon (bare_program.exe).
+// - the watch: the program's CPU time over the two minutes after a recovery, while it watches the
+//   drive for the virus coming back and nothing happens, against a copy that recovered nothing
+//   (idle) over the same time; for a stick of 200 entries and for the 10,000-entry root.
 //   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs] [parts]
-//   parts: any of "recovery", "startup", "session" joined by commas (all by default).
+//   parts: any of "recovery", "startup", "session", "watch" joined by commas (all but "watch" by default:
+//   it takes five minutes a run).
 #include <windows.h>
 #include <psapi.h>
 
@@ -196,6 +200,55 @@ void RunEndOfSession(const std::wstring& exe, int runs) {
                 Median(emptyTimes) / bare, kListItems);
 }
 
+// The program's CPU time, user and kernel, in seconds.
+double CpuSeconds(const ProgramDriver& program) {
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(program.ProcessHandle(), &created, &ended, &kernel, &user)) {
+        throw Exception("the program's times cannot be read");
+    }
+    const auto seconds = [](const FILETIME& time) {
+        return static_cast<double>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// The CPU time a copy of the program spends over the watch's two minutes: after a recovery of
+// `root` when `recover`, else from a start-up that touched no drive.
+double CpuOverTheWatch(const std::wstring& exe, const InfectedRoot& root, bool recover) {
+    ProgramDriver program(exe, MakeScratchFolder(L"bench-watch"));
+    program.SetAutomaticMode(true);
+    if (recover) {
+        auto answer = program.Arrive(root.letter);
+        const auto box = program.WaitForMessageBox(600s);
+        if (!box) throw Exception("no report box within ten minutes");
+        ProgramDriver::CloseMessageBox(*box);
+        answer.get();
+    }
+    const double before = CpuSeconds(program);
+    Sleep(121'000);
+    if (!program.OpenMessageBoxes().empty()) throw Exception("the watch saw the virus on a drive that did not change");
+    return CpuSeconds(program) - before;
+}
+
+void RunWatch(const std::wstring& exe, int runs) {
+    for (const int entries : {200, kRootEntries}) {
+        const InfectedRoot root{TestDrive(0), entries};
+        std::printf("Watch: CPU time over two minutes after a recovery of %d entries in %c:\\ with nothing happening, "
+                    "against an idle copy, %d runs\n",
+                    entries, root.letter, runs);
+        std::vector<double> watching, idle;
+        for (int run = 0; run < runs; ++run) {
+            root.Fill();
+            watching.push_back(CpuOverTheWatch(exe, root, true));
+            idle.push_back(CpuOverTheWatch(exe, root, false));
+            std::printf("  run %d: watching %.3f s, idle %.3f s of CPU\n", run + 1, watching.back(), idle.back());
+        }
+        std::printf("  median: watching %.3f s, idle %.3f s, %.3f s more over two minutes\n", Median(watching),
+                    Median(idle), Median(watching) - Median(idle));
+        root.Clear();
+    }
+}
+
 void RunRecovery(const std::wstring& exe, int runs, const VirusLinks& links);
 void RunStartUp(const std::wstring& exe, int runs);
 
@@ -211,6 +264,7 @@ int Run(const std::wstring& exe, int runs, const std::string& parts) {
         RunRecovery(exe, runs, links);
     }
     if (wanted("startup")) RunStartUp(exe, runs);
+    if (wanted("watch")) RunWatch(exe, runs);
     return 0;
 }
 
@@ -277,7 +331,7 @@ void RunStartUp(const std::wstring& exe, int runs) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session,watch]\n", argv[0]);
         return 2;
     }
     try {
