@@ -18,6 +18,7 @@
 #include "forms/PopupMenu.h"
 #include "forms/SpeedButton.h"
 #include "forms/Timer.h"
+#include "pcsource/Win32SourceSearch_win.h"
 #include "tray/TrayIcon.h"
 #include "app/MainWindowLogic.h"
 
@@ -97,6 +98,8 @@ private:
     drivewatch::Win32RootFolder rootFolder_;
     drivewatch::QuarantineFolder quarantine_;
     drivewatch::Cure cure_;
+    // When a recovery took the virus's files, whether this PC starts them itself.
+    pcsource::Win32SourceSearch pcSource_;
     UserTimeText timeText_;
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.

@@ -64,7 +64,11 @@ std::string QuarantineFolderPath() {
 Trux::Trux()
     : TForm(Definition()),
       quarantine_(QuarantineFolderPath()),
-      cure_(quarantine_, [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }) {
+      cure_(quarantine_, [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }),
+      pcSource_(QuarantineFolderPath(), quarantine_,
+                {.askYesNo = [](const std::string& text) { return Application.AskYesNo(text); },
+                 .tell = [](const std::string& text) { Application.ShowMessage(text); },
+                 .log = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }}) {
     const TFont white = WhiteWindowFont();
     const TFont deviceLogFont = DeviceLogFont();
 
@@ -224,7 +228,10 @@ void Trux::Timer1Timer(TObject&) { Label3->SetCaption(timeText_.Now()); }
 
 void Trux::Timer2Timer(TObject&) {}
 
-void Trux::Button1Click(TObject&) { drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_); }
+void Trux::Button1Click(TObject&) {
+    drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
+    if (!cure_.MovedInLastRun().empty()) pcSource_.AfterRecovery();
+}
 
 void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
 bool Trux::AutomaticMode() { return CheckBox1->Checked(); }

@@ -15,8 +15,7 @@ std::string EntryLabel(const StartupEntry& entry) {
     if (entry.kind == StartupEntry::Kind::RunValue) {
         return entry.hive + "\\" + entry.key + ", параметр «" + Shown(entry.name, 100) + "»";
     }
-    return std::string(entry.machineWide ? "папка автозагрузки всех пользователей: "
-                                         : "папка автозагрузки: ") + Shown(entry.name);
+    return Shown(entry.name) + (entry.machineWide ? " (папка автозагрузки всех пользователей)" : " (папка автозагрузки)");
 }
 
 std::string QuestionText(const Source& source) {
@@ -24,10 +23,12 @@ std::string QuestionText(const Source& source) {
     std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему.\r\n\r\n";
     if (entry.kind == StartupEntry::Kind::RunValue) {
         text += "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n\r\n";
-    } else if (source.EntryIsAFile()) {
-        text += "Файл в " + EntryLabel(entry) + "\r\n\r\n";
     } else {
-        text += "Ярлык в " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n\r\n";
+        text += source.EntryIsAFile() ? "Файл" : "Ярлык";
+        text += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
+        text += Shown(entry.name) + "\r\n";
+        if (!source.EntryIsAFile()) text += "Команда: " + Shown(entry.command) + "\r\n";
+        text += "\r\n";
     }
     text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом вируса, снятым с флешки в карантин."
                                   : "Она запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:";

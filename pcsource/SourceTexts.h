@@ -10,7 +10,7 @@ namespace zorvel::pcsource {
 // The program's words about the virus's source on the PC. A Device log line is the text after the
 // time, as the cure's lines are.
 
-// "HKCU\Software\…\Run, параметр «name»" or "папка автозагрузки: C:\…\x.vbs".
+// "HKCU\Software\…\Run, параметр «name»" or "C:\…\x.vbs (папка автозагрузки)".
 std::string EntryLabel(const StartupEntry& entry);
 
 // The question before anything is taken: what was found, what it starts, and the offer.
