@@ -19,6 +19,7 @@
 #include "forms/PopupMenu.h"
 #include "forms/SpeedButton.h"
 #include "forms/Timer.h"
+#include "pcsource/Win32SourceSearch_win.h"
 #include "tray/TrayIcon.h"
 #include "app/MainWindowLogic.h"
 
@@ -100,6 +101,8 @@ private:
     drivewatch::Win32RootFolder rootFolder_;
     drivewatch::QuarantineFolder quarantine_;
     drivewatch::Cure cure_;
+    // When a recovery took the virus's files, whether this PC starts them itself.
+    pcsource::Win32SourceSearch pcSource_;
     UserTimeText timeText_;
     drivewatch::ReinfectionWatch watch_;
     int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included

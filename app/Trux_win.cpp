@@ -65,7 +65,11 @@ std::string QuarantineFolderPath() {
 Trux::Trux()
     : TForm(Definition()),
       quarantine_(QuarantineFolderPath()),
-      cure_(quarantine_, [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }) {
+      cure_(quarantine_, [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }),
+      pcSource_(QuarantineFolderPath(), quarantine_,
+                {.askYesNo = [](const std::string& text) { return Application.AskYesNo(text); },
+                 .tell = [](const std::string& text) { Application.ShowMessage(text); },
+                 .log = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }}) {
     const TFont white = WhiteWindowFont();
     const TFont deviceLogFont = DeviceLogFont();
 
@@ -245,6 +249,7 @@ void Trux::Button1Click(TObject&) {
         ~Ended() { --running; }
     } ended{recoveriesRunning_};
     drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
+    if (!cure_.MovedInLastRun().empty()) pcSource_.AfterRecovery();
 }
 
 void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }

@@ -1,5 +1,8 @@
 #include "drivewatch/CommandLine.h"
 
+#include "core/AsciiCase.h"
+#include "drivewatch/DrivePath.h"
+
 namespace zorvel::drivewatch {
 namespace {
 
@@ -17,6 +20,57 @@ bool SeparatesCommands(char c, Syntax syntax) {
             break;
     }
     return false;
+}
+
+Syntax SyntaxOf(Runner runner) {
+    switch (runner) {
+        case Runner::CommandInterpreter:
+            return Syntax::CommandInterpreter;
+        case Runner::PowerShell:
+            return Syntax::PowerShell;
+        case Runner::None:
+        case Runner::LibraryLoader:
+        case Runner::Other:
+            break;
+    }
+    return Syntax::Plain;
+}
+
+void NamesInLine(std::string_view line, Syntax syntax, Runner runner, bool nested,
+                 const std::function<void(std::string_view, bool)>& offer) {
+    bool libraryNext = runner == Runner::LibraryLoader;
+    for (const Command& command : SplitCommandLine(line, syntax)) {
+        Syntax innerSyntax = syntax;
+        for (const Word& word : command) {
+            if (word.text.empty()) {
+                continue;  // start "" x.vbs: an empty window title
+            }
+            if (IsSwitch(word)) {
+                const size_t colon = word.text.find(':');
+                if (colon != std::string::npos) {  // regsvr32 /i:x.sct
+                    offer(std::string_view(word.text).substr(colon + 1), false);
+                }
+                continue;
+            }
+            if (libraryNext) {
+                offer(std::string_view(word.text).substr(0, word.firstComma), true);
+                libraryNext = false;
+            } else {
+                offer(word.text, false);
+            }
+            const Runner named = RunnerOf(word.text);
+            if (named == Runner::LibraryLoader) {
+                libraryNext = true;
+            } else if (named == Runner::PowerShell) {
+                innerSyntax = Syntax::PowerShell;
+            }
+            if (!nested && word.quoted && innerSyntax != Syntax::Plain &&
+                word.text.find_first_of(" \t&|();{}") != std::string::npos) {
+                NamesInLine(word.text, innerSyntax, Runner::None, true, offer);
+            }
+        }
+        libraryNext = false;
+    }
 }
 
 }  // namespace
@@ -71,6 +125,31 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
 
 bool IsSwitch(const Word& word) {
     return !word.quoted && (word.text.starts_with('/') || word.text.starts_with('-'));
+}
+
+Runner RunnerOf(std::string_view path) {
+    std::string name = AsciiLower(TrimTrailingPeriodsAndSpaces(LastName(path)));
+    if (name.ends_with(".exe")) {
+        name.resize(name.size() - 4);
+    }
+    if (name == "cmd") {
+        return Runner::CommandInterpreter;
+    }
+    if (name == "powershell" || name == "pwsh") {
+        return Runner::PowerShell;
+    }
+    if (name == "rundll32" || name == "regsvr32") {
+        return Runner::LibraryLoader;
+    }
+    if (name == "wscript" || name == "cscript" || name == "mshta") {
+        return Runner::Other;
+    }
+    return Runner::None;
+}
+
+void ForEachNameInArguments(std::string_view arguments, Runner runner,
+                            const std::function<void(std::string_view name, bool library)>& offer) {
+    NamesInLine(arguments, SyntaxOf(runner), runner, false, offer);
 }
 
 }  // namespace zorvel::drivewatch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,19 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax);
 // "/c", "//B", "/e:VBScript.Encode", "-File", "-ExecutionPolicy": a word that starts with "/" or
 // "-" is never a file name itself (a rooted path is written "\dir\x.vbs").
 bool IsSwitch(const Word& word);
+
+// A program that runs other files named in its arguments.
+enum class Runner { None, CommandInterpreter, PowerShell, LibraryLoader, Other };
+
+// Known by the program's file name wherever it lives, so "%windir%\system32\cmd.exe",
+// "C:\Windows\System32\CMD.EXE" and a bare "cmd" are all the command interpreter.
+Runner RunnerOf(std::string_view path);
+
+// Each name that `runner`'s arguments hand it (or a runner they start) as a file, in order:
+// `library` for the library that rundll32 or regsvr32 loads (the part before the comma). A quoted
+// word with blanks in a command interpreter's or PowerShell's line ("cmd /c \"start x.vbs & …\"")
+// is a command line of its own and is read once more.
+void ForEachNameInArguments(std::string_view arguments, Runner runner,
+                            const std::function<void(std::string_view name, bool library)>& offer);
 
 }  // namespace zorvel::drivewatch

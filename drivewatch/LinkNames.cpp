@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "core/AsciiCase.h"
 #include "drivewatch/CommandLine.h"
 #include "drivewatch/Payload.h"
 
@@ -13,44 +12,6 @@ namespace {
 // no more names than this are taken from one shortcut.
 constexpr size_t kMaxArgumentBytes = 32 * 1024;
 constexpr size_t kMaxNamedFiles = 64;
-
-enum class Runner { None, CommandInterpreter, PowerShell, LibraryLoader, Other };
-
-// Known by the program's file name wherever it lives, so "%windir%\system32\cmd.exe",
-// "C:\Windows\System32\CMD.EXE" and a bare "cmd" are all the command interpreter.
-Runner RunnerOf(std::string_view path) {
-    std::string name = AsciiLower(TrimTrailingPeriodsAndSpaces(LastName(path)));
-    if (name.ends_with(".exe")) {
-        name.resize(name.size() - 4);
-    }
-    if (name == "cmd") {
-        return Runner::CommandInterpreter;
-    }
-    if (name == "powershell" || name == "pwsh") {
-        return Runner::PowerShell;
-    }
-    if (name == "rundll32" || name == "regsvr32") {
-        return Runner::LibraryLoader;
-    }
-    if (name == "wscript" || name == "cscript" || name == "mshta") {
-        return Runner::Other;
-    }
-    return Runner::None;
-}
-
-Syntax SyntaxOf(Runner runner) {
-    switch (runner) {
-        case Runner::CommandInterpreter:
-            return Syntax::CommandInterpreter;
-        case Runner::PowerShell:
-            return Syntax::PowerShell;
-        case Runner::None:
-        case Runner::LibraryLoader:
-        case Runner::Other:
-            break;
-    }
-    return Syntax::Plain;
-}
 
 class Collector {
 public:
@@ -79,43 +40,11 @@ public:
         }
     }
 
-    // The files a runner's arguments name, relative names taken from `base`. A quoted word with
-    // blanks in a command interpreter's or PowerShell's line ("cmd /c \"start x.vbs & …\"") is a
-    // command line of its own and is read once more.
-    void OfferArguments(std::string_view line, Syntax syntax, Runner runner, const DrivePath& base, bool nested) {
-        bool libraryNext = runner == Runner::LibraryLoader;
-        for (const Command& command : SplitCommandLine(line, syntax)) {
-            Syntax innerSyntax = syntax;
-            for (const Word& word : command) {
-                if (word.text.empty()) {
-                    continue;  // start "" x.vbs: an empty window title
-                }
-                if (IsSwitch(word)) {
-                    const size_t colon = word.text.find(':');
-                    if (colon != std::string::npos) {  // regsvr32 /i:x.sct
-                        Offer(std::string_view(word.text).substr(colon + 1), &base, true, false);
-                    }
-                    continue;
-                }
-                if (libraryNext) {
-                    Offer(std::string_view(word.text).substr(0, word.firstComma), &base, true, true);
-                    libraryNext = false;
-                } else {
-                    Offer(word.text, &base, true, false);
-                }
-                const Runner named = RunnerOf(word.text);
-                if (named == Runner::LibraryLoader) {
-                    libraryNext = true;
-                } else if (named == Runner::PowerShell) {
-                    innerSyntax = Syntax::PowerShell;
-                }
-                if (!nested && word.quoted && innerSyntax != Syntax::Plain &&
-                    word.text.find_first_of(" \t&|();{}") != std::string::npos) {
-                    OfferArguments(word.text, innerSyntax, Runner::None, base, true);
-                }
-            }
-            libraryNext = false;
-        }
+    // The files a runner's arguments name, relative names taken from `base`.
+    void OfferArguments(std::string_view line, Runner runner, const DrivePath& base) {
+        ForEachNameInArguments(line, runner, [&](std::string_view name, bool library) {
+            Offer(name, &base, true, library);
+        });
     }
 
     std::vector<NamedFile> Take() { return std::move(named_); }
@@ -152,7 +81,7 @@ std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
     // are taken from the root, where the link lies.
     const DrivePath base = ResolveOnDrive(link.workingDir, letter, &root).value_or(root);
     const std::string_view arguments = std::string_view(link.arguments).substr(0, kMaxArgumentBytes);
-    collector.OfferArguments(arguments, SyntaxOf(runner), runner, base, false);
+    collector.OfferArguments(arguments, runner, base);
     return collector.Take();
 }
 

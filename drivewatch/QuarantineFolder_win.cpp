@@ -20,6 +20,8 @@ constexpr char kRecordHeader[] =
     "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n"
     "файл: файл вируса лежит целиком в указанном payload-N.bin.\r\n"
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
+    "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
+    "возвращает его.\r\n"
     "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
 
 // "\\?\" before a drive path, so that every name on a drive can be reached as it is. Only
@@ -385,6 +387,23 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
     if (runState_ == RunState::Open)
         AppendRecord("папка\t" + RecordField(path) + "\tудалена: после карантина в ней ничего не осталось");
     return true;
+}
+
+bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name,
+                                          uint32_t type, const std::string& data) {
+    if (!OpenRun()) return false;
+    const std::string typeName = type == REG_EXPAND_SZ ? "REG_EXPAND_SZ" : "REG_SZ";
+    // reg add takes a quote inside its data as \"
+    const auto quoted = [](const std::string& text) {
+        std::string escaped;
+        for (const char c : RecordField(text)) escaped += c == '"' ? std::string("\\\"") : std::string(1, c);
+        return "\"" + escaped + "\"";
+    };
+    const std::string place = hive + "\\" + key;
+    return AppendRecord("автозапуск\t" + place + "\t" + RecordField(name) + "\t" + typeName + "\t" + RecordField(data) +
+                        "\tудалён; вернуть: reg add " + quoted(place) + " /v " + quoted(name) + " /t " + typeName +
+                        " /d " + quoted(data) + " /f") &&
+           WriteRecord();
 }
 
 void QuarantineFolder::EndRun() {

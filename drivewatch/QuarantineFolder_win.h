@@ -38,6 +38,12 @@ public:
     bool RemoveEmptyFolder(const std::string& path) override;
     void EndRun() override;
 
+    // Records a start-up value of the PC's registry ("HKCU", "Software\…\Run", its name, REG_SZ 1 or
+    // REG_EXPAND_SZ 2, its data) before it is deleted, with the command that puts it back; false
+    // when the record could not be written, and then the value must stay.
+    bool RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name, uint32_t type,
+                            const std::string& data);
+
     // The largest shortcut and the largest file it takes: beyond these they stay on the drive.
     static constexpr uint64_t kMaxShortcutBytes = 64ull << 20;
     static constexpr uint64_t kMaxFileBytes = 256ull << 20;

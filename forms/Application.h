@@ -50,6 +50,8 @@ public:
     void HandleCurrentException();  // the exception being handled in a catch block
     // A modal box with the text, OK and no icon, captioned with the title, centred on the screen.
     void ShowMessage(const std::string& text);
+    // The same box with Yes and No and the question icon; true for Yes.
+    bool AskYesNo(const std::string& text);
 
     // Runs a handler at a message boundary: an exception that escapes it goes to the error box.
     template <typename Handler>

@@ -111,6 +111,10 @@ void TApplication::ShowMessage(const std::string& text) {
     MessageBoxW(handle_, Widen(text).c_str(), Widen(title_).c_str(), MB_OK);
 }
 
+bool TApplication::AskYesNo(const std::string& text) {
+    return MessageBoxW(handle_, Widen(text).c_str(), Widen(title_).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TApplication& application = Application;
     if (window != application.handle_ || application.shuttingDown_)

@@ -302,6 +302,11 @@ void ProgramDriver::CloseMessageBox(const MessageBoxSeen& box) {
     WaitUntil([&] { return !IsWindow(box.window); }, 5s);
 }
 
+void ProgramDriver::AnswerMessageBox(const MessageBoxSeen& box, bool yes) {
+    PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(yes ? IDYES : IDNO, BN_CLICKED), 0);
+    WaitUntil([&] { return !IsWindow(box.window); }, 5s);
+}
+
 HWND ProgramDriver::WaitForPopupMenu(std::chrono::milliseconds timeout) const {
     HWND menu = nullptr;
     WaitUntil(

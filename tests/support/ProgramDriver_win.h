@@ -94,6 +94,7 @@ public:
     std::optional<MessageBoxSeen> WaitForMessageBox(std::chrono::milliseconds timeout = 10s) const;
     std::vector<MessageBoxSeen> OpenMessageBoxes() const;
     static void CloseMessageBox(const MessageBoxSeen& box);  // presses OK
+    static void AnswerMessageBox(const MessageBoxSeen& box, bool yes);  // presses Yes or No
 
     // A popup menu (class #32768) of the program, once one shows, or null.
     HWND WaitForPopupMenu(std::chrono::milliseconds timeout = 10s) const;

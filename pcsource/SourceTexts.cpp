@@ -1,0 +1,84 @@
+#include "pcsource/SourceTexts.h"
+
+namespace zorvel::pcsource {
+
+std::string Shown(const std::string& text, size_t limit) {
+    std::string shown;
+    for (const char c : text) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    if (shown.size() <= limit) return shown;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return shown.substr(0, cut) + "…";
+}
+
+std::string EntryLabel(const StartupEntry& entry) {
+    if (entry.kind == StartupEntry::Kind::RunValue) {
+        return entry.hive + "\\" + entry.key + ", параметр «" + Shown(entry.name, 100) + "»";
+    }
+    return Shown(entry.name) + (entry.machineWide ? " (папка автозагрузки всех пользователей)" : " (папка автозагрузки)");
+}
+
+std::string QuestionText(const Source& source) {
+    const StartupEntry& entry = source.entry;
+    std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему.\r\n\r\n";
+    if (entry.kind == StartupEntry::Kind::RunValue) {
+        text += "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n\r\n";
+    } else {
+        text += source.EntryIsAFile() ? "Файл" : "Ярлык";
+        text += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
+        text += Shown(entry.name) + "\r\n";
+        if (!source.EntryIsAFile()) text += "Команда: " + Shown(entry.command) + "\r\n";
+        text += "\r\n";
+    }
+    text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом вируса, снятым с флешки в карантин."
+                                  : "Она запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:";
+    for (const TiedFile& file : source.files) {
+        if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "\r\n" + Shown(file.path);
+    }
+    text += "\r\n\r\n";
+    text += entry.kind == StartupEntry::Kind::RunValue
+                ? "Убрать эту запись из автозагрузки, а файл поместить в карантин?"
+            : source.EntryIsAFile() ? "Поместить этот файл в карантин?"
+                                    : "Убрать этот ярлык из автозагрузки, а файл поместить в карантин?";
+    text += " Всё снятое сохранится в карантине, и его можно будет вернуть.";
+    return text;
+}
+
+std::string AfterText(bool somethingTaken, const std::vector<std::string>& needAdministrator) {
+    std::string text;
+    if (somethingTaken) {
+        text = "Вирус убран из автозагрузки, но он ещё работает на этом компьютере и может снова заразить флешку, "
+               "пока вы не выйдете из системы или не перезагрузите компьютер. Выйдите из системы или перезагрузите "
+               "компьютер сейчас.";
+    }
+    if (!needAdministrator.empty()) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text += "Запись автозагрузки для всех пользователей оставлена на месте: убрать её может только "
+                "администратор компьютера.";
+        for (const std::string& label : needAdministrator) text += "\r\n" + label;
+    }
+    return text;
+}
+
+std::string FoundLine(const Source& source) {
+    return ":Источник вируса на компьютере: " + EntryLabel(source.entry);
+}
+std::string FileTakenLine(const std::string& path) { return ":Помещён в карантин с компьютера: " + Shown(path); }
+std::string FileLeftLine(const std::string& path) {
+    return ":Не удалось поместить в карантин, файл оставлен на компьютере: " + Shown(path);
+}
+std::string EntryRemovedLine(const StartupEntry& entry) { return ":Убрано из автозагрузки: " + EntryLabel(entry); }
+std::string EntryLeftLine(const StartupEntry& entry) {
+    return ":Не удалось убрать из автозагрузки, запись оставлена: " + EntryLabel(entry);
+}
+std::string NeedsAdministratorLine(const StartupEntry& entry) {
+    return ":Источник вируса оставлен, убрать его может только администратор: " + EntryLabel(entry);
+}
+std::string DeclinedLine(const StartupEntry& entry) {
+    return ":Источник вируса оставлен по вашему решению: " + EntryLabel(entry);
+}
+std::string ChangedLine(const StartupEntry& entry) {
+    return ":Запись автозагрузки изменилась, пока шёл вопрос, и оставлена: " + EntryLabel(entry);
+}
+
+}  // namespace zorvel::pcsource

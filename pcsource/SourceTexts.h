@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pcsource/Sources.h"
+
+namespace zorvel::pcsource {
+
+// The program's words about the virus's source on the PC. A Device log line is the text after the
+// time, as the cure's lines are.
+
+// "HKCU\Software\…\Run, параметр «name»" or "C:\…\x.vbs (папка автозагрузки)".
+std::string EntryLabel(const StartupEntry& entry);
+
+// The question before anything is taken: what was found, what it starts, and the offer.
+std::string QuestionText(const Source& source);
+
+// The box after the answers: the virus still runs until the user signs out or restarts (when
+// something was taken), and each entry that only an administrator can take away.
+std::string AfterText(bool somethingTaken, const std::vector<std::string>& needAdministrator);
+
+std::string FoundLine(const Source& source);
+std::string FileTakenLine(const std::string& path);
+std::string FileLeftLine(const std::string& path);
+std::string EntryRemovedLine(const StartupEntry& entry);
+std::string EntryLeftLine(const StartupEntry& entry);
+std::string NeedsAdministratorLine(const StartupEntry& entry);
+std::string DeclinedLine(const StartupEntry& entry);
+std::string ChangedLine(const StartupEntry& entry);
+
+// A text read from the registry or a shortcut, fit to be shown: no control characters, and cut
+// (at a whole character) past `limit` bytes.
+std::string Shown(const std::string& text, size_t limit = 300);
+
+}  // namespace zorvel::pcsource

@@ -1,0 +1,63 @@
+#include "pcsource/Sources.h"
+
+#include "drivewatch/DrivePath.h"
+#include "pcsource/StartedFiles.h"
+
+namespace zorvel::pcsource {
+namespace {
+
+// The quarantined copy that holds the file's bytes; nullopt when none does.
+std::optional<std::string> CopyOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined,
+                                  PcFiles& files) {
+    const std::optional<uint64_t> size = files.FileSize(path);
+    if (!size) return std::nullopt;
+    for (const QuarantinedFile& copy : quarantined) {
+        if (copy.size == *size && files.SameBytes(path, copy.path)) return copy.path;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Source::EntryIsAFile() const {
+    return entry.kind == StartupEntry::Kind::StartupFile && !files.empty() &&
+           drivewatch::FoldName(files.front().path) == drivewatch::FoldName(entry.name);
+}
+
+std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
+                                PcFiles& files, const std::set<std::string>& alreadyTaken) {
+    std::vector<Source> sources;
+    for (const StartupEntry& entry : entries) {
+        std::vector<std::string> started;
+        if (entry.kind == StartupEntry::Kind::StartupFile) {
+            if (std::optional<std::string> self = LocalFilePath(entry.name)) started.push_back(*self);
+        }
+        for (std::string& path : FilesStartedBy(entry.command, files)) started.push_back(std::move(path));
+
+        Source source{entry, {}};
+        std::set<std::string> seen;
+        for (const std::string& path : started) {
+            const std::string folded = drivewatch::FoldName(path);
+            if (!seen.insert(folded).second) continue;
+            if (alreadyTaken.contains(folded) && !files.FileSize(path)) {
+                source.files.push_back({path, ""});
+            } else if (std::optional<std::string> copy = CopyOf(path, quarantined, files)) {
+                source.files.push_back({path, *copy});
+            }
+        }
+        if (!source.files.empty()) sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+std::string IdentityOf(const Source& source) {
+    const StartupEntry& entry = source.entry;
+    std::string identity = entry.kind == StartupEntry::Kind::RunValue ? "value" : "file";
+    for (const std::string* part : {&entry.hive, &entry.key, &entry.name, &entry.data, &entry.command}) {
+        identity += '\n' + drivewatch::FoldName(*part);
+    }
+    for (const TiedFile& file : source.files) identity += '\n' + drivewatch::FoldName(file.path);
+    return identity;
+}
+
+}  // namespace zorvel::pcsource

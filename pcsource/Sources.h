@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pcsource/PcFiles.h"
+
+namespace zorvel::pcsource {
+
+// A file the cure took off a stick, as the quarantine holds it ("…\quarantine\<run>\payload-1.bin").
+struct QuarantinedFile {
+    std::string path;
+    uint64_t size = 0;
+};
+
+// A place the PC starts something from at every log-on.
+struct StartupEntry {
+    enum class Kind { RunValue, StartupFile };
+    Kind kind = Kind::RunValue;
+    // A value: "HKCU" or "HKLM", the key below it, the value's name, its type (REG_SZ 1,
+    // REG_EXPAND_SZ 2) and its data as stored. A Startup file: `name` is its full path and
+    // `machineWide` tells the all-users folder.
+    std::string hive{};
+    std::string key{};
+    std::string name{};
+    uint32_t valueType = 0;
+    std::string data{};
+    bool machineWide = false;
+    // What it starts: a value's data with its environment variables expanded, or what a shortcut in
+    // a Startup folder starts; empty for any other Startup file.
+    std::string command{};
+};
+
+// A file of the PC tied to the quarantine: its bytes are those of `quarantinedCopy`. An empty
+// copy means the file already went to the quarantine in this run of the program.
+struct TiedFile {
+    std::string path;
+    std::string quarantinedCopy;
+};
+
+// A start-up entry that starts the virus's files, or is one itself.
+struct Source {
+    StartupEntry entry;
+    std::vector<TiedFile> files;
+    // A Startup file that is itself a copy: taking it takes the entry.
+    bool EntryIsAFile() const;
+};
+
+// The entries that are the virus's source: those that start a file byte-identical to a file in
+// the quarantine, or, in a Startup folder, are such a copy themselves. Sizes are compared first,
+// bytes only when they agree. Nothing else counts: not a name, not a type, not a place. A path in
+// `alreadyTaken` (folded) went to the quarantine from the PC earlier in this run and still counts.
+std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
+                                PcFiles& files, const std::set<std::string>& alreadyTaken = {});
+
+// The same source found again compares equal by this.
+std::string IdentityOf(const Source& source);
+
+}  // namespace zorvel::pcsource

@@ -1,0 +1,19 @@
+#include "pcsource/Win32SourceSearch_win.h"
+
+#include "pcsource/QuarantinedFiles_win.h"
+#include "pcsource/StartupPlaces_win.h"
+
+namespace zorvel::pcsource {
+
+Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, drivewatch::QuarantineFolder& quarantine,
+                                     Window window)
+    : quarantineFolder_(std::move(quarantineFolder)),
+      window_(std::move(window)),
+      changes_(quarantine),
+      search_(*this, files_, changes_) {}
+
+std::vector<StartupEntry> Win32SourceSearch::StartupEntries() { return ReadStartupEntries(); }
+
+std::vector<QuarantinedFile> Win32SourceSearch::QuarantinedFiles() { return ReadQuarantinedFiles(quarantineFolder_); }
+
+}  // namespace zorvel::pcsource

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "drivewatch/QuarantineFolder_win.h"
+#include "pcsource/PcFiles_win.h"
+#include "pcsource/SourceSearch.h"
+#include "pcsource/StartupChanges_win.h"
+
+namespace zorvel::pcsource {
+
+// The search for the virus's source on this PC, over its real start-up places and the quarantine
+// folder; the user is asked and told, and the Device log written, through the window's callbacks.
+class Win32SourceSearch final : private SourceSearchHost {
+public:
+    struct Window {
+        std::function<bool(const std::string&)> askYesNo;
+        std::function<void(const std::string&)> tell;
+        std::function<void(const std::string&)> log;  // the text after the time
+    };
+    Win32SourceSearch(std::string quarantineFolder, drivewatch::QuarantineFolder& quarantine, Window window);
+
+    // After a recovery that moved files to the quarantine.
+    void AfterRecovery() { search_.AfterRecovery(); }
+
+private:
+    std::vector<StartupEntry> StartupEntries() override;
+    std::vector<QuarantinedFile> QuarantinedFiles() override;
+    bool AskYesNo(const std::string& text) override { return window_.askYesNo(text); }
+    void Tell(const std::string& text) override { window_.tell(text); }
+    void Log(const std::string& words) override { window_.log(words); }
+
+    std::string quarantineFolder_;
+    Window window_;
+    Win32PcFiles files_;
+    Win32StartupChanges changes_;
+    SourceSearch search_;
+};
+
+}  // namespace zorvel::pcsource

@@ -1,0 +1,230 @@
+// The real zorvel.exe on a PC that carries the virus itself: a Run value of the current user and a
+// copy of the script in the Startup folder, beside entries that only look alike. The Wine session
+// runs as an administrator, so the machine-wide value that needs one is checked in the native
+// tests (tests/pcsource).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "core/Utf16.h"
+#include "tests/app/ProgramUnderTest_win.h"
+#include "tests/support/DriveFolder_win.h"
+#include "tests/support/ProgramDriver_win.h"
+#include "tests/support/ShellLinkFile_win.h"
+
+namespace zorvel::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr uint32_t kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+const std::string kScript = "' the virus's script\r\nCreateObject(\"WScript.Shell\").Run \"x\"\r\n";
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string kRunKeyText = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = Narrow(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+void SetRunValue(const std::string& name, const std::string& data) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring wide = Widen(data);
+    RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+std::optional<std::string> RunValue(const std::string& name) {
+    wchar_t data[4096];
+    DWORD bytes = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, Widen(name).c_str(), RRF_RT_REG_SZ, nullptr, data, &bytes) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return Narrow(data);
+}
+
+void DeleteRunValue(const std::string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, Widen(name).c_str());
+    RegCloseKey(key);
+}
+
+// The PC infected as the virus leaves it, with look-alikes that are not the virus's: a Run value
+// starting a different script of the same name, and a Startup file one byte off the script. All of
+// it is taken away again at the end, whatever the test did: tests share the session's prefix.
+struct InfectedPc {
+    const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+    const std::string startup = KnownFolder(FOLDERID_Startup);
+    const std::string script = appData + "\\ZorvelTestVirus\\helper.vbs";
+    const std::string sameName = appData + "\\ZorvelTestOwn\\helper.vbs";
+    const std::string startupCopy = startup + "\\helper.vbs";
+    const std::string oneByteOff = startup + "\\helper (2).vbs";
+    const std::string virusValue = "WindowsServicesHelper";
+    const std::string virusCommand = "wscript.exe //B \"%APPDATA%\\ZorvelTestVirus\\helper.vbs\"";
+    const std::string ownValue = "ZorvelTestOwnScript";
+
+    InfectedPc() {
+        CreateDirectoryW(Widen(startup).c_str(), nullptr);
+        CreateDirectoryW(Widen(appData + "\\ZorvelTestVirus").c_str(), nullptr);
+        CreateDirectoryW(Widen(appData + "\\ZorvelTestOwn").c_str(), nullptr);
+        WriteFileBytes(Widen(script), kScript);
+        WriteFileBytes(Widen(sameName), "' the user's own helper.vbs\r\n");
+        WriteFileBytes(Widen(startupCopy), kScript);
+        std::string off = kScript;
+        off.back() = ' ';
+        WriteFileBytes(Widen(oneByteOff), off);
+        SetRunValue(virusValue, virusCommand);
+        SetRunValue(ownValue, "wscript.exe //B \"" + sameName + "\"");
+    }
+    ~InfectedPc() {
+        DeleteRunValue(virusValue);
+        DeleteRunValue(ownValue);
+        for (const std::string* file : {&script, &sameName, &startupCopy, &oneByteOff}) DeleteFileW(Widen(*file).c_str());
+        RemoveDirectoryW(Widen(appData + "\\ZorvelTestVirus").c_str());
+        RemoveDirectoryW(Widen(appData + "\\ZorvelTestOwn").c_str());
+    }
+};
+
+// A stick whose shortcut starts the same script from a hidden folder.
+void MakeInfectedStick(char letter) {
+    const std::string root = std::string(1, letter) + ":\\";
+    EmptyDrive(letter);
+    MakeFolder(root + "Документы", kHiddenSystem);
+    MakeFolder(root + "WindowsServices", kHiddenSystem);
+    MakeFile(root + "WindowsServices\\helper.vbs", kHiddenSystem, kScript);
+    MakeShellLink({"C:\\windows\\system32\\cmd.exe",
+                   "/c start wscript /e:VBScript WindowsServices\\helper.vbs & start explorer Документы & exit"},
+                  root + "Документы.lnk");
+}
+
+// Plugs the drive in (Automatic mode), closes the report box, then answers every question with
+// `answer` until the arrival is handled; gives the questions and the boxes that only tell.
+struct Boxes {
+    std::vector<std::string> questions;
+    std::vector<std::string> told;
+};
+
+Boxes Recover(ProgramDriver& program, char letter, bool answer) {
+    Boxes boxes;
+    auto handled = program.Arrive(letter);
+    const auto report = program.WaitForMessageBox(60s);
+    EXPECT_TRUE(report) << "no report box";
+    if (!report) return boxes;
+    EXPECT_THAT(report->text, HasSubstr("Помещено в карантин файлов вируса: 1"));
+    ProgramDriver::CloseMessageBox(*report);
+    // The arrival is handled once every box the recovery opens is closed.
+    for (;;) {
+        std::optional<MessageBoxSeen> box;
+        const bool settled = ProgramDriver::WaitUntil(
+            [&] {
+                if (handled.wait_for(0s) == std::future_status::ready) return true;
+                const auto open = program.OpenMessageBoxes();
+                if (!open.empty()) box = open.front();
+                return box.has_value();
+            },
+            60s);
+        if (!settled || !box) break;
+        if (box->hasIcon) {  // the question has its icon; the box after it none
+            boxes.questions.push_back(box->text);
+            ProgramDriver::AnswerMessageBox(*box, answer);
+        } else {
+            boxes.told.push_back(box->text);
+            ProgramDriver::CloseMessageBox(*box);
+        }
+    }
+    EXPECT_EQ(handled.wait_for(10s), std::future_status::ready);
+    return boxes;
+}
+
+TEST(PcSource, OnYesTheRunValueAndTheStartupCopyAreTakenAndRecordedAndNothingElse) {
+    InfectedPc pc;
+    MakeInfectedStick('E');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceYes"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    const Boxes boxes = Recover(program, 'E', true);
+
+    ASSERT_EQ(boxes.questions.size(), 2u);
+    EXPECT_THAT(boxes.questions[0], HasSubstr(kRunKeyText + ", параметр «" + pc.virusValue + "»"));
+    EXPECT_THAT(boxes.questions[0], HasSubstr(pc.virusCommand.substr(0, 12)));
+    EXPECT_THAT(boxes.questions[0], HasSubstr(pc.script));
+    EXPECT_THAT(boxes.questions[1], HasSubstr("Файл в папке автозагрузки: " + pc.startupCopy));
+    for (const std::string& question : boxes.questions) {
+        EXPECT_THAT(question, Not(HasSubstr(pc.ownValue)));
+        EXPECT_THAT(question, Not(HasSubstr("helper (2).vbs")));
+    }
+    ASSERT_EQ(boxes.told.size(), 1u);
+    EXPECT_THAT(boxes.told[0], HasSubstr("Выйдите из системы или перезагрузите компьютер сейчас."));
+
+    // The PC: the virus's value and both copies gone, the look-alikes as they were.
+    EXPECT_EQ(RunValue(pc.virusValue), std::nullopt);
+    EXPECT_FALSE(FileExists(Widen(pc.script)));
+    EXPECT_FALSE(FileExists(Widen(pc.startupCopy)));
+    EXPECT_EQ(RunValue(pc.ownValue), "wscript.exe //B \"" + pc.sameName + "\"");
+    EXPECT_EQ(ReadFileBytes(Widen(pc.sameName)), "' the user's own helper.vbs\r\n");
+    EXPECT_TRUE(FileExists(Widen(pc.oneByteOff)));
+
+    // The quarantine: the stick's run, and the PC's run with both copies byte for byte and the
+    // value in the record with the way to put it back.
+    const std::string quarantine = Narrow(program.Folder()) + "\\quarantine";
+    const auto runs = ListNames(quarantine);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string pcRun = quarantine + "\\" + (runs[0].ends_with(" _") ? runs[0] : runs[1]);
+    EXPECT_EQ(ReadFileBytes(Widen(pcRun + "\\payload-1.bin")), kScript);
+    EXPECT_EQ(ReadFileBytes(Widen(pcRun + "\\payload-2.bin")), kScript);
+    const std::string record = ReadFileBytes(Widen(pcRun + "\\record.txt"));
+    EXPECT_THAT(record, HasSubstr("файл\t" + pc.script + "\tpayload-1.bin\tярлык " + kRunKeyText + "\\" + pc.virusValue));
+    EXPECT_THAT(record, HasSubstr("файл\t" + pc.startupCopy + "\tpayload-2.bin"));
+    EXPECT_THAT(record, HasSubstr("автозапуск\t" + kRunKeyText + "\t" + pc.virusValue + "\tREG_SZ\t" + pc.virusCommand +
+                                  "\tудалён; вернуть: reg add \"" + kRunKeyText + "\" /v \"" + pc.virusValue +
+                                  "\" /t REG_SZ /d \"wscript.exe //B \\\"%APPDATA%\\ZorvelTestVirus\\helper.vbs\\\"\" /f"));
+
+    const auto log = program.DeviceLog();
+    EXPECT_THAT(log, Contains(EndsWith(":Помещён в карантин с компьютера: " + pc.script)));
+    EXPECT_THAT(log, Contains(EndsWith(":Убрано из автозагрузки: " + kRunKeyText + ", параметр «" + pc.virusValue + "»")));
+    EXPECT_THAT(log, Contains(EndsWith(":Помещён в карантин с компьютера: " + pc.startupCopy)));
+}
+
+TEST(PcSource, OnNoEverythingStaysAndTheSameSourcesAreNotAskedAboutAgain) {
+    InfectedPc pc;
+    MakeInfectedStick('F');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceNo"));
+
+    const Boxes first = Recover(program, 'F', false);
+    EXPECT_EQ(first.questions.size(), 2u);
+    EXPECT_TRUE(first.told.empty());
+    EXPECT_EQ(RunValue(pc.virusValue), pc.virusCommand);
+    EXPECT_EQ(ReadFileBytes(Widen(pc.script)), kScript);
+    EXPECT_EQ(ReadFileBytes(Widen(pc.startupCopy)), kScript);
+    EXPECT_THAT(program.DeviceLog(), Contains(EndsWith(":Источник вируса оставлен по вашему решению: " + kRunKeyText +
+                                                       ", параметр «" + pc.virusValue + "»")));
+
+    // The virus puts itself back on the stick; the next recovery asks nothing.
+    MakeInfectedStick('F');
+    const Boxes second = Recover(program, 'F', false);
+    EXPECT_TRUE(second.questions.empty());
+    EXPECT_TRUE(second.told.empty());
+    EXPECT_EQ(RunValue(pc.virusValue), pc.virusCommand);
+    EXPECT_EQ(ListNames(Narrow(program.Folder()) + "\\quarantine").size(), 2u) << "two recoveries of the stick, none of the PC";
+}
+
+}  // namespace
+}  // namespace zorvel::testing

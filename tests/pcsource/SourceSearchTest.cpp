@@ -1,0 +1,208 @@
+// The search after a recovery, with the PC, the user and the changes as fakes. Under Wine the
+// program runs as an administrator, so the machine-wide value that needs one is checked here.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "pcsource/SourceSearch.h"
+#include "pcsource/SourceTexts.h"
+#include "tests/pcsource/FakePcFiles.h"
+
+namespace zorvel::testing {
+namespace {
+
+using pcsource::StartupChanges;
+using pcsource::StartupEntry;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+const std::string kScript = "' the virus's script\r\n";
+const std::string kCopy = "Q:\\quarantine\\run\\payload-1.bin";
+const std::string kPcScript = "C:\\Users\\u\\AppData\\Roaming\\x\\x.vbs";
+const std::string kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+StartupEntry RunValue(const std::string& hive) {
+    const std::string command = "wscript.exe //B \"" + kPcScript + "\"";
+    return {.kind = StartupEntry::Kind::RunValue, .hive = hive, .key = kRunKey, .name = "WindowsServices",
+            .valueType = 1, .data = command, .command = command};
+}
+
+class FakeHost final : public pcsource::SourceSearchHost {
+public:
+    std::vector<StartupEntry> entries;
+    std::vector<pcsource::QuarantinedFile> quarantined;
+    std::function<bool(const std::string&)> answer = [](const std::string&) { return true; };
+    std::vector<std::string> questions, told, log;
+    int entryReads = 0;
+
+    std::vector<StartupEntry> StartupEntries() override {
+        ++entryReads;
+        return entries;
+    }
+    std::vector<pcsource::QuarantinedFile> QuarantinedFiles() override { return quarantined; }
+    bool AskYesNo(const std::string& text) override {
+        questions.push_back(text);
+        return answer(text);
+    }
+    void Tell(const std::string& text) override { told.push_back(text); }
+    void Log(const std::string& words) override { log.push_back(words); }
+};
+
+class FakeChanges final : public StartupChanges {
+public:
+    explicit FakeChanges(FakePcFiles& files) : files_(files) {}
+    Permission permission = Permission::Granted;
+    bool quarantineWorks = true;
+    std::vector<std::string> calls;
+
+    void BeginTaking() override { calls.push_back("begin"); }
+    void EndTaking() override { calls.push_back("end"); }
+    Permission MayRemove(const StartupEntry&) override { return permission; }
+    bool QuarantineFile(const std::string& path, const std::string& namedBy) override {
+        calls.push_back("quarantine " + path + " named by " + namedBy);
+        if (quarantineWorks) files_.Remove(path);
+        return quarantineWorks;
+    }
+    bool RemoveEntry(const StartupEntry& entry) override {
+        calls.push_back("remove " + entry.name);
+        return true;
+    }
+
+private:
+    FakePcFiles& files_;
+};
+
+struct SearchFixture : ::testing::Test {
+    FakePcFiles files;
+    FakeHost host;
+    FakeChanges changes{files};
+    pcsource::SourceSearch search{host, files, changes};
+
+    void SetUp() override {
+        files.Put(kCopy, kScript);
+        files.Put(kPcScript, kScript);
+        host.quarantined = {{kCopy, kScript.size()}};
+    }
+};
+
+using SourceSearch = SearchFixture;
+
+TEST_F(SourceSearch, OnYesTheFileGoesToTheQuarantineThenTheValueAndTheUserIsToldToSignOut) {
+    host.entries = {RunValue("HKCU")};
+    search.AfterRecovery();
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("HKCU\\" + kRunKey + ", параметр «WindowsServices»"));
+    EXPECT_THAT(host.questions[0], HasSubstr("wscript.exe //B \"" + kPcScript + "\""));
+    EXPECT_THAT(host.questions[0], HasSubstr("\r\n" + kPcScript + "\r\n"));
+    EXPECT_THAT(changes.calls, ElementsAre("begin", "quarantine " + kPcScript + " named by HKCU\\" + kRunKey + "\\WindowsServices",
+                                           "remove WindowsServices", "end"));
+    EXPECT_THAT(host.log, ElementsAre(":Источник вируса на компьютере: HKCU\\" + kRunKey + ", параметр «WindowsServices»",
+                                      ":Помещён в карантин с компьютера: " + kPcScript,
+                                      ":Убрано из автозагрузки: HKCU\\" + kRunKey + ", параметр «WindowsServices»"));
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_THAT(host.told[0], HasSubstr("пока вы не выйдете из системы или не перезагрузите компьютер"));
+}
+
+TEST_F(SourceSearch, OnNoNothingChangesAndTheSameSourceIsNotAskedAgainInThisRun) {
+    host.entries = {RunValue("HKCU")};
+    host.answer = [](const std::string&) { return false; };
+    search.AfterRecovery();
+    search.AfterRecovery();
+
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_THAT(host.told, IsEmpty());
+    EXPECT_THAT(host.log.back(), HasSubstr(":Источник вируса оставлен по вашему решению: HKCU\\"));
+    EXPECT_TRUE(files.Has(kPcScript));
+
+    // Another entry found later is a question of its own.
+    StartupEntry other = RunValue("HKCU");
+    other.name = "Updater";
+    host.entries.push_back(other);
+    search.AfterRecovery();
+    EXPECT_EQ(host.questions.size(), 2u);
+}
+
+TEST_F(SourceSearch, AMachineWideValueWithoutRightsIsReportedAndLeftWithTheAdministratorWords) {
+    host.entries = {RunValue("HKLM")};
+    changes.permission = StartupChanges::Permission::NeedsAdministrator;
+    search.AfterRecovery();
+
+    EXPECT_THAT(changes.calls, ElementsAre("begin", "end")) << "nothing quarantined, nothing removed";
+    EXPECT_TRUE(files.Has(kPcScript));
+    EXPECT_THAT(host.log.back(), ":Источник вируса оставлен, убрать его может только администратор: HKLM\\" + kRunKey +
+                                     ", параметр «WindowsServices»");
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_EQ(host.told[0],
+              "Запись автозагрузки для всех пользователей оставлена на месте: убрать её может только администратор "
+              "компьютера.\r\nHKLM\\" + kRunKey + ", параметр «WindowsServices»");
+}
+
+TEST_F(SourceSearch, AStartupCopyIsTakenAsAFileAndNeedsNoOtherRemoval) {
+    const std::string copy = "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup\\x.vbs";
+    files.Put(copy, kScript);
+    host.entries = {{.kind = StartupEntry::Kind::StartupFile, .name = copy}};
+    search.AfterRecovery();
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("Поместить этот файл в карантин?"));
+    EXPECT_THAT(changes.calls, ElementsAre("begin", "quarantine " + copy + " named by " + copy, "end"));
+    EXPECT_EQ(host.told.size(), 1u);
+}
+
+TEST_F(SourceSearch, AFileThatChangedWhileTheQuestionWasOpenIsNotTaken) {
+    host.entries = {RunValue("HKCU")};
+    host.answer = [&](const std::string&) {
+        files.Put(kPcScript, "the user's own script now");
+        return true;
+    };
+    search.AfterRecovery();
+
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_THAT(host.log.back(), HasSubstr("изменилась"));
+    EXPECT_THAT(host.told, IsEmpty());
+}
+
+TEST_F(SourceSearch, AFileTheQuarantineCannotTakeKeepsItsEntryAndNoSignOutIsAsked) {
+    host.entries = {RunValue("HKCU")};
+    changes.quarantineWorks = false;
+    search.AfterRecovery();
+
+    EXPECT_THAT(changes.calls, Not(::testing::Contains(HasSubstr("remove"))));
+    EXPECT_THAT(host.log.back(), ":Не удалось поместить в карантин, файл оставлен на компьютере: " + kPcScript);
+    EXPECT_THAT(host.told, IsEmpty());
+}
+
+TEST_F(SourceSearch, TwoEntriesOfOneFileTakeItOnceAndBothGo) {
+    StartupEntry shortcut{.kind = StartupEntry::Kind::StartupFile, .name = "C:\\Startup\\x.lnk",
+                          .command = "\"C:\\Windows\\System32\\wscript.exe\" " + kPcScript};
+    files.Put("C:\\Startup\\x.lnk", "link");
+    host.entries = {RunValue("HKCU"), shortcut};
+    search.AfterRecovery();
+
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_THAT(changes.calls, ElementsAre("begin", "quarantine " + kPcScript + " named by HKCU\\" + kRunKey + "\\WindowsServices",
+                                           "remove WindowsServices", "remove C:\\Startup\\x.lnk", "end"));
+}
+
+TEST_F(SourceSearch, WithNothingInTheQuarantineTheStartUpPlacesAreNotRead) {
+    host.quarantined.clear();
+    host.entries = {RunValue("HKCU")};
+    search.AfterRecovery();
+    EXPECT_EQ(host.entryReads, 0);
+    EXPECT_THAT(host.questions, IsEmpty());
+}
+
+TEST(SourceTexts, HostileTextsAreShownWithoutControlCharactersAndCutAtAWholeCharacter) {
+    EXPECT_EQ(pcsource::Shown("a\r\nb\tc"), "a??b?c");
+    EXPECT_EQ(pcsource::Shown("абв", 3), "а…");
+    EXPECT_EQ(pcsource::Shown("абв", 4), "аб…");
+}
+
+}  // namespace
+}  // namespace zorvel::testing

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "pcsource/Sources.h"
+#include "tests/pcsource/FakePcFiles.h"
+
+namespace zorvel::testing {
+namespace {
+
+using pcsource::FindSources;
+using pcsource::QuarantinedFile;
+using pcsource::StartupEntry;
+
+const std::string kScript = "' the virus's script\r\nCreateObject(\"WScript.Shell\").Run \"x\"\r\n";
+const std::string kCopy = "Q:\\quarantine\\2024-05-01 10-00-00 E\\payload-1.bin";
+const std::string kAppData = "C:\\Users\\u\\AppData\\Roaming";
+const std::string kStartup = kAppData + "\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
+
+StartupEntry RunValue(const std::string& command) {
+    return {.kind = StartupEntry::Kind::RunValue, .hive = "HKCU", .key = "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+            .name = "WindowsServices", .valueType = 1, .data = command, .command = command};
+}
+
+StartupEntry StartupFile(const std::string& path, const std::string& command = {}) {
+    return {.kind = StartupEntry::Kind::StartupFile, .name = path, .command = command};
+}
+
+struct DecisionCase {
+    const char* what;
+    std::map<std::string, std::string> pcFiles;  // path -> bytes
+    StartupEntry entry;
+    std::vector<std::string> tied;  // the PC's files tied to the quarantine; empty: no source
+};
+
+TEST(Sources, OnlyTheQuarantinesBytesMakeASource) {
+    const std::string script = kAppData + "\\x\\x.vbs";
+    std::string oneByteOff = kScript;
+    oneByteOff[5] ^= 1;
+    const std::vector<DecisionCase> cases = {
+        {"the virus's Run value", {{script, kScript}}, RunValue("wscript.exe //B \"" + script + "\""), {script}},
+        {"a copy in the Startup folder", {{kStartup + "\\x.vbs", kScript}}, StartupFile(kStartup + "\\x.vbs"),
+         {kStartup + "\\x.vbs"}},
+        {"a Startup copy under any name and type", {{kStartup + "\\readme.txt", kScript}},
+         StartupFile(kStartup + "\\readme.txt"), {kStartup + "\\readme.txt"}},
+        {"a Startup shortcut that starts the copy", {{kStartup + "\\x.lnk", "link bytes"}, {script, kScript}},
+         StartupFile(kStartup + "\\x.lnk", "\"C:\\Windows\\System32\\wscript.exe\" " + script), {script}},
+        {"cmd /c start", {{script, kScript}}, RunValue("cmd /c start \"\" " + script), {script}},
+        {"the program itself is the copy", {{kAppData + "\\x\\x.exe", kScript}}, RunValue(kAppData + "\\x\\x.exe /s"),
+         {kAppData + "\\x\\x.exe"}},
+        {"a different script of the same name", {{script, "' the user's own x.vbs\r\n"}},
+         RunValue("wscript.exe //B \"" + script + "\""), {}},
+        {"one byte different", {{script, oneByteOff}}, RunValue("wscript.exe //B \"" + script + "\""), {}},
+        {"one byte longer", {{script, kScript + " "}}, RunValue("wscript.exe //B \"" + script + "\""), {}},
+        {"a Startup file that differs by one byte", {{kStartup + "\\x.vbs", oneByteOff}}, StartupFile(kStartup + "\\x.vbs"),
+         {}},
+        {"a named file that does not exist", {}, RunValue("wscript.exe //B \"" + script + "\""), {}},
+        {"a copy named only through an unexpanded variable", {{script, kScript}},
+         RunValue("wscript.exe //B \"%APPDATA%\\x\\x.vbs\""), {}},
+        {"a copy that a program of its own only gets as an argument", {{script, kScript}},
+         RunValue("C:\\Program Files\\Tool\\tool.exe " + script), {}},
+        {"garbage", {{script, kScript}}, RunValue("\"\"\"\x01 ::: \\\\"), {}},
+    };
+    for (const DecisionCase& c : cases) {
+        FakePcFiles files;
+        files.Put(kCopy, kScript);
+        for (const auto& [path, bytes] : c.pcFiles) files.Put(path, bytes);
+        const auto sources = FindSources({c.entry}, {{kCopy, kScript.size()}}, files);
+        std::vector<std::string> tied;
+        for (const auto& source : sources) {
+            for (const auto& file : source.files) {
+                tied.push_back(file.path);
+                EXPECT_EQ(file.quarantinedCopy, kCopy) << c.what;
+            }
+        }
+        EXPECT_EQ(tied, c.tied) << c.what;
+    }
+}
+
+TEST(Sources, BytesAreComparedOnlyWhenTheSizesAgree) {
+    FakePcFiles files;
+    files.Put(kCopy, kScript);
+    files.Put("C:\\x\\big.vbs", kScript + kScript);
+    files.Put("C:\\x\\same.vbs", kScript);
+    const std::vector<QuarantinedFile> quarantined = {{kCopy, kScript.size()}, {"Q:\\other.bin", 3}};
+    EXPECT_TRUE(FindSources({RunValue("wscript C:\\x\\big.vbs")}, quarantined, files).empty());
+    EXPECT_EQ(files.byteComparisons, 0);
+    EXPECT_EQ(FindSources({RunValue("wscript C:\\x\\same.vbs")}, quarantined, files).size(), 1u);
+    EXPECT_EQ(files.byteComparisons, 1);
+}
+
+TEST(Sources, AFileTakenEarlierInThisRunStillTiesItsOtherEntries) {
+    FakePcFiles files;
+    const std::vector<QuarantinedFile> quarantined = {{kCopy, kScript.size()}};
+    const std::set<std::string> taken = {"c:\\x\\x.vbs"};
+    const auto sources = FindSources({RunValue("wscript C:\\x\\x.vbs")}, quarantined, files, taken);
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].files[0].quarantinedCopy, "");
+    // Back again with other bytes: judged by its bytes like any file.
+    files.Put("C:\\x\\x.vbs", "other");
+    EXPECT_TRUE(FindSources({RunValue("wscript C:\\x\\x.vbs")}, quarantined, files, taken).empty());
+}
+
+}  // namespace
+}  // namespace zorvel::testing
