@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,14 +201,14 @@ TEST(ListBox, ScrollsSidewaysExactlyWhileALineIsWiderThanTheList) {
                 const RECT emptyClient = ClientOf(list);
                 const bool shownBeforeEnd = Fill(window.list, c.items, arrival);
                 ASSERT_EQ(window.list.Items(), c.items);
-                EXPECT_FALSE(shownBeforeEnd) << "the bar changed within an update";
+                EXPECT_FALSE(shownBeforeEnd) << "the bar showed within an update";
 
                 const std::vector<int> widths = WidthsInListFont(list, c.items);
                 const int widest = *std::max_element(widths.begin(), widths.end());
                 const int extent = static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
                 // The list draws a line a pixel in from its left edge.
                 EXPECT_GE(extent, widest + 1) << "the widest line's end is out of reach";
-                EXPECT_LE(extent, widest + 8) << "room to scroll past the widest line's end";
+                EXPECT_LE(extent, widest + 8) << "it scrolls on far past the widest line's end";
 
                 const RECT client = ClientOf(list);
                 EXPECT_EQ(widest + 1 > client.right, c.wider) << "the case's lines are not what it says";
