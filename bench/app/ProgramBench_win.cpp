@@ -200,16 +200,19 @@ void RunEndOfSession(const std::wstring& exe, int runs) {
                 Median(emptyTimes) / bare, kListItems);
 }
 
-// The program's CPU time, user and kernel, in seconds.
-double CpuSeconds(const ProgramDriver& program) {
-    FILETIME created, ended, kernel, user;
-    if (!GetProcessTimes(program.ProcessHandle(), &created, &ended, &kernel, &user)) {
-        throw Exception("the program's times cannot be read");
-    }
-    const auto seconds = [](const FILETIME& time) {
-        return static_cast<double>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
+// The program's CPU time, user and kernel, in seconds, as Linux counts it for the Wine process
+// (Wine gives no times of another process): read from /proc by a command the shell runs.
+double CpuSeconds() {
+    const char* session = std::getenv("ZORVEL_TEST_SESSION");
+    if (!session) throw Exception("run the benchmark through tools/wine-session");
+    const std::string out = std::string(session) + "/watch-cpu.txt";
+    RunUnixCommand("for p in $(pgrep -f '[b]ench-watch.*zorvel'); do awk '{print $14 + $15}' /proc/$p/stat; done > '" +
+                   out + "'");
+    std::string unixPath = "Z:" + out;
+    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
+    const std::string ticks = ReadFileBytes(Widen(unixPath));
+    if (ticks.empty()) throw Exception("the program's process was not found");
+    return std::stod(ticks) / 100.0;
 }
 
 // The CPU time a copy of the program spends over the watch's two minutes: after a recovery of
@@ -224,10 +227,10 @@ double CpuOverTheWatch(const std::wstring& exe, const InfectedRoot& root, bool r
         ProgramDriver::CloseMessageBox(*box);
         answer.get();
     }
-    const double before = CpuSeconds(program);
+    const double before = CpuSeconds();
     Sleep(121'000);
     if (!program.OpenMessageBoxes().empty()) throw Exception("the watch saw the virus on a drive that did not change");
-    return CpuSeconds(program) - before;
+    return CpuSeconds() - before;
 }
 
 void RunWatch(const std::wstring& exe, int runs) {
