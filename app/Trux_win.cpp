@@ -267,7 +267,7 @@ void Trux::HidePrompt() { Form2->SetVisible(false); }
 void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
     if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
-        if (auto root = drivewatch::LookAtRoot(drive[0])) watch_.Start(drive[0], std::move(*root), GetTickCount64());
+        if (auto root = drivewatch::LookAtRoot(drive[0], false)) watch_.Start(drive[0], std::move(*root), GetTickCount64());
     }
     Application.ShowMessage(text);
 }

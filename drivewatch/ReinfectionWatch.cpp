@@ -1,8 +1,6 @@
 #include "drivewatch/ReinfectionWatch.h"
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
 
 #include "drivewatch/DrivePath.h"
 #include "drivewatch/Payload.h"
@@ -14,22 +12,30 @@ constexpr std::string_view kShortcutExtension = ".lnk";
 
 }  // namespace
 
-bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now) {
-    std::unordered_map<std::string, uint32_t> was;  // folded name -> attributes as the cure left it
-    for (const RootEntry& entry : before) was.emplace(FoldName(entry.name), entry.attributes);
-    std::set<std::string> names;  // full names and stems of the root's entries other than shortcuts
-    for (const RootEntry& entry : now) {
+RootBaseline::RootBaseline(const std::vector<RootEntry>& root) : size_(root.size()) {
+    for (const RootEntry& entry : root) {
+        was_.emplace(FoldName(entry.name), entry.attributes);
         if (IsShortcutFile(entry)) continue;
-        names.insert(FoldName(entry.name));
-        names.insert(FoldName(Stem(entry.name)));
+        names_.insert(FoldName(entry.name));
+        names_.insert(FoldName(Stem(entry.name)));
     }
+}
+
+bool RootBaseline::MaskedAgain(const std::vector<RootEntry>& now) const {
+    // A mask may stand for an entry made since the cure: that one is looked for in `now`.
+    const auto namedInNow = [&](const std::string& standsFor) {
+        return std::any_of(now.begin(), now.end(), [&](const RootEntry& entry) {
+            return !IsShortcutFile(entry) &&
+                   (FoldName(entry.name) == standsFor || FoldName(Stem(entry.name)) == standsFor);
+        });
+    };
     for (const RootEntry& entry : now) {
         const std::string folded = FoldName(entry.name);
-        const auto earlier = was.find(folded);
+        const auto earlier = was_.find(folded);
         if (IsShortcutFile(entry)) {
             const std::string standsFor = folded.substr(0, folded.size() - kShortcutExtension.size());
-            if (earlier == was.end() && names.contains(standsFor)) return true;
-        } else if (earlier != was.end() && IsHiddenOrSystem(entry.attributes) && !IsHiddenOrSystem(earlier->second) &&
+            if (earlier == was_.end() && (names_.contains(standsFor) || namedInNow(standsFor))) return true;
+        } else if (earlier != was_.end() && IsHiddenOrSystem(entry.attributes) && !IsHiddenOrSystem(earlier->second) &&
                    !IsSystemsOwnFolder(entry)) {
             return true;
         }
@@ -37,9 +43,13 @@ bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEnt
     return false;
 }
 
+bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now) {
+    return RootBaseline(before).MaskedAgain(now);
+}
+
 void ReinfectionWatch::Start(char letter, std::vector<RootEntry> root, uint64_t nowMs) {
     Stop(letter);
-    drives_.push_back({letter, std::move(root), nowMs + kWatchMs, nowMs + kLookEveryMs});
+    drives_.push_back({letter, RootBaseline(root), nowMs + kWatchMs, nowMs + kLookEveryMs});
 }
 
 void ReinfectionWatch::Stop(char letter) {
@@ -52,8 +62,10 @@ std::optional<char> ReinfectionWatch::Tick(uint64_t nowMs, const RootLook& look)
         Drive& drive = drives_[i];
         if (nowMs < drive.nextLook) continue;
         drive.nextLook = nowMs + kLookEveryMs;
-        const std::optional<std::vector<RootEntry>> now = look(drive.letter);
-        if (!now || MaskedAgain(drive.root, *now)) {
+        const size_t wholeEvery = std::clamp<size_t>(drive.root.Size() / kEntriesPerWholeLook, 1, 10);
+        const bool shortcutsOnly = drive.looks++ % wholeEvery != 0;
+        const std::optional<std::vector<RootEntry>> now = look(drive.letter, shortcutsOnly);
+        if (!now || drive.root.MaskedAgain(*now)) {
             const char letter = drive.letter;
             drives_.erase(drives_.begin() + static_cast<std::ptrdiff_t>(i));
             if (now) return letter;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "drivewatch/DeviceNotice.h"
@@ -12,17 +14,37 @@
 
 namespace zorvel::drivewatch {
 
-// A drive's root as one look finds it; nullopt when the drive is gone.
-using RootLook = std::function<std::optional<std::vector<RootEntry>>(char letter)>;
+// A drive's root as one look finds it, or only its shortcut files when `shortcutsOnly` (a look
+// that reads no entry's attributes but theirs); nullopt when the drive is gone.
+using RootLook = std::function<std::optional<std::vector<RootEntry>>(char letter, bool shortcutsOnly)>;
+
+// A root as the cure left it, kept in the form each look compares against.
+class RootBaseline {
+public:
+    explicit RootBaseline(const std::vector<RootEntry>& root);
+    // See MaskedAgain below.
+    bool MaskedAgain(const std::vector<RootEntry>& now) const;
+    size_t Size() const { return size_; }
+
+private:
+    std::unordered_map<std::string, uint32_t> was_;  // folded name -> attributes
+    std::unordered_set<std::string> names_;          // folded full names and stems of the entries but shortcuts
+    size_t size_ = 0;
+};
 
 // Keeps an eye on the roots of drives just restored. When the PC itself carries the virus, it
 // masks a stick again a few seconds after the cure: a new shortcut named after a root entry, or
 // entries hidden again. The watch looks at each drive every few seconds for two minutes after its
-// recovery; a drive that is gone, or reported, is no longer watched.
+// recovery; a drive that is gone, or reported, is no longer watched. On a large root most looks ask
+// for the shortcut files only (the virus always writes its masks), and a whole look, which reads
+// every entry's attributes, comes once in so many, so that the watch stays cheap.
 class ReinfectionWatch {
 public:
     static constexpr uint64_t kWatchMs = 120'000;
     static constexpr uint64_t kLookEveryMs = 3'000;
+    // A whole look every time on a root of up to this many entries, else once in (entries / this)
+    // looks, at most ten.
+    static constexpr size_t kEntriesPerWholeLook = 1'000;
 
     // A recovery of `letter` has ended; `root` is its root as it left it. Watches it afresh.
     void Start(char letter, std::vector<RootEntry> root, uint64_t nowMs);
@@ -41,9 +63,10 @@ public:
 private:
     struct Drive {
         char letter;
-        std::vector<RootEntry> root;  // as the cure left it
+        RootBaseline root;  // as the cure left it
         uint64_t until;
         uint64_t nextLook;
+        size_t looks = 0;
     };
     std::vector<Drive> drives_;
     std::string reported_;  // letters already reported
@@ -51,7 +74,8 @@ private:
 
 // Whether `now` shows the virus back on a root that the cure left as `before`: a shortcut file that
 // was not there, named after an entry of the root by its full name or its name without extension,
-// or an entry that was visible and is now hidden or system (the system's own folders aside).
+// or an entry that was visible and is now hidden or system (the system's own folders aside). `now`
+// may hold the shortcut files only.
 bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now);
 
 // What a drive masked again brings, as an arrival would: it becomes the current drive, and the

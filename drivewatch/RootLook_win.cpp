@@ -12,7 +12,7 @@ constexpr size_t kMaxEntries = 200'000;
 
 }  // namespace
 
-std::optional<std::vector<RootEntry>> LookAtRoot(char letter) {
+std::optional<std::vector<RootEntry>> LookAtRoot(char letter, bool shortcutsOnly) {
     const std::string root = std::string(1, letter) + ":\\";
     {
         // An empty root and a missing drive both give no entry: only the root itself tells them apart.
@@ -22,7 +22,7 @@ std::optional<std::vector<RootEntry>> LookAtRoot(char letter) {
     }
     Win32RootFolder folder;
     std::vector<RootEntry> entries;
-    folder.StartSearch(root + "*.*");
+    folder.StartSearch(root + (shortcutsOnly ? "*.lnk" : "*.*"));
     for (RootEntry entry; entries.size() < kMaxEntries && folder.NextEntry(entry);) entries.push_back(entry);
     folder.EndSearch();
     return entries;

@@ -50,6 +50,7 @@ const MaskCase kMaskCases[] = {
     {"NewShortcutForFolderInOtherCase", {{"PHOTOS.LNK", 0}}, true},
     {"EntryHiddenAgain", {{"notes.txt", kH}}, true},
     {"FolderMadeSystem", {{"Photos", kDir | kAttributeSystem}}, true},
+    {"MaskOfAnEntryMadeSinceTheCure", {{"new.docx", kHS}, {"new.docx.lnk", 0}}, true},
     {"NothingChanged", {}, false},
     {"UserSavesANewFile", {{"report.docx", 0}}, false},
     {"UserSavesANewHiddenFile", {{"desktop.ini", kHS}}, false},
@@ -79,12 +80,19 @@ class Looks {
 public:
     std::map<char, std::vector<RootEntry>> roots;
     std::vector<char> looked;
+    std::vector<bool> shortcutsOnly;
     RootLook Function() {
-        return [this](char letter) -> std::optional<std::vector<RootEntry>> {
+        return [this](char letter, bool onlyShortcuts) -> std::optional<std::vector<RootEntry>> {
             looked.push_back(letter);
+            shortcutsOnly.push_back(onlyShortcuts);
             const auto found = roots.find(letter);
             if (found == roots.end()) return std::nullopt;
-            return found->second;
+            if (!onlyShortcuts) return found->second;
+            std::vector<RootEntry> shortcuts;
+            for (const RootEntry& entry : found->second) {
+                if (entry.name.ends_with(".lnk")) shortcuts.push_back(entry);
+            }
+            return shortcuts;
         };
     }
 };
@@ -139,6 +147,30 @@ TEST(ReinfectionWatch, AnotherRecoveryStartsTheWatchAfreshAndStopEndsIt) {
     EXPECT_FALSE(watch.Watching());
     EXPECT_EQ(watch.Tick(160'000, looks.Function()), std::nullopt);
     EXPECT_EQ(looks.looked.size(), 1u);
+}
+
+// A large root is read whole only once in so many looks; the looks between ask for its shortcuts,
+// which still show a new mask at once.
+TEST(ReinfectionWatch, ALargeRootIsReadWholeOnlyNowAndThen) {
+    std::vector<RootEntry> large;
+    for (int i = 0; i < 5000; ++i) large.push_back({"file" + std::to_string(i) + ".dat", 0});
+    Looks looks;
+    looks.roots['E'] = large;
+    ReinfectionWatch watch;
+    watch.Start('E', large, 0);
+    for (uint64_t now = 3000; now <= 18'000; now += 3000) EXPECT_EQ(watch.Tick(now, looks.Function()), std::nullopt);
+    EXPECT_THAT(looks.shortcutsOnly, ElementsAre(false, true, true, true, true, false));
+
+    looks.roots['E'] = With(large, {{"file7.dat", kHS}});  // hidden again: seen at the next whole look
+    for (uint64_t now = 21'000; now <= 30'000; now += 3000) EXPECT_EQ(watch.Tick(now, looks.Function()), std::nullopt);
+    EXPECT_EQ(watch.Tick(33'000, looks.Function()), 'E');
+
+    looks.roots['E'] = large;
+    watch.Start('E', large, 50'000);
+    EXPECT_EQ(watch.Tick(53'000, looks.Function()), std::nullopt);
+    looks.roots['E'] = With(large, {{"file9.dat.lnk", 0}});  // a mask: seen by a look of the shortcuts alone
+    EXPECT_EQ(watch.Tick(56'000, looks.Function()), 'E');
+    EXPECT_TRUE(looks.shortcutsOnly.back());
 }
 
 }  // namespace
