@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
 #include "drivewatch/QuietDriveErrors_win.h"
@@ -93,17 +94,6 @@ std::string Now(const char* format) {
     return text;
 }
 
-// Fills `piece` from the file's position on; shorter only at the file's end. False on a read error.
-bool ReadPiece(HANDLE file, std::string& piece, size_t& got) {
-    got = 0;
-    while (got < piece.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file, piece.data() + got, static_cast<DWORD>(piece.size() - got), &read, nullptr)) return false;
-        if (read == 0) break;
-        got += read;
-    }
-    return true;
-}
 
 // The file from its position on, into a new file at `copyPath`, flushed to the disk; false unless it
 // held exactly `size` bytes, the size the run's limits were checked against.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 
 namespace zorvel::pcsource {
@@ -16,17 +17,6 @@ HANDLE OpenToRead(const std::string& path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-// Fills `piece`; shorter only at the file's end. False on a read error.
-bool ReadPiece(HANDLE file, std::string& piece, size_t& got) {
-    got = 0;
-    while (got < piece.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file, piece.data() + got, static_cast<DWORD>(piece.size() - got), &read, nullptr)) return false;
-        if (read == 0) break;
-        got += read;
-    }
-    return true;
-}
 
 }  // namespace
 
