@@ -96,6 +96,9 @@ private:
     void ShowInFront();
     // One tick of the watch over the drives just restored.
     void WatchForReinfection();
+    // The drive's root as the cure left it, for the watch; posted with the letter as wParam.
+    static constexpr UINT kWatchDriveMessage = WM_APP + 1;
+    void StartWatching(char letter);
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;

@@ -263,7 +263,9 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
     Handle file(OpenToRead(source));
     if (!file.Valid()) return std::nullopt;
     const uint64_t offset = bundleSize_;
-    std::string piece(kShortcutPiece, '\0');
+    // One buffer for every shortcut of the run: a root holds thousands.
+    std::string& piece = shortcutPiece_;
+    piece.resize(kShortcutPiece);
     std::string head;
     uint64_t kept = 0;
     bool whole = false;

@@ -68,6 +68,7 @@ private:
     uint64_t bundleSize_ = 0;
     int payloadFiles_ = 0;
     std::string pendingRecord_;
+    std::string shortcutPiece_;
     static constexpr size_t kRecordBatchBytes = 64 * 1024;
     uint64_t keptBytes_ = 0;  // shortcuts and files kept in this run
     // What the disk may still take before its floor: asked once a run, then counted down.
