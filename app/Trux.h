@@ -96,9 +96,7 @@ private:
     void ShowInFront();
     // One tick of the watch over the drives just restored.
     void WatchForReinfection();
-    // The drive's root as the cure left it, for the watch; posted with the letter as wParam.
-    static constexpr UINT kWatchDriveMessage = WM_APP + 1;
-    void StartWatching(char letter);
+
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
@@ -109,6 +107,7 @@ private:
     UserTimeText timeText_;
     drivewatch::ReinfectionWatch watch_;
     int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included
+    std::string toWatch_;        // drives just restored whose roots the watch is yet to take
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.
     struct SavedState {

@@ -1,5 +1,7 @@
 #include "app/Trux.h"
 
+#include <utility>
+
 #include "app/SingleInstance_win.h"
 #include "drivewatch/RootLook_win.h"
 #include "drivewatch/VolumeLabel_win.h"
@@ -163,10 +165,6 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         return true;
     }
     switch (message) {
-    case kWatchDriveMessage:
-        result = 0;
-        StartWatching(static_cast<char>(wParam));
-        return true;
     case WM_DEVICECHANGE:
         result = 0;  // every notice, handled or not, is answered 0
         for (const char letter : drivewatch::RemovedDriveLetters(static_cast<uint32_t>(wParam),
@@ -235,6 +233,9 @@ void Trux::N1Click(TObject&) { Application.Halt(0); }
 
 void Trux::Timer1Timer(TObject&) {
     Label3->SetCaption(timeText_.Now());
+    for (const char letter : std::exchange(toWatch_, {})) {
+        if (auto root = drivewatch::LookAtRoot(letter, false)) watch_.Start(letter, std::move(*root), GetTickCount64());
+    }
     // Never a second report box beside an open one: the watch waits while a recovery runs.
     if (recoveriesRunning_ == 0 && watch_.Watching()) WatchForReinfection();
 }
@@ -266,17 +267,13 @@ std::string Trux::TimeText() { return timeText_.Now(); }
 void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
 void Trux::HidePrompt() { Form2->SetVisible(false); }
 // The report box ends a recovery. The root is as the cure left it now, and the user may take a
-// while to close the box: the watch takes the root as soon as the box shows (the message is
-// handled by the box's own loop), so that the virus coming back meanwhile is seen once the box is
-// closed, and the user does not wait for the look before the box.
+// while to close the box: the watch takes the root at the clock's next tick, which comes while the
+// box is up, so that the virus coming back meanwhile is seen once the box is closed. Not before the
+// box: a box shows only once its loop finds nothing else to do, and the user would wait for the look.
 void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
-    if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') PostMessageW(Handle(), kWatchDriveMessage, drive[0], 0);
+    if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') toWatch_ += drive[0];
     Application.ShowMessage(text);
-}
-
-void Trux::StartWatching(char letter) {
-    if (auto root = drivewatch::LookAtRoot(letter, false)) watch_.Start(letter, std::move(*root), GetTickCount64());
 }
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }
 void Trux::EndFilesListUpdate() { ListBox1->EndUpdate(); }
