@@ -98,11 +98,12 @@ bool RunsCode(std::string_view fileName) {
     return false;
 }
 
-bool IsShortcutFile(const RootEntry& entry) {
-    return !entry.IsFolder() && entry.name.size() > kShortcutExtension.size() &&
-           AsciiLower(std::string_view(entry.name).substr(entry.name.size() - kShortcutExtension.size())) ==
-               kShortcutExtension;
+bool IsShortcutName(std::string_view name) {
+    return name.size() >= kShortcutExtension.size() &&
+           AsciiLower(name.substr(name.size() - kShortcutExtension.size())) == kShortcutExtension;
 }
+
+bool IsShortcutFile(const RootEntry& entry) { return !entry.IsFolder() && IsShortcutName(entry.name); }
 
 std::string_view Stem(std::string_view name) {
     const size_t dot = name.rfind('.');
@@ -145,31 +146,29 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     for (const auto& [folded, entry] : root_) {
         if (!IsShortcutFile(entry) && IsHiddenOrSystem(entry.attributes)) byStem[FoldName(Stem(entry.name))].push_back(folded);
     }
-    const auto maskedBy = [&](const std::string& shortcutPath) {
-        std::set<std::string> masked;
-        const std::string name(LastName(shortcutPath));
-        if (name.size() <= kShortcutExtension.size()) return masked;
-        const std::string standsFor = FoldName(std::string_view(name).substr(0, name.size() - kShortcutExtension.size()));
-        if (const auto entry = root_.find(standsFor);
-            entry != root_.end() && !IsShortcutFile(entry->second) && IsHiddenOrSystem(entry->second.attributes)) {
-            masked.insert(standsFor);
-        }
-        if (const auto stems = byStem.find(standsFor); stems != byStem.end()) masked.insert(stems->second.begin(), stems->second.end());
-        return masked;
-    };
-    std::set<std::string> masked;
+    std::set<std::string> masked;  // folded names of the entries masked
+    std::set<std::string> masks;   // folded names of the shortcuts that mask them
     for (const auto& [folded, entry] : root_) {
-        if (IsShortcutFile(entry)) {
-            const std::set<std::string> entries = maskedBy(entry.name);
-            masked.insert(entries.begin(), entries.end());
+        if (!IsShortcutFile(entry)) continue;
+        const std::string standsFor = folded.substr(0, folded.size() - kShortcutExtension.size());
+        std::vector<std::string> entries;
+        if (const auto named = root_.find(standsFor); named != root_.end() && !IsShortcutFile(named->second) &&
+                                                        IsHiddenOrSystem(named->second.attributes)) {
+            entries.push_back(standsFor);
         }
+        if (const auto stems = byStem.find(standsFor); stems != byStem.end()) {
+            entries.insert(entries.end(), stems->second.begin(), stems->second.end());
+        }
+        if (entries.empty()) continue;
+        masks.insert(folded);
+        masked.insert(entries.begin(), entries.end());
     }
 
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;
     std::unordered_set<std::string> taken;
     for (const Shortcut& shortcut : shortcuts_) {
-        const bool isMask = !maskedBy(shortcut.path).empty();
+        const bool isMask = masks.contains(FoldName(LastName(shortcut.path)));
         for (const NamedFile& named : FilesNamedBy(shortcut.link, letter_)) {
             const std::optional<DriveView::Found> found = drive.Find(named.place);
             if (!found || (found->attributes & kAttributeFolder) != 0) continue;

@@ -66,7 +66,10 @@ private:
     std::vector<Shortcut> shortcuts_;
 };
 
-// A file (not a folder) whose long name ends in ".lnk", in any case.
+// A long name that ends in ".lnk", in any case. A search for "*.lnk" also matches 8.3 short names,
+// so "notes.lnk2" (NOTES~1.LNK) comes back with the shortcuts: only the long name tells.
+bool IsShortcutName(std::string_view name);
+// A file (not a folder) whose long name is a shortcut's.
 bool IsShortcutFile(const RootEntry& entry);
 
 // "setup" of "setup.exe"; a name with no extension, or only one (".profile"), is its own stem.

@@ -1,21 +1,11 @@
 #include "drivewatch/Recovery.h"
 
-#include "core/AsciiCase.h"
 
 namespace zorvel::drivewatch {
 namespace {
 
 const std::string kStars = "  *   *   *  ";
 const std::string kFoundAndRestored = " файлов найденно и востановленно!!!";
-
-// A search for "*.lnk" also matches 8.3 short names, so "notes.lnk2" (NOTES~1.LNK) comes back
-// with the shortcuts; only a long name ending in ".lnk" is a shortcut.
-bool IsShortcutName(const std::string& name) {
-    if (name.size() < 4) {
-        return false;
-    }
-    return AsciiLower(std::string_view(name).substr(name.size() - 4)) == ".lnk";
-}
 
 // The Files list's update held from the first line to the last one of a run, whatever happens.
 class FilesListUpdate {
