@@ -1,6 +1,5 @@
 #include "drivewatch/Recovery.h"
 
-
 namespace zorvel::drivewatch {
 namespace {
 
