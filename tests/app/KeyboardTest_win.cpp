@@ -37,6 +37,9 @@ protected:
         program_.reset();
         program_ = std::make_unique<ProgramDriver>(WinePathOfUnixPath(programPath), folder);
         main_ = program_->MainWindow();
+        // Keys sent before Wine has made the new window the foreground one go elsewhere.
+        ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return GetForegroundWindow() == main_; }))
+            << "the main window never came to the front";
     }
 
     HWND Window(Control control) const {
@@ -90,6 +93,7 @@ TEST_F(KeyboardTest, StartsOnTheDeviceLogAndTabGoesRoundTheTabOrderBothWays) {
 
 TEST_F(KeyboardTest, AClickInEitherListFocusesItAlsoWhenItActivatesTheWindow) {
     Start();
+    ASSERT_TRUE(FocusOn(kDeviceLog));
     PressKey(VK_TAB, {VK_SHIFT});
     ASSERT_TRUE(FocusOn(kCheckBox));
     for (Control list : {kFilesList, kDeviceLog}) {
