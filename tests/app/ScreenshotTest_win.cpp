@@ -207,6 +207,9 @@ protected:
         if (!windowIni.empty()) WriteFileBytes(folder + L"\\window.ini", windowIni);
         program_ = std::make_unique<ProgramDriver>(*exe_, folder);
         main_ = program_->MainWindow();
+        // Clicks and keys sent before Wine has made the new window the foreground one go astray.
+        ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return GetForegroundWindow() == main_; }))
+            << "the main window never came to the front";
     }
 
     static const Pictures& Pics() { return *pictures_; }
