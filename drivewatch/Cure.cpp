@@ -15,6 +15,8 @@ const std::string kPayloadLeft = ":Не удалось поместить в к�
 const std::string kRunLimitReached = ":Карантин этой проверки уже заполнен, файл оставлен на диске: ";
 const std::string kDiskSpaceFloor =
     ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на диске: ";
+const std::string kRecordUnfinished =
+    ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
 
 const std::string& LineFor(QuarantineOutcome outcome) {
@@ -118,7 +120,7 @@ int Cure::QuarantinePayload() {
         for (std::string& folder : FoldersAbove(file.path)) emptiedFolders.push_back(std::move(folder));
     }
     RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders));
-    store_.EndRun();
+    if (!store_.EndRun()) log_(kRecordUnfinished);
     return moved;
 }
 

@@ -40,8 +40,9 @@ public:
     virtual QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) = 0;
     // Removes the drive's folder when it is empty, and records that; false when it stays.
     virtual bool RemoveEmptyFolder(const std::string& path) = 0;
-    // Everything kept in this run is on the disk.
-    virtual void EndRun() = 0;
+    // Everything kept in this run is on the disk; false when lines of the record could not be
+    // written, and the shortcuts they describe are already off the drive.
+    virtual bool EndRun() = 0;
 };
 
 // The cure for the shortcut virus beside the recovery: every shortcut is kept before it is

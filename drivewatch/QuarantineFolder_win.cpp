@@ -180,7 +180,9 @@ std::string LongSpelling(const std::string& path) {
 }  // namespace
 
 QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits)
-    : folder_(std::move(folder)), limits_(limits) {}
+    : folder_(std::move(folder)),
+      limits_(limits),
+      record_([this](std::string_view bytes) { return AppendToRecordFile(bytes); }, kRecordBatchBytes) {}
 
 QuarantineFolder::~QuarantineFolder() { CloseRun(); }
 
@@ -225,8 +227,9 @@ bool QuarantineFolder::OpenRun() {
     HANDLE record = CreateFileW((runFolder_ + L"\\record.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (bundle != INVALID_HANDLE_VALUE) bundle_ = bundle;
-    if (record != INVALID_HANDLE_VALUE) record_ = record;
-    if (!bundle_ || !record_ || !WriteAll(record_, kRecordHeader)) {
+    if (record != INVALID_HANDLE_VALUE) recordFile_ = record;
+    recordFileSize_ = 0;
+    if (!bundle_ || !recordFile_ || !AppendToRecordFile(kRecordHeader)) {
         CloseRun();
         runState_ = RunState::Failed;
         return false;
@@ -238,19 +241,26 @@ bool QuarantineFolder::OpenRun() {
     return true;
 }
 
-// The record's lines are written in batches: one write per shortcut would double the calls a
-// large root costs. The bytes they describe are written at once.
-bool QuarantineFolder::AppendRecord(const std::string& line) {
-    const size_t before = pendingRecord_.size();
-    pendingRecord_ += Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n";
-    Spend(pendingRecord_.size() - before);
-    return pendingRecord_.size() < kRecordBatchBytes || WriteRecord();
+// Whole or not at all: a write that fails part way is cut off again, so that the lines can go
+// with the next write without a broken line before them.
+bool QuarantineFolder::AppendToRecordFile(std::string_view bytes) {
+    if (!recordFile_) return false;
+    if (WriteAll(recordFile_, bytes)) {
+        recordFileSize_ += bytes.size();
+        return true;
+    }
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(recordFileSize_);
+    SetFilePointerEx(recordFile_, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(recordFile_);
+    return false;
 }
 
-bool QuarantineFolder::WriteRecord() {
-    const bool written = !record_ || WriteAll(record_, pendingRecord_);
-    pendingRecord_.clear();
-    return written;
+// The lines of the shortcuts go a batch at a time; the bytes they describe are written at once.
+bool QuarantineFolder::AppendRecord(const std::string& line, bool writeNow) {
+    const std::string stamped = Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n";
+    Spend(stamped.size());
+    return writeNow ? record_.AddAndWrite(stamped) : record_.Add(stamped);
 }
 
 // Read and kept a piece at a time, so that memory does not grow with the file. A shortcut is a few
@@ -344,8 +354,8 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
     ++payloadFiles_;
     // Recorded before the original goes: nothing leaves the drive that the record does not name.
     if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " +
-                      RecordField(namedBy)) ||
-        !WriteRecord()) {
+                          RecordField(namedBy),
+                      true)) {
         DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
         --payloadFiles_;
         return QuarantineOutcome::NotStored;
@@ -394,21 +404,23 @@ bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::st
     const std::string place = hive + "\\" + key;
     return AppendRecord("автозапуск\t" + place + "\t" + RecordField(name) + "\t" + typeName + "\t" + RecordField(data) +
                         "\tудалён; вернуть: reg add " + quoted(place) + " /v " + quoted(name) + " /t " + typeName +
-                        " /d " + quoted(data) + " /f") &&
-           WriteRecord();
+                            " /d " + quoted(data) + " /f",
+                        true);
 }
 
-void QuarantineFolder::EndRun() {
-    WriteRecord();
+bool QuarantineFolder::EndRun() {
+    const bool written = record_.Write();
     if (bundle_) FlushFileBuffers(bundle_);
-    if (record_) FlushFileBuffers(record_);
+    if (recordFile_) FlushFileBuffers(recordFile_);
+    return written;
 }
 
 void QuarantineFolder::CloseRun() {
     EndRun();
+    record_.Clear();
     if (bundle_) CloseHandle(bundle_);
-    if (record_) CloseHandle(record_);
-    bundle_ = record_ = nullptr;
+    if (recordFile_) CloseHandle(recordFile_);
+    bundle_ = recordFile_ = nullptr;
     runFolder_.clear();
     runState_ = RunState::NotOpened;
 }

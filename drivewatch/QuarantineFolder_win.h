@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drivewatch/Cure.h"
+#include "drivewatch/RecordLines.h"
 
 namespace zorvel::drivewatch {
 
@@ -36,7 +37,7 @@ public:
     std::optional<DriveItem> Look(const std::string& path) override;
     QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
     bool RemoveEmptyFolder(const std::string& path) override;
-    void EndRun() override;
+    bool EndRun() override;
 
     // Records a start-up value of the PC's registry ("HKCU", "Software\…\Run", its name, REG_SZ 1 or
     // REG_EXPAND_SZ 2, its data) before it is deleted, with the command that puts it back; false
@@ -53,8 +54,10 @@ private:
     Room RoomFor(uint64_t bytes);  // whether this run may keep `bytes` more
     void Spend(uint64_t bytes);    // written to the quarantine's disk
     bool OpenRun();
-    bool AppendRecord(const std::string& line);
-    bool WriteRecord();  // the lines not yet written
+    bool AppendToRecordFile(std::string_view bytes);
+    // A line of the record, with the time before it; `writeNow` for the lines of the files taken
+    // and the PC's values, which must be on the disk before the item goes.
+    bool AppendRecord(const std::string& line, bool writeNow = false);
     void CloseRun();
 
     std::string folder_;
@@ -64,12 +67,13 @@ private:
     RunState runState_ = RunState::NotOpened;
     std::wstring runFolder_;
     void* bundle_ = nullptr;  // shortcuts.bin's HANDLE
-    void* record_ = nullptr;  // record.txt's HANDLE
+    void* recordFile_ = nullptr;  // record.txt's HANDLE
+    uint64_t recordFileSize_ = 0;
     uint64_t bundleSize_ = 0;
     int payloadFiles_ = 0;
-    std::string pendingRecord_;
-    std::string shortcutPiece_;
     static constexpr size_t kRecordBatchBytes = 64 * 1024;
+    RecordLines record_;
+    std::string shortcutPiece_;
     uint64_t keptBytes_ = 0;  // shortcuts and files kept in this run
     // What the disk may still take before its floor: asked once a run, then counted down.
     std::optional<uint64_t> spareBytes_;

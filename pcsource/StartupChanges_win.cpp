@@ -77,7 +77,8 @@ bool Win32StartupChanges::RemoveEntry(const StartupEntry& entry) {
                quarantine_.RecordStartupValue(entry.hive, entry.key, entry.name, entry.valueType, entry.data) &&
                RegDeleteValueW(key.Get(), Widen(entry.name).c_str()) == ERROR_SUCCESS;
     }
-    if (!quarantine_.KeepShortcut(entry.name, 0)) return false;
+    // On the disk, record line and all, before the shortcut goes: a PC's shortcut is not batched.
+    if (!quarantine_.KeepShortcut(entry.name, 0) || !quarantine_.EndRun()) return false;
     const std::wstring path = ExtendedPath(entry.name);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileW(path.c_str());

@@ -366,7 +366,11 @@ public:
         root_.RemoveFolder(path);
         return true;
     }
-    void EndRun() override { events_.push_back("end run"); }
+    bool recordWritten = true;  // what EndRun reports
+    bool EndRun() override {
+        events_.push_back("end run");
+        return recordWritten;
+    }
 
 private:
     std::vector<std::string>& events_;
@@ -461,18 +465,22 @@ TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
     store.refusedFiles = {{"E:\\run.js", QuarantineOutcome::NotStored},
                           {"E:\\big.vbs", QuarantineOutcome::RunLimitReached},
                           {"E:\\last.vbs", QuarantineOutcome::DiskSpaceFloor}};
+    store.recordWritten = false;
 
     Button1Click(state, root, host, &cure);
 
     // The shortcut that could not be read and the one that could not be kept stay, and are listed;
-    // so are the files the quarantine did not take, each with its reason.
+    // so are the files the quarantine did not take, each with its reason. The record's end that
+    // could not be written is said last.
     EXPECT_THAT(log,
                 ElementsAre(":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\unread.lnk",
                             ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: E:\\full.lnk",
                             ":Не удалось поместить в карантин, файл оставлен на диске: E:\\run.js",
                             ":Карантин этой проверки уже заполнен, файл оставлен на диске: E:\\big.vbs",
                             ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на "
-                            "диске: E:\\last.vbs"));
+                            "диске: E:\\last.vbs",
+                            ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в "
+                            "shortcuts.bin, но не все они описаны"));
     EXPECT_THAT(host.filesList, ElementsAre("E:\\unread.lnk", "E:\\full.lnk", "E:\\run.js", "E:\\big.vbs",
                                             "E:\\last.vbs", Summary("5")));
     EXPECT_EQ(events.back(), "message 5 файлов найденно и востановленно!!!") << "nothing went to the quarantine";
