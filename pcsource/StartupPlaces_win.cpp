@@ -109,10 +109,16 @@ std::vector<StartupEntry> ReadStartupEntries() {
     std::vector<StartupEntry> entries;
     constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     constexpr const char* kRunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    constexpr const char* kRun32 = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+    constexpr const char* kRunOnce32 = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
     ReadRunKey(HKEY_CURRENT_USER, "HKCU", kRun, entries);
     ReadRunKey(HKEY_CURRENT_USER, "HKCU", kRunOnce, entries);
     ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kRun, entries);
     ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kRunOnce, entries);
+    // What a 32-bit program writes to the machine's keys lands here on 64-bit Windows, and is
+    // started at log-on all the same. The user's keys are one for both.
+    ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kRun32, entries);
+    ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kRunOnce32, entries);
     ReadStartupFolder(KnownFolder(FOLDERID_Startup), false, entries);
     ReadStartupFolder(KnownFolder(FOLDERID_CommonStartup), true, entries);
     return entries;

@@ -24,6 +24,7 @@ namespace zorvel::testing {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -224,6 +225,40 @@ TEST(PcSource, OnNoEverythingStaysAndTheSameSourcesAreNotAskedAboutAgain) {
     EXPECT_TRUE(second.told.empty());
     EXPECT_EQ(RunValue(pc.virusValue), pc.virusCommand);
     EXPECT_EQ(ListNames(Narrow(program.Folder()) + "\\quarantine").size(), 2u) << "two recoveries of the stick, none of the PC";
+}
+
+// A 32-bit program's machine-wide Run value lies in the 32-bit view of the machine's keys, and
+// starts at log-on all the same.
+TEST(PcSource, AMachineValueInThe32BitViewIsFoundAndTakenToo) {
+    const wchar_t kRun32[] = L"Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+    const std::string kRun32Text = "HKLM\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+    const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+    const std::string folder = appData + "\\ZorvelTest32";
+    const std::string script = folder + "\\helper.vbs";
+    const std::string command = "wscript.exe //B \"" + script + "\"";
+    CreateDirectoryW(Widen(folder).c_str(), nullptr);
+    WriteFileBytes(Widen(script), kScript);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRun32, 0, nullptr, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring data = Widen(command);
+    RegSetValueExW(key, L"Updater32", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    MakeInfectedStick('G');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSource32"));
+
+    const Boxes boxes = Recover(program, 'G', true);
+
+    EXPECT_THAT(boxes.questions, ElementsAre(HasSubstr(kRun32Text + ", параметр «Updater32»")));
+    const bool valueLeft = RegQueryValueExW(key, L"Updater32", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegDeleteValueW(key, L"Updater32");
+    RegCloseKey(key);
+    EXPECT_FALSE(valueLeft);
+    EXPECT_FALSE(FileExists(Widen(script)));
+    DeleteFileW(Widen(script).c_str());
+    RemoveDirectoryW(Widen(folder).c_str());
+    EXPECT_THAT(program.DeviceLog(), Contains(EndsWith(":Убрано из автозагрузки: " + kRun32Text + ", параметр «Updater32»")));
 }
 
 }  // namespace
