@@ -1,6 +1,7 @@
-// The recovery's file work on a root of 10,000 entries, three ways on the same prepared root:
-// the program's own (wide calls on "\\?\" paths, two searches), the plain way of single-byte calls on
-// plain paths, and the floor (one wide search, one delete or reset per entry, nothing else).
+// The recovery's file work on a root of 10,000 entries, four ways on the same prepared root:
+// the program's own (wide calls on "\\?\" paths, two searches), the same with the cure keeping
+// every shortcut in a quarantine, the plain way of single-byte calls on plain paths, and the floor
+// (one wide search, one delete or reset per entry, nothing else).
 //   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds]
 #include <windows.h>
 
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/Utf16.h"
+#include "drivewatch/Cure.h"
+#include "drivewatch/QuarantineFolder_win.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/RootFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
@@ -41,6 +45,48 @@ void Ours(char letter) {
     Win32RootFolder root;
     VectorHost host;
     Button1Click(state, root, host);
+}
+
+// With the cure, its quarantine in a folder of the PC's temporary folder, emptied before each round.
+std::string BenchQuarantine() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::string folder;
+    for (const wchar_t* c = temp; *c; ++c) folder += static_cast<char>(*c);  // the temporary folder's path is ASCII here
+    return folder + "zorvel-bench-quarantine";
+}
+
+// The quarantine's run folders and their files: two levels, nothing deeper.
+void RemoveQuarantine() {
+    const std::wstring base = Widen(BenchQuarantine());
+    WIN32_FIND_DATAW run;
+    const HANDLE runs = FindFirstFileW((base + L"\\*").c_str(), &run);
+    if (runs == INVALID_HANDLE_VALUE) return;
+    do {
+        if (run.cFileName[0] == L'.') continue;
+        const std::wstring folder = base + L"\\" + run.cFileName;
+        WIN32_FIND_DATAW file;
+        const HANDLE files = FindFirstFileW((folder + L"\\*").c_str(), &file);
+        if (files != INVALID_HANDLE_VALUE) {
+            do {
+                if (file.cFileName[0] != L'.') DeleteFileW((folder + L"\\" + file.cFileName).c_str());
+            } while (FindNextFileW(files, &file));
+            FindClose(files);
+        }
+        RemoveDirectoryW(folder.c_str());
+    } while (FindNextFileW(runs, &run));
+    FindClose(runs);
+    RemoveDirectoryW(base.c_str());
+}
+
+void Cured(char letter) {
+    DriveWatchState state;
+    state.currentDrive = std::string(1, letter);
+    Win32RootFolder root;
+    VectorHost host;
+    QuarantineFolder quarantine(BenchQuarantine());
+    Cure cure(quarantine, [](const std::string&) {});
+    Button1Click(state, root, host, &cure);
 }
 
 // As the earlier program did it: single-byte calls on plain paths.
@@ -114,14 +160,16 @@ int Run(int rounds) {
         void (*run)(char);
         std::vector<double> times;
     };
-    Way ways[] = {{"ours ", Ours, {}}, {"plain", Plain, {}}, {"floor", Floor, {}}};
+    Way ways[] = {{"ours ", Ours, {}}, {"cured", Cured, {}}, {"plain", Plain, {}}, {"floor", Floor, {}}};
+    constexpr int kWays = 4;
     std::printf("%d entries in %c:\\ (%d shortcuts, the rest hidden+system), %d rounds\n", kEntries, letter,
                 kEntries / 10, rounds);
     root.Fill();
     for (int round = 0; round < rounds; ++round) {
         // Each round starts with a different way, so no way always runs on the warmest caches.
-        for (int k = 0; k < 3; ++k) {
-            Way& way = ways[(round + k) % 3];
+        for (int k = 0; k < kWays; ++k) {
+            Way& way = ways[(round + k) % kWays];
+            if (way.run == Cured) RemoveQuarantine();
             root.Refill();
             way.times.push_back(Seconds(way.run, letter));
             try {
@@ -130,20 +178,22 @@ int Run(int rounds) {
                 throw Exception(std::string(way.name) + " did not do the whole job: " + error.what());
             }
         }
-        std::printf("  round %d: ours %.3f s, plain %.3f s, floor %.3f s\n", round + 1, ways[0].times.back(),
-                    ways[1].times.back(), ways[2].times.back());
+        std::printf("  round %d: ours %.3f s, cured %.3f s, plain %.3f s, floor %.3f s\n", round + 1,
+                    ways[0].times.back(), ways[1].times.back(), ways[2].times.back(), ways[3].times.back());
     }
     // The least time of each way is its own cost; the median also carries whatever else the machine did.
     using Pick = double (*)(const std::vector<double>&);
     for (const auto& [label, pick] : {std::pair<const char*, Pick>{"least ", Least}, {"median", Median}}) {
         const double ours = pick(ways[0].times);
-        const double plain = pick(ways[1].times);
-        const double floor = pick(ways[2].times);
-        std::printf("%s: ours %.3f s, plain %.3f s, floor %.3f s; ours/plain %.2f (goal <= 1.00), "
-                    "ours/floor %.2f (goal <= 1.20)\n",
-                    label, ours, plain, floor, ours / plain, ours / floor);
+        const double cured = pick(ways[1].times);
+        const double plain = pick(ways[2].times);
+        const double floor = pick(ways[3].times);
+        std::printf("%s: ours %.3f s, cured %.3f s, plain %.3f s, floor %.3f s; ours/plain %.2f (goal <= 1.00), "
+                    "ours/floor %.2f (goal <= 1.20), cured/floor %.2f\n",
+                    label, ours, cured, plain, floor, ours / plain, ours / floor, cured / floor);
     }
     root.Clear();
+    RemoveQuarantine();
     return 0;
 }
 
