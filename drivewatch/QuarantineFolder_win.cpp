@@ -17,9 +17,10 @@ namespace {
 
 constexpr char kRecordHeader[] =
     "\xEF\xBB\xBF"
-    "Карантин Зорвеля: что программа сняла с флешки. Байты хранятся без изменений.\r\n"
+    "Карантин Зорвеля: что программа сняла с флешки или с компьютера. Байты хранятся без изменений.\r\n"
     "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n"
-    "файл: файл вируса лежит целиком в указанном payload-N.bin.\r\n"
+    "файл: файл вируса лежит целиком в указанном payload-N.bin; за ним ярлык флешки, который его называл, или "
+    "запись автозагрузки компьютера, которая его запускала.\r\n"
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
     "возвращает его.\r\n"
@@ -353,8 +354,10 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
     }  // the original is closed before it is deleted
     ++payloadFiles_;
     // Recorded before the original goes: nothing leaves the drive that the record does not name.
-    if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\tярлык " +
-                          RecordField(namedBy),
+    // A PC's run (no drive letter) names the start-up entry that started the file.
+    const char* const namedHow = driveLetter_ ? "ярлык " : "запускался из ";
+    if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
+                          namedHow + RecordField(namedBy),
                       true)) {
         DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
         --payloadFiles_;

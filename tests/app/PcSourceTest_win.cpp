@@ -192,7 +192,7 @@ TEST(PcSource, OnYesTheRunValueAndTheStartupCopyAreTakenAndRecordedAndNothingEls
     EXPECT_EQ(ReadFileBytes(Widen(pcRun + "\\payload-1.bin")), kScript);
     EXPECT_EQ(ReadFileBytes(Widen(pcRun + "\\payload-2.bin")), kScript);
     const std::string record = ReadFileBytes(Widen(pcRun + "\\record.txt"));
-    EXPECT_THAT(record, HasSubstr("файл\t" + pc.script + "\tpayload-1.bin\tярлык " + kRunKeyText + "\\" + pc.virusValue));
+    EXPECT_THAT(record, HasSubstr("файл\t" + pc.script + "\tpayload-1.bin\tзапускался из " + kRunKeyText + "\\" + pc.virusValue));
     EXPECT_THAT(record, HasSubstr("файл\t" + pc.startupCopy + "\tpayload-2.bin"));
     EXPECT_THAT(record, HasSubstr("автозапуск\t" + kRunKeyText + "\t" + pc.virusValue + "\tREG_SZ\t" + pc.virusCommand +
                                   "\tудалён; вернуть: reg add \"" + kRunKeyText + "\" /v \"" + pc.virusValue +
