@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/TimeText_win.h"
 #include "drivewatch/Cure.h"
@@ -108,6 +110,8 @@ private:
     drivewatch::ReinfectionWatch watch_;
     int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included
     std::string toWatch_;        // drives just restored whose roots the watch is yet to take
+    // Their shortcut files as each recovery ended, by letter.
+    std::map<char, std::vector<drivewatch::RootEntry>> shortcutsAfterCure_;
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.
     struct SavedState {

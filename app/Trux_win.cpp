@@ -234,8 +234,13 @@ void Trux::N1Click(TObject&) { Application.Halt(0); }
 void Trux::Timer1Timer(TObject&) {
     Label3->SetCaption(timeText_.Now());
     for (const char letter : std::exchange(toWatch_, {})) {
-        if (auto root = drivewatch::LookAtRoot(letter, false)) watch_.Start(letter, std::move(*root), GetTickCount64());
+        auto root = drivewatch::LookAtRoot(letter, false);
+        const auto shortcuts = shortcutsAfterCure_.find(letter);
+        if (root && shortcuts != shortcutsAfterCure_.end())
+            root = drivewatch::AsTheCureLeftIt(std::move(*root), shortcuts->second);
+        if (root) watch_.Start(letter, std::move(*root), GetTickCount64());
     }
+    shortcutsAfterCure_.clear();
     // Never a second report box beside an open one: the watch waits while a recovery runs.
     if (recoveriesRunning_ == 0 && watch_.Watching()) WatchForReinfection();
 }
@@ -270,9 +275,14 @@ void Trux::HidePrompt() { Form2->SetVisible(false); }
 // while to close the box: the watch takes the root at the clock's next tick, which comes while the
 // box is up, so that the virus coming back meanwhile is seen once the box is closed. Not before the
 // box: a box shows only once its loop finds nothing else to do, and the user would wait for the look.
+// Only the shortcut files are taken now, in a search that reads no other entry's attributes: the
+// PC's virus reacts to the same arrival, and a mask it writes before the tick is a new one.
 void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
-    if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') toWatch_ += drive[0];
+    if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
+        toWatch_ += drive[0];
+        if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) shortcutsAfterCure_[drive[0]] = std::move(*shortcuts);
+    }
     Application.ShowMessage(text);
 }
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }

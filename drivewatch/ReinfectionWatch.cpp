@@ -47,6 +47,14 @@ bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEnt
     return RootBaseline(before).MaskedAgain(now);
 }
 
+std::vector<RootEntry> AsTheCureLeftIt(std::vector<RootEntry> whole, const std::vector<RootEntry>& shortcutsThen) {
+    std::erase_if(whole, [](const RootEntry& entry) { return IsShortcutFile(entry); });
+    // A "*.lnk" search also matches short names ("notes.lnk2" as NOTES~1.LNK): that entry is in `whole`.
+    for (const RootEntry& entry : shortcutsThen)
+        if (IsShortcutFile(entry)) whole.push_back(entry);
+    return whole;
+}
+
 void ReinfectionWatch::Start(char letter, std::vector<RootEntry> root, uint64_t nowMs) {
     Stop(letter);
     drives_.push_back({letter, RootBaseline(root), nowMs + kWatchMs, nowMs + kLookEveryMs});

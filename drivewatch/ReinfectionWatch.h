@@ -78,6 +78,12 @@ private:
 // may hold the shortcut files only.
 bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now);
 
+// The root as the cure left it, from two looks: `whole`, every entry with its attributes, taken a
+// moment later, and `shortcutsThen`, the shortcut files found the moment the recovery ended. The
+// shortcut files are those of the first look: a mask that the PC's virus wrote in between is a new
+// one, not part of what the cure left.
+std::vector<RootEntry> AsTheCureLeftIt(std::vector<RootEntry> whole, const std::vector<RootEntry>& shortcutsThen);
+
 // What a drive masked again brings, as an arrival would: it becomes the current drive, and the
 // recovery runs at once in Automatic mode or the prompt asks first. The Device log says, once a
 // drive (`firstReport`), that this PC puts the virus back on it.

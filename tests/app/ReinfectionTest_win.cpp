@@ -80,6 +80,35 @@ TEST(Reinfection, AStickMaskedAgainAfterTheCureIsCuredAgainAndThePcIsNamedOnce) 
     EXPECT_TRUE(Exists(root + "report.docx.lnk"));
 }
 
+// The virus on the PC reacts to the same arrival as the program, and may mask the stick again the
+// moment the recovery ends, while its report is still open: that is a re-infection too.
+TEST(Reinfection, AStickMaskedAgainWhileTheReportIsStillOpenIsSeenToo) {
+    const std::string root = "H:\\";
+    EmptyDrive('H');
+    Infect(root);
+    const std::string mask = ReadFileBytes(LongPath(root + "report.docx.lnk"));
+    ASSERT_FALSE(mask.empty());
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"ReinfectionAtOnce"));
+
+    auto arrival = program.Arrive('H');
+    auto box = program.WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    // At once, as the virus writes it: its script, the document hidden again, the mask's bytes.
+    MakeFolder(root + "WindowsServices", kHiddenSystem);
+    MakeFile(root + "WindowsServices\\x.vbs", kHiddenSystem, "' the virus's script");
+    SetFileAttributesW(LongPath(root + "report.docx").c_str(), kHiddenSystem);
+    WriteFileBytes(LongPath(root + "report.docx.lnk"), mask);
+    ProgramDriver::CloseMessageBox(*box);
+    arrival.get();
+
+    box = program.WaitForMessageBox(30s);
+    ASSERT_TRUE(box) << "the stick masked again while the report was open went unnoticed";
+    EXPECT_EQ(box->text, "1" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    ProgramDriver::CloseMessageBox(*box);
+    EXPECT_FALSE(Exists(root + "report.docx.lnk"));
+    EXPECT_THAT(program.DeviceLog(), ::testing::Contains(HasSubstr("снова заносит вирус на диск H:\\")));
+}
+
 // A user's own changes to the stick are not the virus: a new document, a new shortcut of their own.
 TEST(Reinfection, TheUsersOwnNewFilesAndShortcutsAreLeftAlone) {
     const std::string root = "F:\\";

@@ -75,6 +75,28 @@ TEST(MaskedAgain, AShortcutTheCureLeftIsNoNewMask) {
     EXPECT_FALSE(MaskedAgain(left, left));
 }
 
+// The watch takes the root a moment after the recovery, and the PC's virus may have masked the
+// stick again in between: the shortcut files found when the recovery ended are what the cure left.
+TEST(MaskedAgain, AMaskWrittenBeforeTheWholeLookIsStillNew) {
+    struct Case {
+        const char* name;
+        std::vector<RootEntry> shortcutsThen;  // the "*.lnk" look as the recovery ended
+        std::vector<RootEntry> changes;        // to the root by the whole look a moment later
+        bool maskedAgain;                      // at the first look after that
+    };
+    const Case cases[] = {
+        {"the virus masked an entry in between", {}, {{"setup.exe.lnk", 0}, {"setup.exe", kHS}}, true},
+        {"a shortcut the cure could not delete", {{"setup.exe.lnk", kRO}}, {{"setup.exe.lnk", kRO}}, false},
+        {"a short-name match is no shortcut", {{"notes.lnk2", 0}}, {{"notes.lnk2", 0}}, false},
+        {"the user's own new shortcut named after nothing", {}, {{"Backup.lnk", 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RootEntry> whole = With(kRestored, c.changes);
+        EXPECT_EQ(MaskedAgain(AsTheCureLeftIt(whole, c.shortcutsThen), whole), c.maskedAgain);
+    }
+}
+
 // Roots by letter as each look finds them; a letter missing from the map is a drive pulled out.
 class Looks {
 public:
