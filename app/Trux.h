@@ -109,9 +109,9 @@ private:
     UserTimeText timeText_;
     drivewatch::ReinfectionWatch watch_;
     int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included
-    std::string toWatch_;        // drives just restored whose roots the watch is yet to take
-    // Their shortcut files as each recovery ended, by letter.
-    std::map<char, std::vector<drivewatch::RootEntry>> shortcutsAfterCure_;
+    // Drives just restored whose roots the watch is yet to take, with their shortcut files as the
+    // recovery ended.
+    std::map<char, std::vector<drivewatch::RootEntry>> toWatch_;
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.
     struct SavedState {

@@ -233,14 +233,10 @@ void Trux::N1Click(TObject&) { Application.Halt(0); }
 
 void Trux::Timer1Timer(TObject&) {
     Label3->SetCaption(timeText_.Now());
-    for (const char letter : std::exchange(toWatch_, {})) {
-        auto root = drivewatch::LookAtRoot(letter, false);
-        const auto shortcuts = shortcutsAfterCure_.find(letter);
-        if (root && shortcuts != shortcutsAfterCure_.end())
-            root = drivewatch::AsTheCureLeftIt(std::move(*root), shortcuts->second);
-        if (root) watch_.Start(letter, std::move(*root), GetTickCount64());
+    for (const auto& [letter, shortcuts] : std::exchange(toWatch_, {})) {
+        if (auto root = drivewatch::LookAtRoot(letter, false))
+            watch_.Start(letter, drivewatch::AsTheCureLeftIt(std::move(*root), shortcuts), GetTickCount64());
     }
-    shortcutsAfterCure_.clear();
     // Never a second report box beside an open one: the watch waits while a recovery runs.
     if (recoveriesRunning_ == 0 && watch_.Watching()) WatchForReinfection();
 }
@@ -280,8 +276,7 @@ void Trux::HidePrompt() { Form2->SetVisible(false); }
 void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
     if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
-        toWatch_ += drive[0];
-        if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) shortcutsAfterCure_[drive[0]] = std::move(*shortcuts);
+        if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) toWatch_[drive[0]] = std::move(*shortcuts);
     }
     Application.ShowMessage(text);
 }

@@ -26,7 +26,6 @@ public:
     bool Write();
     // Forgets the queue: the file it was for is closed.
     void Clear() { queued_.clear(); }
-    bool Empty() const { return queued_.empty(); }
 
 private:
     bool AddThenWriteIf(const std::string& line, bool writeNow);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/Exception.h"
-#include "core/Utf16.h"
 #include "drivewatch/Cure.h"
 #include "drivewatch/QuarantineFolder_win.h"
 #include "drivewatch/Recovery.h"
@@ -47,37 +46,9 @@ void Ours(char letter) {
     Button1Click(state, root, host);
 }
 
-// With the cure, its quarantine in a folder of the PC's temporary folder, emptied before each round.
-std::string BenchQuarantine() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    std::string folder;
-    for (const wchar_t* c = temp; *c; ++c) folder += static_cast<char>(*c);  // the temporary folder's path is ASCII here
-    return folder + "zorvel-bench-quarantine";
-}
-
-// The quarantine's run folders and their files: two levels, nothing deeper.
-void RemoveQuarantine() {
-    const std::wstring base = Widen(BenchQuarantine());
-    WIN32_FIND_DATAW run;
-    const HANDLE runs = FindFirstFileW((base + L"\\*").c_str(), &run);
-    if (runs == INVALID_HANDLE_VALUE) return;
-    do {
-        if (run.cFileName[0] == L'.') continue;
-        const std::wstring folder = base + L"\\" + run.cFileName;
-        WIN32_FIND_DATAW file;
-        const HANDLE files = FindFirstFileW((folder + L"\\*").c_str(), &file);
-        if (files != INVALID_HANDLE_VALUE) {
-            do {
-                if (file.cFileName[0] != L'.') DeleteFileW((folder + L"\\" + file.cFileName).c_str());
-            } while (FindNextFileW(files, &file));
-            FindClose(files);
-        }
-        RemoveDirectoryW(folder.c_str());
-    } while (FindNextFileW(runs, &run));
-    FindClose(runs);
-    RemoveDirectoryW(base.c_str());
-}
+// With the cure, its quarantine on the second test drive (the same disk), emptied before each round.
+std::string BenchQuarantine() { return std::string(1, testing::TestDrive(1)) + ":\\quarantine"; }
+void RemoveQuarantine() { testing::EmptyDrive(testing::TestDrive(1)); }
 
 void Cured(char letter) {
     DriveWatchState state;

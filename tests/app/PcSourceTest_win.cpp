@@ -42,9 +42,11 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
     return folder;
 }
 
-void SetRunValue(const std::string& name, const std::string& data) {
+// A value of the current user's Run key, or of another start-up key when given.
+void SetRunValue(const std::string& name, const std::string& data, HKEY hive = HKEY_CURRENT_USER,
+                 const wchar_t* keyName = kRunKey) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(hive, keyName, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const std::wstring wide = Widen(data);
     RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
@@ -52,18 +54,19 @@ void SetRunValue(const std::string& name, const std::string& data) {
     RegCloseKey(key);
 }
 
-std::optional<std::string> RunValue(const std::string& name) {
+std::optional<std::string> RunValue(const std::string& name, HKEY hive = HKEY_CURRENT_USER,
+                                    const wchar_t* keyName = kRunKey) {
     wchar_t data[4096];
     DWORD bytes = sizeof data;
-    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, Widen(name).c_str(), RRF_RT_REG_SZ, nullptr, data, &bytes) !=
+    if (RegGetValueW(hive, keyName, Widen(name).c_str(), RRF_RT_REG_SZ, nullptr, data, &bytes) !=
         ERROR_SUCCESS)
         return std::nullopt;
     return Narrow(data);
 }
 
-void DeleteRunValue(const std::string& name) {
+void DeleteRunValue(const std::string& name, HKEY hive = HKEY_CURRENT_USER, const wchar_t* keyName = kRunKey) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(hive, keyName, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
     RegDeleteValueW(key, Widen(name).c_str());
     RegCloseKey(key);
 }
@@ -238,23 +241,16 @@ TEST(PcSource, AMachineValueInThe32BitViewIsFoundAndTakenToo) {
     const std::string command = "wscript.exe //B \"" + script + "\"";
     CreateDirectoryW(Widen(folder).c_str(), nullptr);
     WriteFileBytes(Widen(script), kScript);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRun32, 0, nullptr, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    const std::wstring data = Widen(command);
-    RegSetValueExW(key, L"Updater32", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    SetRunValue("Updater32", command, HKEY_LOCAL_MACHINE, kRun32);
     MakeInfectedStick('G');
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSource32"));
 
     const Boxes boxes = Recover(program, 'G', true);
 
     EXPECT_THAT(boxes.questions, ElementsAre(HasSubstr(kRun32Text + ", параметр «Updater32»")));
-    const bool valueLeft = RegQueryValueExW(key, L"Updater32", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegDeleteValueW(key, L"Updater32");
-    RegCloseKey(key);
-    EXPECT_FALSE(valueLeft);
+    const std::optional<std::string> valueLeft = RunValue("Updater32", HKEY_LOCAL_MACHINE, kRun32);
+    DeleteRunValue("Updater32", HKEY_LOCAL_MACHINE, kRun32);
+    EXPECT_EQ(valueLeft, std::nullopt);
     EXPECT_FALSE(FileExists(Widen(script)));
     DeleteFileW(Widen(script).c_str());
     RemoveDirectoryW(Widen(folder).c_str());
