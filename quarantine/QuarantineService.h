@@ -1,0 +1,93 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorvel::quarantine {
+
+// One item of the quarantine: the run folder it lies in ("2026-12-17 23-21-19 E") and its number
+// among that run's items, in the order the record names them (1, 2, …). Stable for as long as the
+// run exists.
+struct ItemRef {
+    std::string run;
+    int number = 0;
+    auto operator<=>(const ItemRef&) const = default;
+};
+
+enum class ItemKind {
+    File,          // a file taken off a stick or the PC (payload-N.bin)
+    Shortcut,      // a shortcut's bytes (in the run's shortcut store)
+    StartupValue,  // a Run/RunOnce value of the PC's registry
+    Folder,        // a folder of the virus removed once the quarantine left it empty
+};
+
+enum class ItemState {
+    Kept,      // in the quarantine, can be restored
+    Restored,  // put back at least once; its bytes are still kept
+    Deleted,   // its bytes are gone for good
+    Damaged,   // the record names it, but its bytes are missing, short or unreadable
+};
+
+struct Item {
+    ItemRef ref;
+    std::string when;   // local time the item was taken, "YYYY-MM-DD HH:MM:SS"
+    ItemKind kind = ItemKind::File;
+    std::string where;  // the original path ("E:\x.vbs", "C:\Users\…\x.vbs"), or "HKCU\…\Run\name" for a value
+    uint64_t size = 0;  // bytes kept; 0 for a value or a folder
+    ItemState state = ItemState::Kept;
+    std::string stateText;  // in the program's words, for the list's state column
+};
+
+struct Listing {
+    std::vector<Item> items;            // newest first
+    std::vector<std::string> problems;  // one line each for damaged runs or lines, in the program's words
+};
+
+// Where a restore would put an item back, checked before anything is written.
+struct Destination {
+    ItemRef ref;
+    enum class Check {
+        Ready,        // the original place is there: the same stick (serial and label agree), or the PC
+        OtherVolume,  // the letter is now another volume: only "into a folder" is possible
+        NoVolume,     // no volume at that letter: only "into a folder" is possible
+        Impossible,   // cannot be restored at all (deleted, damaged, a folder of its own)
+    } check = Check::Ready;
+    std::string text;  // for the user: e.g. which stick to plug in
+};
+
+// What became of one item of a restore or a delete; `text` is the Device log line's words (after
+// the time), and says where a restored item went or why nothing was done.
+struct Outcome {
+    ItemRef ref;
+    bool done = false;
+    std::string text;
+};
+
+// A file the user said is theirs: the cure never takes a byte-identical file again.
+struct AllowedFile {
+    std::string sha256;  // 64 lower-case hex digits
+    uint64_t size = 0;
+    std::string name;    // the path it was restored from, for the user to recognise it
+};
+
+// The quarantine as its window sees it. Every call reads and writes the quarantine folder anew:
+// nothing is cached between calls, so the window always shows what is on the disk.
+class QuarantineService {
+public:
+    virtual ~QuarantineService() = default;
+    virtual Listing List() = 0;
+    virtual std::vector<Destination> Check(const std::vector<ItemRef>& items) = 0;
+    // Puts the items back: to their original places when `folder` is empty, else into that folder
+    // (a full path). Never overwrites: a name that is taken gets a suffix, and the outcome says so.
+    // `allow`: each restored file is also remembered as the user's (AllowedFile).
+    virtual std::vector<Outcome> Restore(const std::vector<ItemRef>& items, const std::string& folder, bool allow) = 0;
+    // The items' bytes are gone for good; a run left with nothing goes with its folder.
+    virtual std::vector<Outcome> Delete(const std::vector<ItemRef>& items) = 0;
+    virtual std::vector<AllowedFile> AllowedFiles() = 0;
+    virtual bool ForgetAllowedFiles() = 0;
+};
+
+}  // namespace zorvel::quarantine
