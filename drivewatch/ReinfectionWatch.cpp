@@ -64,6 +64,12 @@ void ReinfectionWatch::Stop(char letter) {
     std::erase_if(drives_, [letter](const Drive& drive) { return drive.letter == letter; });
 }
 
+void ReinfectionWatch::Rebase(char letter, const std::vector<RootEntry>& root) {
+    for (Drive& drive : drives_) {
+        if (drive.letter == letter) drive.root = RootBaseline(root);
+    }
+}
+
 std::optional<char> ReinfectionWatch::Tick(uint64_t nowMs, const RootLook& look) {
     std::erase_if(drives_, [nowMs](const Drive& drive) { return nowMs >= drive.until; });
     for (size_t i = 0; i < drives_.size(); ++i) {

@@ -50,6 +50,10 @@ public:
     void Start(char letter, std::vector<RootEntry> root, uint64_t nowMs);
     // The drive was pulled out.
     void Stop(char letter);
+    // The user put things back on the drive (a restore from the quarantine): they are the user's,
+    // so the root as it is now becomes what the watch compares against, for the rest of its time.
+    // A drive not watched stays so.
+    void Rebase(char letter, const std::vector<RootEntry>& root);
     bool Watching() const { return !drives_.empty(); }
 
     // Looks at the drives whose turn it is. Gives the first drive found masked again, which is no

@@ -171,6 +171,21 @@ TEST(ReinfectionWatch, AnotherRecoveryStartsTheWatchAfreshAndStopEndsIt) {
     EXPECT_EQ(looks.looked.size(), 1u);
 }
 
+TEST(ReinfectionWatch, WhatTheUserPutsBackIsNoMask) {
+    Looks looks;
+    const std::vector<RootEntry> putBack = With(kRestored, {{"setup.exe.lnk", 0}});
+    looks.roots['E'] = putBack;
+    looks.roots['F'] = putBack;
+    ReinfectionWatch watch;
+    watch.Start('E', kRestored, 0);
+    watch.Rebase('E', putBack);
+    watch.Rebase('G', putBack);
+    EXPECT_EQ(watch.Tick(3000, looks.Function()), std::nullopt) << "a shortcut restored from the quarantine";
+    looks.roots['E'] = With(putBack, {{"setup.exe", kHS}});
+    EXPECT_EQ(watch.Tick(6000, looks.Function()), 'E') << "entries hidden after the restore are still the virus";
+    EXPECT_THAT(looks.looked, ElementsAre('E', 'E')) << "a drive not watched is not watched by a rebase";
+}
+
 // A large root is read whole only once in so many looks; the looks between ask for its shortcuts,
 // which still show a new mask at once.
 TEST(ReinfectionWatch, ALargeRootIsReadWholeOnlyNowAndThen) {
