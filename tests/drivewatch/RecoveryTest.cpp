@@ -83,6 +83,13 @@ public:
         Erase(path, /*filesOnly=*/true);
     }
     void ResetAttributes(const std::string& path) override { events_.push_back("reset " + path); }
+    std::map<std::string, std::string> contents;  // path -> bytes of a file the recovery may read
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        events_.push_back("read " + path);
+        const auto found = contents.find(path);
+        if (found == contents.end()) return std::nullopt;
+        return found->second.substr(0, maxBytes);
+    }
     // A folder taken away without a call of the recovery's own.
     void RemoveFolder(const std::string& path) { Erase(path, /*filesOnly=*/false); }
 

@@ -67,6 +67,9 @@ public:
     void EndSearch() override { real.EndSearch(); }
     void DeleteEntry(const std::string& path) override { real.DeleteEntry(path); }
     void ResetAttributes(const std::string& path) override { real.ResetAttributes(path); }
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        return real.ReadHead(path, maxBytes);
+    }
 
 private:
     bool inShortcutSearch_ = false;
