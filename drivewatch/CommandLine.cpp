@@ -75,7 +75,7 @@ public:
         return program_ == Program::Rundll32 || program_ == Program::Regsvr32 || program_ == Program::Mshta ||
                (program_ == Program::ScriptHost && engine_);
     }
-    Program program() const { return program_; }
+    Program Current() const { return program_; }
 
     void Switch(const Word& word) {
         if (program_ == Program::ScriptHost && awaitingFile_ && StartsWithSwitch(word, "e:", false)) engine_ = true;
@@ -116,7 +116,7 @@ void NamesInLine(std::string_view line, Syntax syntax, Program program, bool nes
             if (word.redirection == '<') {
                 // A command interpreter reads its commands from it ("cmd /r <x.dat"); another
                 // program only reads it as data.
-                offer(word.text, reading.program() == Program::CommandInterpreter);
+                offer(word.text, reading.Current() == Program::CommandInterpreter);
                 continue;
             }
             if (word.text.empty()) {
@@ -131,13 +131,13 @@ void NamesInLine(std::string_view line, Syntax syntax, Program program, bool nes
                 continue;
             }
             if (reading.CodeNext()) {
-                const bool library = reading.program() == Program::Rundll32 || reading.program() == Program::Regsvr32;
+                const bool library = reading.Current() == Program::Rundll32 || reading.Current() == Program::Regsvr32;
                 offer(std::string_view(word.text).substr(0, library ? word.firstComma : std::string::npos), true);
             } else {
                 offer(word.text, false);
             }
             reading.Name(word);
-            if (reading.program() == Program::PowerShell) innerSyntax = Syntax::PowerShell;
+            if (reading.Current() == Program::PowerShell) innerSyntax = Syntax::PowerShell;
             if (!nested && word.quoted && innerSyntax != Syntax::Plain &&
                 word.text.find_first_of(" \t&|();{}<>") != std::string::npos) {
                 NamesInLine(word.text, innerSyntax, Program::None, true, offer);
