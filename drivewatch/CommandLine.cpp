@@ -1,5 +1,7 @@
 #include "drivewatch/CommandLine.h"
 
+#include <algorithm>
+
 #include "core/AsciiCase.h"
 #include "drivewatch/DrivePath.h"
 
@@ -22,54 +24,125 @@ bool SeparatesCommands(char c, Syntax syntax) {
     return false;
 }
 
-Syntax SyntaxOf(Runner runner) {
-    switch (runner) {
-        case Runner::CommandInterpreter:
+// The programs whose arguments hand them files, told apart where the place of a file matters.
+enum class Program { None, CommandInterpreter, PowerShell, Rundll32, Regsvr32, ScriptHost, Mshta };
+
+Program ProgramOf(std::string_view path) {
+    std::string name = AsciiLower(TrimTrailingPeriodsAndSpaces(LastName(path)));
+    if (name.ends_with(".exe")) name.resize(name.size() - 4);
+    if (name == "cmd") return Program::CommandInterpreter;
+    if (name == "powershell" || name == "pwsh") return Program::PowerShell;
+    if (name == "rundll32") return Program::Rundll32;
+    if (name == "regsvr32") return Program::Regsvr32;
+    if (name == "wscript" || name == "cscript") return Program::ScriptHost;
+    if (name == "mshta") return Program::Mshta;
+    return Program::None;
+}
+
+Syntax SyntaxOf(Program program) {
+    switch (program) {
+        case Program::CommandInterpreter:
             return Syntax::CommandInterpreter;
-        case Runner::PowerShell:
+        case Program::PowerShell:
             return Syntax::PowerShell;
-        case Runner::None:
-        case Runner::LibraryLoader:
-        case Runner::Other:
+        case Program::None:
+        case Program::Rundll32:
+        case Program::Regsvr32:
+        case Program::ScriptHost:
+        case Program::Mshta:
             break;
     }
     return Syntax::Plain;
 }
 
-void NamesInLine(std::string_view line, Syntax syntax, Runner runner, bool nested,
+// "/e:", "//E:" of the script hosts; regsvr32 takes "-i:" too.
+bool StartsWithSwitch(const Word& word, std::string_view name, bool dashToo) {
+    const std::string lower = AsciiLower(word.text);
+    const std::string rest(name);
+    return lower.starts_with("/" + rest) || lower.starts_with("//" + rest) || (dashToo && lower.starts_with("-" + rest));
+}
+
+// The program a command's words are arguments of, as they are read: a name that runs files in a
+// set place (the library, the scriptlet, the script or application) is that file whatever its
+// extension, because the program runs whatever it is handed there.
+class Reading {
+public:
+    explicit Reading(Program program) : program_(program) {}
+
+    // The program's first file has not come yet, and it would run whatever that file is named.
+    bool CodeNext() const {
+        if (!awaitingFile_) return false;
+        return program_ == Program::Rundll32 || program_ == Program::Regsvr32 || program_ == Program::Mshta ||
+               (program_ == Program::ScriptHost && engine_);
+    }
+    Program Current() const { return program_; }
+
+    void Switch(const Word& word) {
+        if (program_ == Program::ScriptHost && awaitingFile_ && StartsWithSwitch(word, "e:", false)) engine_ = true;
+    }
+    // Regsvr32's "/i:" hands its scriptlet to the library, which runs it whatever its name.
+    bool SwitchHandsCode(const Word& word) const {
+        return program_ == Program::Regsvr32 && StartsWithSwitch(word, "i:", true);
+    }
+    void Name(const Word& word) {
+        const Program named = ProgramOf(word.text);
+        if (named != Program::None) {
+            *this = Reading(named);
+        } else if (awaitingFile_ && program_ != Program::None && program_ != Program::CommandInterpreter &&
+                   program_ != Program::PowerShell) {
+            awaitingFile_ = false;  // what comes after the file is its own arguments
+        } else {
+            *this = Reading(Program::None);  // "start", "explorer": a program that runs nothing named
+        }
+    }
+
+private:
+    Program program_;
+    bool awaitingFile_ = true;
+    bool engine_ = false;
+};
+
+void NamesInLine(std::string_view line, Syntax syntax, Program program, bool nested,
                  const std::function<void(std::string_view, bool)>& offer) {
-    bool libraryNext = runner == Runner::LibraryLoader;
+    bool firstCommand = true;
     for (const Command& command : SplitCommandLine(line, syntax)) {
+        // The line's first command is the arguments of the program it was handed to; each later
+        // one starts a program of its own.
+        Reading reading(firstCommand ? program : Program::None);
+        firstCommand = false;
         Syntax innerSyntax = syntax;
         for (const Word& word : command) {
+            if (word.redirection == '>') continue;  // written, not run
+            if (word.redirection == '<') {
+                // A command interpreter reads its commands from it ("cmd /r <x.dat"); another
+                // program only reads it as data.
+                offer(word.text, reading.Current() == Program::CommandInterpreter);
+                continue;
+            }
             if (word.text.empty()) {
                 continue;  // start "" x.vbs: an empty window title
             }
             if (IsSwitch(word)) {
                 const size_t colon = word.text.find(':');
                 if (colon != std::string::npos) {  // regsvr32 /i:x.sct
-                    offer(std::string_view(word.text).substr(colon + 1), false);
+                    offer(std::string_view(word.text).substr(colon + 1), reading.SwitchHandsCode(word));
                 }
+                reading.Switch(word);
                 continue;
             }
-            if (libraryNext) {
-                offer(std::string_view(word.text).substr(0, word.firstComma), true);
-                libraryNext = false;
+            if (reading.CodeNext()) {
+                const bool library = reading.Current() == Program::Rundll32 || reading.Current() == Program::Regsvr32;
+                offer(std::string_view(word.text).substr(0, library ? word.firstComma : std::string::npos), true);
             } else {
                 offer(word.text, false);
             }
-            const Runner named = RunnerOf(word.text);
-            if (named == Runner::LibraryLoader) {
-                libraryNext = true;
-            } else if (named == Runner::PowerShell) {
-                innerSyntax = Syntax::PowerShell;
-            }
+            reading.Name(word);
+            if (reading.Current() == Program::PowerShell) innerSyntax = Syntax::PowerShell;
             if (!nested && word.quoted && innerSyntax != Syntax::Plain &&
-                word.text.find_first_of(" \t&|();{}") != std::string::npos) {
-                NamesInLine(word.text, innerSyntax, Runner::None, true, offer);
+                word.text.find_first_of(" \t&|();{}<>") != std::string::npos) {
+                NamesInLine(word.text, innerSyntax, Program::None, true, offer);
             }
         }
-        libraryNext = false;
     }
 }
 
@@ -80,8 +153,11 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
     Word word;
     bool inWord = false;
     char quote = 0;
+    char redirection = 0;  // the next word is the file of a "<" or ">"
     const auto endWord = [&] {
         if (inWord) {
+            word.redirection = redirection;
+            redirection = 0;
             commands.back().push_back(std::move(word));
         }
         word = Word{};
@@ -106,8 +182,12 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
             }
         } else if (IsBlank(c)) {
             endWord();
+        } else if ((c == '<' || c == '>') && syntax == Syntax::CommandInterpreter) {
+            endWord();
+            redirection = c;  // ">>" appends: still a file written
         } else if (SeparatesCommands(c, syntax)) {
             endWord();
+            redirection = 0;
             if (!commands.back().empty()) {
                 commands.emplace_back();
             }
@@ -128,28 +208,38 @@ bool IsSwitch(const Word& word) {
 }
 
 Runner RunnerOf(std::string_view path) {
-    std::string name = AsciiLower(TrimTrailingPeriodsAndSpaces(LastName(path)));
-    if (name.ends_with(".exe")) {
-        name.resize(name.size() - 4);
-    }
-    if (name == "cmd") {
-        return Runner::CommandInterpreter;
-    }
-    if (name == "powershell" || name == "pwsh") {
-        return Runner::PowerShell;
-    }
-    if (name == "rundll32" || name == "regsvr32") {
-        return Runner::LibraryLoader;
-    }
-    if (name == "wscript" || name == "cscript" || name == "mshta") {
-        return Runner::Other;
+    switch (ProgramOf(path)) {
+        case Program::CommandInterpreter:
+            return Runner::CommandInterpreter;
+        case Program::PowerShell:
+            return Runner::PowerShell;
+        case Program::Rundll32:
+        case Program::Regsvr32:
+            return Runner::LibraryLoader;
+        case Program::ScriptHost:
+        case Program::Mshta:
+            return Runner::Other;
+        case Program::None:
+            break;
     }
     return Runner::None;
 }
 
-void ForEachNameInArguments(std::string_view arguments, Runner runner,
-                            const std::function<void(std::string_view name, bool library)>& offer) {
-    NamesInLine(arguments, SyntaxOf(runner), runner, false, offer);
+ProgramAndArguments SplitProgram(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    if (!line.empty() && line.front() == '"') {
+        const size_t close = line.find('"', 1);
+        if (close == std::string_view::npos) return {line.substr(1), {}};
+        return {line.substr(1, close - 1), line.substr(close + 1)};
+    }
+    const size_t blank = std::min(line.find_first_of(" \t"), line.size());
+    return {line.substr(0, blank), line.substr(blank)};
+}
+
+void ForEachNameInArguments(std::string_view arguments, std::string_view program,
+                            const std::function<void(std::string_view name, bool asCode)>& offer) {
+    const Program reader = ProgramOf(program);
+    NamesInLine(arguments, SyntaxOf(reader), reader, false, offer);
 }
 
 }  // namespace zorvel::drivewatch

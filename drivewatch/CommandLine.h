@@ -17,6 +17,9 @@ struct Word {
     std::string text;  // quotes and escapes taken away
     bool quoted = false;
     size_t firstComma = std::string::npos;  // the first comma outside quotes, in `text`
+    // In a command interpreter's line, '<' for the file a command reads ("< x.dat", "<x.dat") and
+    // '>' for one it writes ("> nul", ">>log"); 0 for any other word.
+    char redirection = 0;
 };
 
 using Command = std::vector<Word>;
@@ -36,11 +39,23 @@ enum class Runner { None, CommandInterpreter, PowerShell, LibraryLoader, Other }
 // "C:\Windows\System32\CMD.EXE" and a bare "cmd" are all the command interpreter.
 Runner RunnerOf(std::string_view path);
 
-// Each name that `runner`'s arguments hand it (or a runner they start) as a file, in order:
-// `library` for the library that rundll32 or regsvr32 loads (the part before the comma). A quoted
-// word with blanks in a command interpreter's or PowerShell's line ("cmd /c \"start x.vbs & …\"")
-// is a command line of its own and is read once more.
-void ForEachNameInArguments(std::string_view arguments, Runner runner,
-                            const std::function<void(std::string_view name, bool library)>& offer);
+// A command line's program and the rest: a quoted program up to its closing quote, an unquoted one
+// up to the first blank.
+struct ProgramAndArguments {
+    std::string_view program;
+    std::string_view arguments;
+};
+ProgramAndArguments SplitProgram(std::string_view line);
+
+// Each name that the arguments of `program` (a path, or a bare name such as "cmd") hand it, or a
+// runner they start, as a file, in order. `asCode` marks a name that is run whatever its type,
+// because of where it stands rather than what it is called: the library that rundll32 or regsvr32
+// loads (the part before the comma), regsvr32's "/i:" scriptlet, the script that wscript or
+// cscript are handed after an engine switch ("/e:VBScript.Encode", "//E:JScript"), the file mshta
+// is handed, and the file a command interpreter reads its commands from ("cmd /c < x.dat"). A
+// file written through ">" is never named. A quoted word with blanks in a command interpreter's or
+// PowerShell's line ("cmd /c \"start x.vbs & …\"") is a command line of its own and is read once more.
+void ForEachNameInArguments(std::string_view arguments, std::string_view program,
+                            const std::function<void(std::string_view name, bool asCode)>& offer);
 
 }  // namespace zorvel::drivewatch

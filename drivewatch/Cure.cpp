@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "drivewatch/AutorunInf.h"
 #include "drivewatch/DrivePath.h"
 #include "drivewatch/ShellLink.h"
 
@@ -87,11 +88,22 @@ void Cure::BeginRun(const std::string& currentDrive) {
     const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
     driveLetter_ = (letter >= 'A' && letter <= 'Z') ? letter : '\0';
     rule_.Begin(driveLetter_);
+    autorun_.clear();
     moved_.clear();
     store_.BeginRun(driveLetter_);
 }
 
-void Cure::NoteRootEntry(const RootEntry& entry) { rule_.AddRootEntry(entry); }
+void Cure::NoteRootEntry(const RootEntry& entry) {
+    rule_.AddRootEntry(entry);
+    if (driveLetter_ != '\0' && IsHiddenAutorun(entry)) autorun_ = std::string(1, driveLetter_) + ":\\" + entry.name;
+}
+
+void Cure::ReadAutorun(RootFolder& root) {
+    if (autorun_.empty()) return;
+    const std::optional<std::string> bytes = root.ReadHead(autorun_, kMaxAutorunBytes);
+    if (!bytes) return;
+    for (const std::string& command : AutorunCommands(*bytes)) rule_.AddAutorunCommand(autorun_, AutorunCommandAsLink(command));
+}
 
 bool Cure::BeforeShortcutDeleted(const std::string& path) {
     const std::optional<std::string> head = store_.KeepShortcut(path, kMaxShellLinkBytes + 1);
@@ -108,6 +120,7 @@ int Cure::QuarantinePayload() {
     StoreFiles files(store_);
     int moved = 0;
     std::vector<std::string> emptiedFolders;
+    std::string autorunNamedMoved;  // the first file moved that the autorun.inf names
     for (const PayloadFile& file : rule_.Decide(files)) {
         // Gone already: moved under another spelling of its name.
         const std::optional<DriveItem> item = store_.Look(file.path);
@@ -117,7 +130,19 @@ int Cure::QuarantinePayload() {
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
+        if (file.namedByAutorun && autorunNamedMoved.empty()) autorunNamedMoved = file.path;
         for (std::string& folder : FoldersAbove(file.path)) emptiedFolders.push_back(std::move(folder));
+    }
+    // The autorun.inf would start the worm again on an old PC that still runs it; with the worm's
+    // file gone it is the worm's leftover, not a file of the user's to list.
+    if (!autorunNamedMoved.empty()) {
+        const QuarantineOutcome outcome =
+            store_.QuarantineFile(autorun_, "нет, это autorun.inf, который запускал файл вируса " + autorunNamedMoved);
+        log_(LineFor(outcome) + autorun_);
+        if (outcome == QuarantineOutcome::Moved) {
+            ++moved;
+            moved_.push_back(autorun_);
+        }
     }
     RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders));
     if (!store_.EndRun()) log_(kRecordUnfinished);

@@ -56,11 +56,15 @@ public:
     void BeginRun(const std::string& currentDrive);
     // Every entry of the root as the drive came, before anything is changed.
     void NoteRootEntry(const RootEntry& entry);
+    // After the root's first pass: reads the root's autorun.inf when it is hidden or system (the
+    // worm's, not a vendor's), so that what it starts is judged like a shortcut's.
+    void ReadAutorun(RootFolder& root);
     // Called for each shortcut file before it is deleted: keeps its bytes and notes what it would
     // run. Gives whether the shortcut may be deleted: one that could not be kept stays.
     bool BeforeShortcutDeleted(const std::string& path);
     // Decides on the noted shortcuts, moves the virus's files to the quarantine, each once, and
-    // logs each; removes the hidden folders that this leaves empty. Gives the number moved.
+    // logs each; an autorun.inf that named a file moved goes with it. Removes the hidden folders
+    // that this leaves empty. Gives the number moved.
     int QuarantinePayload();
     // The drive paths of the files the latest run moved to the quarantine.
     const std::vector<std::string>& MovedInLastRun() const { return moved_; }
@@ -70,6 +74,7 @@ private:
     std::function<void(const std::string&)> log_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
+    std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one
     std::vector<std::string> moved_;
 };
 

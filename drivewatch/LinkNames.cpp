@@ -41,9 +41,9 @@ public:
     }
 
     // The files a runner's arguments name, relative names taken from `base`.
-    void OfferArguments(std::string_view line, Runner runner, const DrivePath& base) {
-        ForEachNameInArguments(line, runner, [&](std::string_view name, bool library) {
-            Offer(name, &base, true, library);
+    void OfferArguments(std::string_view line, std::string_view program, const DrivePath& base) {
+        ForEachNameInArguments(line, program, [&](std::string_view name, bool asCode) {
+            Offer(name, &base, true, asCode);
         });
     }
 
@@ -67,13 +67,13 @@ std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
     collector.Offer(link.idListPath, nullptr, false, false);
     collector.Offer(link.relativePath, &root, false, false);
 
-    Runner runner = Runner::None;
+    const std::string* runner = nullptr;
     for (const std::string* target : {&link.environmentPath, &link.idListPath, &link.linkInfoPath, &link.relativePath}) {
-        if (runner == Runner::None && !target->empty()) {
-            runner = RunnerOf(*target);
+        if (runner == nullptr && !target->empty() && RunnerOf(*target) != Runner::None) {
+            runner = target;
         }
     }
-    if (runner == Runner::None) {
+    if (runner == nullptr) {
         return collector.Take();
     }
 
@@ -81,7 +81,7 @@ std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
     // are taken from the root, where the link lies.
     const DrivePath base = ResolveOnDrive(link.workingDir, letter, &root).value_or(root);
     const std::string_view arguments = std::string_view(link.arguments).substr(0, kMaxArgumentBytes);
-    collector.OfferArguments(arguments, runner, base);
+    collector.OfferArguments(arguments, *runner, base);
     return collector.Take();
 }
 

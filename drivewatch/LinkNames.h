@@ -13,9 +13,10 @@ struct NamedFile {
     // Handed to a program that runs other files (the command interpreter, a script host,
     // rundll32, regsvr32, mshta, PowerShell) rather than being the shortcut's target itself.
     bool throughRunner = false;
-    // Whatever its type: the library that rundll32 or regsvr32 loads. Otherwise only a name of a
-    // type that runs code counts, and one that may be a short (8.3) name is left to be judged
-    // by its long name.
+    // Whatever its type: run because of where it stands in a runner's arguments (the library
+    // that rundll32 or regsvr32 loads, a script host's script after an engine switch, mshta's
+    // application, the commands cmd reads through "<"). Otherwise only a name of a type that runs
+    // code counts, and one that may be a short (8.3) name is left to be judged by its long name.
     bool anyType = false;
 };
 

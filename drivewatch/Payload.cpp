@@ -127,7 +127,11 @@ void PayloadRule::AddRootEntry(const RootEntry& entry) {
 }
 
 void PayloadRule::AddShortcut(const std::string& path, const ShellLink& link) {
-    shortcuts_.push_back({path, link});
+    shortcuts_.push_back({path, link, false});
+}
+
+void PayloadRule::AddAutorunCommand(const std::string& path, const ShellLink& link) {
+    shortcuts_.push_back({path, link, true});
 }
 
 std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
@@ -167,12 +171,16 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;
     std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> autorunNames;  // folded paths an autorun.inf names
     for (const Shortcut& shortcut : shortcuts_) {
-        const bool isMask = masks.contains(FoldName(LastName(shortcut.path)));
+        // The user's own autorun.inf that the virus hid and masked names the user's files.
+        if (shortcut.autorun && masked.contains(FoldName(LastName(shortcut.path)))) continue;
+        const bool isMask = !shortcut.autorun && masks.contains(FoldName(LastName(shortcut.path)));
         for (const NamedFile& named : FilesNamedBy(shortcut.link, letter_)) {
             const std::optional<DriveView::Found> found = drive.Find(named.place);
             if (!found || (found->attributes & kAttributeFolder) != 0) continue;
             if (!named.anyType && !RunsCode(found->place.back())) continue;
+            if (shortcut.autorun) autorunNames.insert(FoldName(DrivePathText(letter_, found->place)));
             const bool hiddenItself = IsHiddenOrSystem(found->attributes);
             // A masked entry is the user's, and so is what lies in it unless hidden itself.
             if (masked.contains(FoldName(found->place.front())) && (found->place.size() == 1 || !hiddenItself)) {
@@ -184,6 +192,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
             if (taken.insert(FoldName(path)).second) payload.push_back({path, shortcut.path});
         }
     }
+    for (PayloadFile& file : payload) file.namedByAutorun = autorunNames.contains(FoldName(file.path));
     return payload;
 }
 

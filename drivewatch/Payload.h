@@ -33,7 +33,8 @@ bool RunsCode(std::string_view fileName);
 // A file the virus's shortcut would run, and the shortcut that names it.
 struct PayloadFile {
     std::string path;     // "E:\dir\name"
-    std::string namedBy;  // "E:\name.lnk"
+    std::string namedBy;  // "E:\name.lnk", or "E:\autorun.inf"
+    bool namedByAutorun = false;  // a command of the root's hidden autorun.inf names it, first or not
 };
 
 // Tells the virus's files from the user's. It learns the root as the drive came (every entry with
@@ -44,6 +45,7 @@ struct PayloadFile {
 // - any other shortcut is the drive's single shortcut or the user's own: what it runs is the
 //   virus's only when that file is hidden or system, or when a command interpreter, script host,
 //   rundll32, regsvr32, mshta or PowerShell runs it from a hidden or system folder;
+// - a command of a hidden or system autorun.inf in the root is read as such a shortcut;
 // - on a drive with no hidden or system root entry (the system's own folders aside) nothing is.
 class PayloadRule {
 public:
@@ -52,6 +54,8 @@ public:
     void AddRootEntry(const RootEntry& entry);
     // A shortcut of the root, "E:\name.lnk", and what it says.
     void AddShortcut(const std::string& path, const ShellLink& link);
+    // A command of the root's hidden or system autorun.inf at `path`, as a shortcut would say it.
+    void AddAutorunCommand(const std::string& path, const ShellLink& link);
     // The virus's files, each once, in the order the shortcuts named them. Files below the root
     // are looked up in `files`, each at most once.
     std::vector<PayloadFile> Decide(DriveFiles& files) const;
@@ -60,6 +64,7 @@ private:
     struct Shortcut {
         std::string path;
         ShellLink link;
+        bool autorun = false;
     };
     char letter_ = '\0';  // lower case; '\0': no drive
     std::unordered_map<std::string, RootEntry> root_;  // by folded name

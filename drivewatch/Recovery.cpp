@@ -40,6 +40,7 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
         }
     }
     root.EndSearch();
+    if (cure) cure->ReadAutorun(root);
     // The virus's files leave the drive before the root is listed, so that they are neither
     // listed nor counted as the user's files.
     const int quarantined = cure ? cure->QuarantinePayload() : 0;

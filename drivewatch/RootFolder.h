@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zorvel::drivewatch {
@@ -39,6 +41,9 @@ public:
     virtual void DeleteEntry(const std::string& path) = 0;
     // Leaves the entry with no read-only, hidden, system or archive attribute; a failure is passed over.
     virtual void ResetAttributes(const std::string& path) = 0;
+    // The first `maxBytes` bytes of the root's file at `path` (all of them when it is shorter);
+    // nullopt when it cannot be read.
+    virtual std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) = 0;
     // An entry the recovery had to leave as it is (a shortcut that could not be kept): a search
     // over a drive that has gone meanwhile ends here, as after a failed deletion.
     virtual void EntryLeft(const std::string& path) { (void)path; }

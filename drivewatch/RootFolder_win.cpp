@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/Utf16.h"
 #include "drivewatch/QuietDriveErrors_win.h"
 
@@ -123,6 +125,32 @@ void Win32RootFolder::ResetAttributes(const std::string& path) {
 void Win32RootFolder::EntryLeft(const std::string& path) {
     const std::wstring widePath = RootEntryPath(path);
     if (!widePath.empty()) EndSearchIfDriveGone(widePath);
+}
+
+std::optional<std::string> Win32RootFolder::ReadHead(const std::string& path, size_t maxBytes) {
+    const std::wstring widePath = RootEntryPath(path);
+    if (widePath.empty()) return std::nullopt;
+    QuietDriveErrors quiet;
+    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(maxBytes, '\0');
+    size_t filled = 0;
+    bool failed = false;
+    while (filled < maxBytes) {
+        DWORD read = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(maxBytes - filled, 1u << 20));
+        if (!ReadFile(file, bytes.data() + filled, want, &read, nullptr)) {
+            failed = true;
+            break;
+        }
+        if (read == 0) break;
+        filled += read;
+    }
+    CloseHandle(file);
+    if (failed) return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
 }
 
 // A drive pulled out mid-pass need not fail the open search: Wine, for one, goes on giving the

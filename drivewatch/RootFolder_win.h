@@ -24,6 +24,7 @@ public:
     void DeleteEntry(const std::string& path) override;
     void ResetAttributes(const std::string& path) override;
     void EntryLeft(const std::string& path) override;
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override;
 
 private:
     void EndSearchIfDriveGone(const std::wstring& entryPath);

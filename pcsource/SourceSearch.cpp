@@ -27,17 +27,24 @@ void SourceSearch::AfterRecovery() {
     if (quarantined.empty()) return;
     const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_);
 
+    // The virus on a PC usually starts itself from more than one place (a Run value and a copy in
+    // the Startup folder): what one look finds is asked about in one box, and taken or left whole.
+    std::vector<Source> fresh;
+    for (const Source& source : sources) {
+        if (asked_.insert(IdentityOf(source)).second) fresh.push_back(source);
+    }
+    if (fresh.empty()) return;
+    for (const Source& source : fresh) host_.Log(FoundLine(source));
+    if (!host_.AskYesNo(QuestionText(fresh))) {
+        for (const Source& source : fresh) host_.Log(DeclinedLine(source.entry));
+        return;
+    }
+
     bool taking = false;
     bool somethingTaken = false;
     std::vector<std::string> needAdministrator;
     const auto log = [this](const std::string& line) { host_.Log(line); };
-    for (const Source& source : sources) {
-        if (!asked_.insert(IdentityOf(source)).second) continue;
-        host_.Log(FoundLine(source));
-        if (!host_.AskYesNo(QuestionText(source))) {
-            host_.Log(DeclinedLine(source.entry));
-            continue;
-        }
+    for (const Source& source : fresh) {
         // The answer may come long after the question: the tie is checked again just before.
         const std::vector<Source> now = FindSources({source.entry}, quarantined, files_, taken_);
         if (now.size() != 1 || !SameFiles(now.front(), source)) {

@@ -22,8 +22,9 @@ public:
 };
 
 // After a recovery that put the virus's files in the quarantine: finds the start-up entries of the
-// PC tied to them, asks the user about each once in this run of the program, and takes away those
-// the user allows. A change to the PC is the user's to allow, in Automatic mode too.
+// PC tied to them, asks the user once about all that one look finds (those not asked about before
+// in this run of the program), and takes them all away when the user allows, or leaves them all.
+// A change to the PC is the user's to allow, in Automatic mode too.
 class SourceSearch {
 public:
     SourceSearch(SourceSearchHost& host, PcFiles& files, StartupChanges& changes)

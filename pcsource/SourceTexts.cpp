@@ -44,6 +44,32 @@ std::string QuestionText(const Source& source) {
     return text;
 }
 
+std::string QuestionText(const std::vector<Source>& sources) {
+    if (sources.size() == 1) return QuestionText(sources.front());
+    std::string text =
+        "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему сразу "
+        "из нескольких мест:\r\n";
+    for (const Source& source : sources) {
+        const StartupEntry& entry = source.entry;
+        text += "\r\n";
+        if (entry.kind == StartupEntry::Kind::RunValue) {
+            text += "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
+        } else {
+            text += source.EntryIsAFile() ? "Файл" : "Ярлык";
+            text += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
+            text += Shown(entry.name) + "\r\n";
+            if (!source.EntryIsAFile()) text += "Команда: " + Shown(entry.command) + "\r\n";
+        }
+        for (const TiedFile& file : source.files) {
+            if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "Запускает: " + Shown(file.path) + "\r\n";
+        }
+    }
+    text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом вируса, снятым с флешки в карантин.\r\n\r\n"
+            "Убрать всё это из автозагрузки, а файлы поместить в карантин? Всё снятое сохранится в карантине, и его "
+            "можно будет вернуть.";
+    return text;
+}
+
 std::string AfterText(bool somethingTaken, const std::vector<std::string>& needAdministrator) {
     std::string text;
     if (somethingTaken) {

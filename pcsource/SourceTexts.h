@@ -15,6 +15,9 @@ std::string EntryLabel(const StartupEntry& entry);
 
 // The question before anything is taken: what was found, what it starts, and the offer.
 std::string QuestionText(const Source& source);
+// The one question about everything one look found: each entry, what it starts, and the offer to
+// take them all; the same as the question about one source when only one was found.
+std::string QuestionText(const std::vector<Source>& sources);
 
 // The box after the answers: the virus still runs until the user signs out or restarts (when
 // something was taken), and each entry that only an administrator can take away.

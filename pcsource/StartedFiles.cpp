@@ -66,16 +66,9 @@ std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     if (line.empty()) return {};
 
-    std::string_view program;
-    std::string_view arguments;
-    if (line.front() == '"') {
-        const size_t close = line.find('"', 1);
-        program = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-        arguments = close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
-    } else {
-        const size_t firstBlank = std::min(line.find_first_of(" \t"), line.size());
-        program = line.substr(0, firstBlank);
-        arguments = line.substr(firstBlank);
+    auto [program, arguments] = drivewatch::SplitProgram(line);
+    if (line.front() != '"') {
+        const size_t firstBlank = program.size();
         // "C:\Program Files\x.exe /y" unquoted: the system tries "C:\Program.exe" first, then
         // each longer run of words, and starts the first that is a file.
         if (LocalFilePath(program)) {
@@ -97,9 +90,8 @@ std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
 
     Collector collector;
     collector.Offer(AsProgram(program));
-    const drivewatch::Runner runner = drivewatch::RunnerOf(program);
-    if (runner != drivewatch::Runner::None) {
-        drivewatch::ForEachNameInArguments(arguments, runner,
+    if (drivewatch::RunnerOf(program) != drivewatch::Runner::None) {
+        drivewatch::ForEachNameInArguments(arguments, program,
                                            [&](std::string_view name, bool) { collector.Offer(name); });
     }
     return collector.Take();

@@ -4,7 +4,8 @@
 //
 // The input is records split by '\x01'. "R" + one attribute byte + a name: a root entry. "L" +
 // fields split by '\x02': the shortcut's name in the root, then its ID-list path, link-info path,
-// environment path, relative path, working folder and arguments.
+// environment path, relative path, working folder and arguments. "A" + one attribute byte + bytes:
+// the root's autorun.inf and what it holds, read as the cure reads it when it is hidden or system.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/AsciiCase.h"
+#include "drivewatch/AutorunInf.h"
 #include "drivewatch/DrivePath.h"
 #include "drivewatch/Payload.h"
 
@@ -70,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::deque<RootEntry> root;  // stays where it is as it grows
     std::set<std::string> shortcutPaths;
     std::vector<std::string> shortcutNames;
+    const std::string autorunPath = std::string(1, letter) + ":\\autorun.inf";
     // A file system holds one entry of a name: the entry of that name, added once.
     const auto AddToRoot = [&](const RootEntry& entry) -> const RootEntry* {
         for (const RootEntry& known : root)
@@ -92,6 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rule.AddShortcut(path, link);
             shortcutPaths.insert(path);
             shortcutNames.push_back(Fold(field(0)));
+        } else if (record.size() >= 2 && record[0] == 'A') {
+            const RootEntry* entry = AddToRoot(RootEntry{"autorun.inf", static_cast<uint8_t>(record[1])});
+            if (!IsHiddenAutorun(*entry)) continue;
+            const std::vector<std::string> commands = AutorunCommands(record.substr(2));
+            Require(commands.size() <= kMaxAutorunCommands, "more autorun commands than the limit");
+            for (const std::string& command : commands) {
+                Require(!command.empty() && command.find_first_of("\r\n") == std::string::npos,
+                        "an autorun command that is empty or spans lines", command);
+                rule.AddAutorunCommand(autorunPath, AutorunCommandAsLink(command));
+            }
+            shortcutPaths.insert(autorunPath);
         }
     }
     HashedFiles files;
@@ -113,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Require(!name.empty() && name != "." && name != "..", "a name that reaches elsewhere", file.path);
         Require(seen.insert(Fold(file.path)).second, "a file given twice", file.path);
         Require(shortcutPaths.count(file.namedBy) == 1, "named by no shortcut", file.namedBy);
+        Require(!file.namedByAutorun || shortcutPaths.count(autorunPath) == 1, "named by an autorun.inf never read",
+                file.path);
         // A hidden root entry that a shortcut is named after is the user's, masked (a shortcut
         // masks no other shortcut).
         if (file.path.find('\\', 3) == std::string::npos) {

@@ -158,6 +158,8 @@ Boxes Recover(ProgramDriver& program, char letter, bool answer) {
     return boxes;
 }
 
+// The virus's usual pair, a Run value and a copy in the Startup folder, is one question naming
+// both; yes takes both.
 TEST(PcSource, OnYesTheRunValueAndTheStartupCopyAreTakenAndRecordedAndNothingElse) {
     InfectedPc pc;
     MakeInfectedStick('E');
@@ -166,11 +168,11 @@ TEST(PcSource, OnYesTheRunValueAndTheStartupCopyAreTakenAndRecordedAndNothingEls
 
     const Boxes boxes = Recover(program, 'E', true);
 
-    ASSERT_EQ(boxes.questions.size(), 2u);
+    ASSERT_EQ(boxes.questions.size(), 1u);
     EXPECT_THAT(boxes.questions[0], HasSubstr(kRunKeyText + ", параметр «" + pc.virusValue + "»"));
     EXPECT_THAT(boxes.questions[0], HasSubstr(pc.virusCommand.substr(0, 12)));
-    EXPECT_THAT(boxes.questions[0], HasSubstr(pc.script));
-    EXPECT_THAT(boxes.questions[1], HasSubstr("Файл в папке автозагрузки: " + pc.startupCopy));
+    EXPECT_THAT(boxes.questions[0], HasSubstr("Запускает: " + pc.script));
+    EXPECT_THAT(boxes.questions[0], HasSubstr("Файл в папке автозагрузки: " + pc.startupCopy));
     for (const std::string& question : boxes.questions) {
         EXPECT_THAT(question, Not(HasSubstr(pc.ownValue)));
         EXPECT_THAT(question, Not(HasSubstr("helper (2).vbs")));
@@ -213,7 +215,7 @@ TEST(PcSource, OnNoEverythingStaysAndTheSameSourcesAreNotAskedAboutAgain) {
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceNo"));
 
     const Boxes first = Recover(program, 'F', false);
-    EXPECT_EQ(first.questions.size(), 2u);
+    EXPECT_EQ(first.questions.size(), 1u);
     EXPECT_TRUE(first.told.empty());
     EXPECT_EQ(RunValue(pc.virusValue), pc.virusCommand);
     EXPECT_EQ(ReadFileBytes(Widen(pc.script)), kScript);

@@ -195,6 +195,81 @@ TEST(Quarantine, APerEntryMaskedStickGivesBackEveryInstallerAndProgram) {
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find("карантин") != std::string::npos; }), 1);
 }
 
+// Layouts that write-ups of real sticks describe. The masks hand the encoded script, named like a
+// document, to the script host with an engine switch: the script leaves, the user's document that
+// a mask opens after it stays.
+TEST(Quarantine, AScriptDisguisedAsADocumentBehindAnEngineSwitchLeavesTheDrive) {
+    const std::string root = "E:\\";
+    EmptyDrive('E');
+    MakeFolder(root + "My Folder", kHidden);
+    MakeFile(root + "My Folder\\photo.jpg", 0, "photo");
+    MakeFile(root + "report.doc", kHidden, "the user's report");
+    MakeFile(root + "x.doc", kHiddenSystem, kScript);
+    const std::string cmd = "C:\\windows\\system32\\cmd.exe";
+    MakeShellLink({cmd, "/c start wscript /e:VBScript.Encode x.doc & start explorer My\" \"Folder & exit"},
+                  root + "My Folder.lnk");
+    MakeShellLink({cmd, "/c start wscript /e:VBScript.Encode x.doc & start report.doc & exit"}, root + "report.doc.lnk");
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineDisguised"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    EXPECT_EQ(RecoverWithReport(program, 'E'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+
+    EXPECT_THAT(ListNames(root), ElementsAre("My Folder", "report.doc"));
+    EXPECT_EQ(ReadFileBytes(Widen(root + "report.doc")), "the user's report");
+    EXPECT_THAT(program.FilesList(), UnorderedElementsAre("E:\\My Folder", "E:\\report.doc", ::testing::StartsWith("  *   *   *  \r2")));
+    const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
+    const auto runs = ListNames(quarantine);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Widen(quarantine + "\\" + runs[0] + "\\payload-1.bin")), kScript);
+}
+
+// The worm of the Windows XP era: no shortcut, nothing of the user's hidden, only its hidden,
+// system and read-only autorun.inf, padded with junk, that hands its library in a hidden recycler
+// folder to rundll32. Both leave the drive. A vendor's visible autorun.inf on another stick, one
+// the shortcut virus has masked, is not even read: it stays with the installer it names.
+TEST(Quarantine, AnAutorunWormLeavesWithItsAutorunAndAVendorsAutorunStays) {
+    const std::string root = "F:\\";
+    EmptyDrive('F');
+    const std::string autorun =
+        "[autorun]\r\n;sdfkjh\r\n\x01\x7f\xfe garbage ==\r\nOpEn=rundll32.exe .\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx,ahaezedrn\r\n"
+        "shell\\open\\Command=rundll32.exe .\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx,ahaezedrn\r\nuseautoplay=1\r\n";
+    MakeFile(root + "autorun.inf", kHiddenSystem | FILE_ATTRIBUTE_READONLY, autorun);
+    MakeFolder(root + "RECYCLER", kHiddenSystem);
+    MakeFolder(root + "RECYCLER\\S-1-5-3", 0);
+    MakeFile(root + "RECYCLER\\S-1-5-3\\jwgkvsq.vmx", kHiddenSystem, kLibrary);
+    MakeFolder(root + "Photos");
+    MakeFile(root + "notes.txt", 0, "notes");
+
+    const std::string vendor = "G:\\";
+    EmptyDrive('G');
+    const std::string vendorsAutorun = "[autorun]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\nlabel=KINGSTON\r\n";
+    MakeFile(vendor + "autorun.inf", FILE_ATTRIBUTE_READONLY, vendorsAutorun);
+    MakeFile(vendor + "setup.exe", kHidden, "the vendor's setup");
+    MakeFile(vendor + "x.vbs", kHiddenSystem, kScript);
+    MakeShellLink({"C:\\windows\\system32\\cmd.exe", "/c start x.vbs & start setup.exe & exit"}, vendor + "setup.exe.lnk");
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineAutorun"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    EXPECT_EQ(RecoverWithReport(program, 'F'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    EXPECT_THAT(ListNames(root), ElementsAre("Photos", "notes.txt"));
+    EXPECT_THAT(program.FilesList(), UnorderedElementsAre("F:\\Photos", "F:\\notes.txt", ::testing::StartsWith("  *   *   *  \r2")));
+    const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
+    auto runs = ListNames(quarantine);
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string run = quarantine + "\\" + runs[0];
+    EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kLibrary);
+    EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-2.bin")), autorun);
+    const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
+    EXPECT_THAT(record, HasSubstr("файл\tF:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx\tpayload-1.bin\tярлык F:\\autorun.inf"));
+    EXPECT_THAT(record, HasSubstr("файл\tF:\\autorun.inf\tpayload-2.bin\tярлык нет, это autorun.inf, который запускал "
+                                  "файл вируса F:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx"));
+
+    EXPECT_EQ(RecoverWithReport(program, 'G'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    EXPECT_THAT(ListNames(vendor), ElementsAre("autorun.inf", "setup.exe"));
+    EXPECT_EQ(ReadFileBytes(Widen(vendor + "autorun.inf")), vendorsAutorun);
+    EXPECT_EQ(ReadFileBytes(Widen(vendor + "setup.exe")), "the vendor's setup");
+}
+
 // A stick with no virus on it: the user's shortcuts are kept and deleted as any shortcut, and what
 // they run stays where it is; a folder named like a shortcut is no shortcut and says nothing.
 TEST(Quarantine, ACleanStickKeepsEveryFileItsShortcutsRun) {

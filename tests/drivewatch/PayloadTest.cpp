@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "drivewatch/AutorunInf.h"
 #include "drivewatch/Payload.h"
 
 // A shortcut is written with only the fields that matter to it; the others stay empty.
@@ -84,11 +85,13 @@ private:
 };
 
 // The rule's decision for drive E.
-std::vector<PayloadFile> Decide(FakeDrive& drive, const std::vector<Shortcut>& shortcuts) {
+std::vector<PayloadFile> Decide(FakeDrive& drive, const std::vector<Shortcut>& shortcuts,
+                                const std::vector<std::string>& autorun = {}) {
     PayloadRule rule;
     rule.Begin('E');
     for (const RootEntry& entry : drive.Root(shortcuts)) rule.AddRootEntry(entry);
     for (const Shortcut& shortcut : shortcuts) rule.AddShortcut("E:\\" + shortcut.name, shortcut.link);
+    for (const std::string& command : autorun) rule.AddAutorunCommand("E:\\autorun.inf", AutorunCommandAsLink(command));
     return rule.Decide(drive);
 }
 
@@ -225,8 +228,39 @@ const PayloadCase kPayloadCases[] = {
      {"E:\\cmd.exe", "E:\\x.bat"},
      {"E:\\cmd.exe", "E:\\x.bat"}},
 
+    // Run whatever its name, by where it stands.
+    {"EncodedScriptWithADocumentsNameBehindEngineSwitch",
+     {.environmentPath = kCmdVariable,
+      .arguments = "/c start wscript /e:VBScript.Encode x.doc & start explorer My\" \"Folder & exit"},
+     {"E:\\x.doc"},
+     {"E:\\x.doc"}},
+    {"CscriptEngineInAnyCaseAndTheScriptsArgumentsStayData",
+     {.linkInfoPath = "C:\\Windows\\System32\\CSCRIPT.EXE", .arguments = "//nologo //E:JScript x.txt report.doc"},
+     {"E:\\x.txt", "E:\\report.doc"},
+     {"E:\\x.txt"}},
+    {"MshtaApplicationOfAnyName",
+     {.environmentPath = kCmdVariable, .arguments = "/c start mshta page.txt notes.dat"},
+     {"E:\\page.txt", "E:\\notes.dat"},
+     {"E:\\page.txt"}},
+    {"RegsvrScriptletOfAnyName",
+     {.relativePath = "regsvr32.exe", .arguments = "/s /n /u /I:x.dat scrobj.dll"},
+     {"E:\\x.dat"},
+     {"E:\\x.dat"}},
+    {"CmdReadsItsCommandsFromAFile",
+     {.environmentPath = kCmdVariable, .arguments = "/c < x.dat & cmd /r <y.txt & start cmd /k<\"z z.bin\""},
+     {"E:\\x.dat", "E:\\y.txt", "E:\\z z.bin"},
+     {"E:\\x.dat", "E:\\y.txt", "E:\\z z.bin"}},
+
     // Nothing to take.
     {"EmptyLink", {}, {"E:\\helper.vbs"}, {}},
+    {"ScriptHostWithoutEngineGivenADocument",
+     {.environmentPath = kCmdVariable, .arguments = "/c start wscript x.doc & wscript y.doc /e:VBScript.Encode"},
+     {"E:\\x.doc", "E:\\y.doc"},
+     {}},
+    {"AnotherProgramReadsAFileOrOneIsWritten",
+     {.environmentPath = kCmdVariable, .arguments = "/c sort < x.dat & start wscript < y.dat & echo >z.bat & dir>>w.cmd 2>&1"},
+     {"E:\\x.dat", "E:\\y.dat", "E:\\z.bat", "E:\\w.cmd"},
+     {}},
     {"DocumentTargets",
      {.idListPath = "E:\\report.docx", .linkInfoPath = "E:\\notes.txt", .relativePath = ".\\notes.txt"},
      {"E:\\notes.txt", "E:\\report.docx"},
@@ -299,6 +333,7 @@ struct EvidenceCase {
     std::vector<Item> drive;
     std::vector<Shortcut> shortcuts;
     std::vector<std::string> payload;
+    std::vector<std::string> autorun{};  // the commands of the root's hidden autorun.inf
 };
 
 std::ostream& operator<<(std::ostream& out, const EvidenceCase& c) {
@@ -349,6 +384,30 @@ const EvidenceCase kEvidenceCases[] = {
       {"Photos.lnk", Mask("E:\\X.VBS", "explorer Photos")},
       {"USB.lnk", {.linkInfoPath = "E:\\x.vbs"}}},
      {"E:\\x.vbs"}},
+    {"MasksRunAnEncodedScriptWithADocumentsName",
+     {{"E:\\My Folder", kDir | kH}, {"E:\\x.doc", kH}},
+     {{"My Folder.lnk",
+       {.linkInfoPath = kCmd,
+        .arguments = "/c start wscript /e:VBScript.Encode x.doc & start explorer My\" \"Folder & exit"}}},
+     {"E:\\x.doc"}},
+    {"HtaOfAnyNameFromAHiddenFolderBehindMshta",
+     {{"E:\\Docs", kDir | kH}, {"E:\\sys", kDir | kHS}, {"E:\\sys\\page.txt", 0}},
+     {{"USB.lnk", {.environmentPath = "%windir%\\system32\\mshta.exe", .arguments = "sys\\page.txt"}}},
+     {"E:\\sys\\page.txt"}},
+    {"CommandsReadThroughRedirectionFromAHiddenFolder",
+     {{"E:\\Docs", kDir | kH}, {"E:\\sys", kDir | kHS}, {"E:\\sys\\x.dat", 0}},
+     {{"USB.lnk", {.linkInfoPath = kCmd, .arguments = "/c <sys\\x.dat"}}},
+     {"E:\\sys\\x.dat"}},
+    {"LibraryInAHiddenRecyclerThatAHiddenAutorunHandsToRundll",
+     {{"E:\\autorun.inf", kHS | kRO}, {"E:\\RECYCLER", kDir | kHS}, {"E:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx", 0}},
+     {},
+     {"E:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx"},
+     {"rundll32.exe .\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx,ahaezedrn", "RECYCLER\\S-1-5-3\\jwgkvsq.vmx"}},
+    {"HiddenProgramAHiddenAutorunOpens",
+     {{"E:\\autorun.inf", kHS}, {"E:\\Photos", kDir}, {"E:\\RECYCLER", kDir | kHS}, {"E:\\RECYCLER\\x.exe", kHS}},
+     {},
+     {"E:\\RECYCLER\\x.exe"},
+     {"RECYCLER\\x.exe"}},
     {"HiddenFileInsideTheMaskedFolder",
      {{"E:\\Browser", kDir | kH}, {"E:\\Browser\\run.vbs", kHS}},
      {{"Browser.lnk", {.linkInfoPath = kCmd, .arguments = "/c start Browser\\run.vbs&explorer Browser"}}},
@@ -410,6 +469,44 @@ const EvidenceCase kEvidenceCases[] = {
       {"Backup.lnk", {.linkInfoPath = kCmd, .arguments = "/c start backup.bat & wscript Tools\\helper.vbs"}},
       {"Tools.lnk", Mask("Tools\\helper.vbs", "Tools\\editor.exe")}},
      {}},
+    {"MasksOwnDocumentOpenedAfterTheScript",
+     {{"E:\\report.doc", kHS}, {"E:\\x.doc", kHS}},
+     {{"report.doc.lnk",
+       {.linkInfoPath = kCmd,
+        .arguments = "/c start wscript /e:VBScript.Encode x.doc report.doc & start mshta report.doc & exit"}}},
+     {"E:\\x.doc"}},
+    {"DocumentGivenToAScriptHostWithoutEngine",
+     {{"E:\\Photos", kDir | kHS}, {"E:\\x.doc", kHS}},
+     {{"USB.lnk", {.linkInfoPath = kWscript, .arguments = "x.doc"}}},
+     {}},
+    {"UsersBatchSortingAHiddenFile",
+     {{"E:\\Photos", kDir | kHS}, {"E:\\sort.bat", 0}, {"E:\\names.dat", kH}},
+     {{"Sort.lnk", {.linkInfoPath = kCmd, .arguments = "/c sort < names.dat > sorted.dat"}}},
+     {}},
+    {"UsersOwnShortcutsHandVisibleFilesToRunnersByPosition",
+     {{"E:\\Photos", kDir | kHS}, {"E:\\Tools", kDir}, {"E:\\Tools\\menu.txt", 0}, {"E:\\Tools\\build.dat", kRO},
+      {"E:\\Tools\\a.doc", 0}, {"E:\\Tools\\tpl.dat", 0}},
+     {{"Menu.lnk", {.linkInfoPath = "C:\\Windows\\System32\\mshta.exe", .arguments = "Tools\\menu.txt"}},
+      {"Build.lnk", {.linkInfoPath = kCmd, .arguments = "/c < Tools\\build.dat"}},
+      {"Script.lnk", {.linkInfoPath = kWscript, .arguments = "//E:JScript Tools\\a.doc"}},
+      {"Register.lnk", {.relativePath = "regsvr32", .arguments = "/s /i:Tools\\tpl.dat scrobj.dll"}}},
+     {}},
+    {"HiddenAutorunThatNamesAMissingFile",
+     {{"E:\\autorun.inf", kHS}, {"E:\\RECYCLER", kDir | kHS}},
+     {},
+     {},
+     {"rundll32.exe RECYCLER\\gone.dll,Start", "RECYCLER\\gone.exe"}},
+    {"UsersAutorunHiddenAndMaskedByTheVirus",
+     {{"E:\\autorun.inf", kHS}, {"E:\\setup.exe", kHS}, {"E:\\bin", kDir | kHS}, {"E:\\bin\\start.exe", kHS},
+      {"E:\\x.vbs", kHS}},
+     {{"autorun.inf.lnk", Mask("x.vbs", "autorun.inf")}, {"setup.exe.lnk", Mask("x.vbs", "setup.exe")}},
+     {"E:\\x.vbs"},
+     {"bin\\start.exe", "setup.exe"}},
+    {"AutorunOpeningTheUsersMaskedInstaller",
+     {{"E:\\autorun.inf", kHS}, {"E:\\setup.exe", kHS}, {"E:\\x.vbs", kHS}},
+     {{"setup.exe.lnk", Mask("x.vbs", "setup.exe")}},
+     {"E:\\x.vbs"},
+     {"setup.exe"}},
     {"DocumentsFoldersAndFilesNoShortcutNames",
      {{"E:\\Docs", kDir | kHS}, {"E:\\report.docx", kHS}, {"E:\\other.vbs", kHS}, {"E:\\Docs\\x.exe", kHS}},
      {{"report.docx.lnk", Mask("report.docx", "Docs")}, {"Docs.lnk", Mask("Docs", "report.docx")}},
@@ -421,7 +518,7 @@ class EvidenceTable : public ::testing::TestWithParam<EvidenceCase> {};
 TEST_P(EvidenceTable, TakesTheVirusFilesAndLeavesTheUsers) {
     const EvidenceCase& c = GetParam();
     FakeDrive drive(c.drive, {{"e:\\setup~1.exe", "E:\\setup file.exe"}});
-    EXPECT_THAT(Paths(Decide(drive, c.shortcuts)), ElementsAreArray(c.payload));
+    EXPECT_THAT(Paths(Decide(drive, c.shortcuts, c.autorun)), ElementsAreArray(c.payload));
 }
 
 INSTANTIATE_TEST_SUITE_P(Payload, EvidenceTable, ::testing::ValuesIn(kEvidenceCases),
@@ -432,6 +529,17 @@ TEST(PayloadEvidence, EachFileIsNamedByTheFirstShortcutThatRunsIt) {
     const auto payload = Decide(drive, {{"a.docx.lnk", Mask("x.vbs", "a.docx")}, {"b.docx.lnk", Mask("x.vbs", "b.docx")}});
     ASSERT_EQ(payload.size(), 1u);
     EXPECT_EQ(payload[0].namedBy, "E:\\a.docx.lnk");
+}
+
+TEST(PayloadEvidence, AFileAnAutorunNamesIsMarkedSoWhicheverShortcutNamedItFirst) {
+    FakeDrive drive({{"E:\\autorun.inf", kHS}, {"E:\\a.docx", kHS}, {"E:\\x.vbs", kHS}, {"E:\\y.vbs", kHS}});
+    const auto payload =
+        Decide(drive, {{"a.docx.lnk", Mask("x.vbs", "a.docx")}, {"USB.lnk", {.linkInfoPath = "E:\\y.vbs"}}},
+               {"wscript.exe X.VBS"});
+    ASSERT_EQ(payload.size(), 2u);
+    EXPECT_EQ(payload[0].namedBy, "E:\\a.docx.lnk");
+    EXPECT_TRUE(payload[0].namedByAutorun);
+    EXPECT_FALSE(payload[1].namedByAutorun);
 }
 
 // The root's entries come from the snapshot: a drive of a thousand masks asks about nothing in

@@ -21,6 +21,7 @@ using ::testing::ElementsAreArray;
 using ::testing::Contains;
 using ::testing::Not;
 using ::testing::IsEmpty;
+using namespace std::string_literals;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -83,6 +84,13 @@ public:
         Erase(path, /*filesOnly=*/true);
     }
     void ResetAttributes(const std::string& path) override { events_.push_back("reset " + path); }
+    std::map<std::string, std::string> contents;  // path -> bytes of a file the recovery may read
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        events_.push_back("read " + path);
+        const auto found = contents.find(path);
+        if (found == contents.end()) return std::nullopt;
+        return found->second.substr(0, maxBytes);
+    }
     // A folder taken away without a call of the recovery's own.
     void RemoveFolder(const std::string& path) { Erase(path, /*filesOnly=*/false); }
 
@@ -558,6 +566,71 @@ TEST_F(CureTest, TheSystemsOwnFoldersStayAsTheyAre) {
     EXPECT_THAT(host.filesList, ElementsAre("E:\\Photos", Summary("1")));
     EXPECT_THAT(events, Not(Contains(::testing::HasSubstr("reset E:\\System Volume Information"))));
     EXPECT_THAT(events, Not(Contains(::testing::HasSubstr("reset E:\\$RECYCLE.BIN"))));
+}
+
+// The worm of an old PC: no shortcut at all, only its hidden autorun.inf, padded with junk, that
+// hands its library in a hidden recycler folder to rundll32. Both go; the record's line for the
+// autorun.inf says which file it started.
+TEST_F(CureTest, AHiddenAutorunGoesWithTheWormsLibraryItNames) {
+    Drive({{"E:\\Photos", 0, true},
+           {"E:\\AUTORUN.INF", kHiddenSystem | kAttributeReadOnly},
+           {"E:\\RECYCLER", kHiddenSystem, true},
+           {"E:\\RECYCLER\\S-1-5-3", 0, true},
+           {"E:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx", 0},
+           {"E:\\report.doc", 0}});
+    root.contents["E:\\AUTORUN.INF"] =
+        ";dkjfh\r\n[AutoRun]\r\n\x01\xfe\0junk\r\nopen=rundll32.exe .\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx,ahaezedrn\r\n"
+        "sHeLl\\oPeN\\CoMmAnD=rundll32.exe RECYCLER\\S-1-5-3\\jwgkvsq.vmx,ahaezedrn\r\nicon=%SystemRoot%\\system32\\SHELL32.dll,4\r\n"s;
+
+    Button1Click(state, root, host, &cure);
+
+    const std::string library = "E:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx";
+    EXPECT_THAT(log, ElementsAre(":Помещён в карантин: " + library, ":Помещён в карантин: E:\\AUTORUN.INF"));
+    EXPECT_THAT(events, Contains("quarantine " + library + " named by E:\\AUTORUN.INF"));
+    EXPECT_THAT(events, Contains("quarantine E:\\AUTORUN.INF named by нет, это autorun.inf, который запускал файл "
+                                 "вируса " + library));
+    EXPECT_THAT(events, Contains("remove folder E:\\RECYCLER"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\Photos", "E:\\report.doc", Summary("2")));
+    EXPECT_EQ(events.back(), "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 2");
+}
+
+// A vendor's visible autorun.inf is never read; a hidden one that names nothing the cure takes,
+// and one whose worm file the quarantine refuses, stay: all are listed, reset and counted.
+TEST_F(CureTest, AnAutorunThatTakesNothingStaysAndIsListed) {
+    struct Case {
+        const char* name;
+        uint32_t attributes;
+        std::string contents;
+        bool refused;
+        bool read;
+    };
+    const Case cases[] = {
+        {"visible", kAttributeReadOnly, "[autorun]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\nlabel=KINGSTON\r\n", false, false},
+        {"hidden, naming a missing file", kHidden, "[autorun]\r\nopen=RECYCLER\\gone.exe\r\n", false, true},
+        {"hidden, its worm file refused", kHidden, "[autorun]\r\nopen=RECYCLER\\x.exe\r\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        log.clear();
+        host.filesList.clear();
+        root.drives.clear();
+        store.items.clear();
+        Drive({{"E:\\autorun.inf", c.attributes},
+               {"E:\\setup.exe", 0},
+               {"E:\\RECYCLER", kHidden, true},
+               {"E:\\RECYCLER\\x.exe", kHidden}});
+        root.contents["E:\\autorun.inf"] = c.contents;
+        store.refusedFiles.clear();
+        if (c.refused) store.refusedFiles["E:\\RECYCLER\\x.exe"] = QuarantineOutcome::NotStored;
+
+        Button1Click(state, root, host, &cure);
+
+        EXPECT_EQ(std::count(events.begin(), events.end(), "read E:\\autorun.inf"), c.read ? 1 : 0);
+        EXPECT_THAT(events, Not(Contains(::testing::StartsWith("quarantine"))));
+        EXPECT_THAT(host.filesList, ElementsAre("E:\\autorun.inf", "E:\\setup.exe", "E:\\RECYCLER", Summary("3")));
+        EXPECT_THAT(events, Contains("reset E:\\autorun.inf"));
+    }
 }
 
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {

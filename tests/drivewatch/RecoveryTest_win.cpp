@@ -67,6 +67,9 @@ public:
     void EndSearch() override { real.EndSearch(); }
     void DeleteEntry(const std::string& path) override { real.DeleteEntry(path); }
     void ResetAttributes(const std::string& path) override { real.ResetAttributes(path); }
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        return real.ReadHead(path, maxBytes);
+    }
 
 private:
     bool inShortcutSearch_ = false;
@@ -195,6 +198,24 @@ TEST(Win32RootFolder, ActsOnlyOnEntriesOfADriveRoot) {
 
     EXPECT_EQ(Attributes(root + "sub") & kRestorable, kH);
     EXPECT_EQ(Attributes(root + "sub\\inner.lnk") & kRestorable, kH);
+}
+
+// The root's autorun.inf is read from a drive the virus wrote: no more than asked for, and only a
+// file of the root itself.
+TEST(Win32RootFolder, ReadsAtMostTheBytesAskedForOfARootFileOnly) {
+    const std::string d(1, TestDrive(0));
+    const std::string root = d + ":\\";
+    EmptyDrive(d[0]);
+    MakeFile(root + "autorun.inf", kH | kS | FILE_ATTRIBUTE_READONLY, "[autorun]\r\nopen=x.exe\r\n");
+    MakeFolder(root + "sub");
+    MakeFile(root + "sub\\inner.inf", 0, "below the root");
+    Win32RootFolder folder;
+
+    EXPECT_EQ(folder.ReadHead(root + "autorun.inf", 9), "[autorun]");
+    EXPECT_EQ(folder.ReadHead(root + "AUTORUN.INF", 1 << 16), "[autorun]\r\nopen=x.exe\r\n");
+    EXPECT_EQ(folder.ReadHead(root + "sub\\inner.inf", 100), std::nullopt);
+    EXPECT_EQ(folder.ReadHead(root + "missing.inf", 100), std::nullopt);
+    EXPECT_EQ(folder.ReadHead(root + "sub", 100), std::nullopt) << "a folder is no file";
 }
 
 TEST(Win32RootFolder, SearchGivesEveryEntryOnceAndNoDots) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "pcsource/SourceSearch.h"
@@ -178,16 +179,50 @@ TEST_F(SourceSearch, AFileTheQuarantineCannotTakeKeepsItsEntryAndNoSignOutIsAske
     EXPECT_THAT(host.told, IsEmpty());
 }
 
-TEST_F(SourceSearch, TwoEntriesOfOneFileTakeItOnceAndBothGo) {
+// The virus's usual pair: one box names both entries and the file, and yes takes the file once
+// and both entries.
+TEST_F(SourceSearch, TwoEntriesOfOneFileAreOneQuestionThatTakesTheFileOnceAndBothEntries) {
     StartupEntry shortcut{.kind = StartupEntry::Kind::StartupFile, .name = "C:\\Startup\\x.lnk",
                           .command = "\"C:\\Windows\\System32\\wscript.exe\" " + kPcScript};
     files.Put("C:\\Startup\\x.lnk", "link");
     host.entries = {RunValue("HKCU"), shortcut};
     search.AfterRecovery();
 
-    EXPECT_EQ(host.questions.size(), 2u);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("Запись автозагрузки: HKCU\\" + kRunKey + ", параметр «WindowsServices»"));
+    EXPECT_THAT(host.questions[0], HasSubstr("Ярлык в папке автозагрузки: C:\\Startup\\x.lnk\r\nКоманда: \"C:\\Windows"));
+    EXPECT_THAT(host.questions[0], HasSubstr("Запускает: " + kPcScript));
+    EXPECT_THAT(host.questions[0], HasSubstr("Убрать всё это из автозагрузки"));
     EXPECT_THAT(changes.calls, ElementsAre("begin", "quarantine " + kPcScript + " named by HKCU\\" + kRunKey + "\\WindowsServices",
                                            "remove WindowsServices", "remove C:\\Startup\\x.lnk", "end"));
+    EXPECT_EQ(host.told.size(), 1u);
+}
+
+TEST_F(SourceSearch, OnNoEverySourceOfTheOneQuestionStaysAndOnlyALaterOneIsAskedAbout) {
+    const std::string copy = "C:\\Startup\\x.vbs";
+    files.Put(copy, kScript);
+    host.entries = {RunValue("HKCU"), {.kind = StartupEntry::Kind::StartupFile, .name = copy}};
+    host.answer = [](const std::string&) { return false; };
+    search.AfterRecovery();
+    search.AfterRecovery();
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("Файл в папке автозагрузки: " + copy));
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_TRUE(files.Has(kPcScript) && files.Has(copy));
+    EXPECT_EQ(std::count_if(host.log.begin(), host.log.end(),
+                            [](const std::string& line) { return line.starts_with(":Источник вируса оставлен по вашему решению"); }),
+              2);
+
+    StartupEntry other = RunValue("HKLM");
+    host.entries.push_back(other);
+    host.answer = [](const std::string&) { return true; };
+    search.AfterRecovery();
+    ASSERT_EQ(host.questions.size(), 2u);
+    EXPECT_THAT(host.questions[1], HasSubstr("HKLM\\"));
+    EXPECT_THAT(host.questions[1], Not(HasSubstr(copy)));
+    EXPECT_THAT(changes.calls, ElementsAre("begin", "quarantine " + kPcScript + " named by HKLM\\" + kRunKey + "\\WindowsServices",
+                                           "remove WindowsServices", "end"));
 }
 
 TEST_F(SourceSearch, WithNothingInTheQuarantineTheStartUpPlacesAreNotRead) {
