@@ -14,15 +14,17 @@
 #include <vector>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/UnixCommand_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 namespace {
 
 using namespace zorvel::testing;
+using drivewatch::DriveItem;
+using drivewatch::QuarantineOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -239,7 +241,8 @@ TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
     EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
     EXPECT_TRUE(SameBytes(Read(run + "\\payload-1.bin"), bytes));
     EXPECT_THAT(Read(run + "\\record.txt"),
-                HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\r\n"));
+                HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\tдлина " +
+                          std::to_string(bytes.size()) + "\r\n"));
 }
 
 // A run that keeps too much fills the quarantine's disk: what would take it past its limit stays on
@@ -390,4 +393,4 @@ TEST(QuarantineFolder, RemovesOnlyEmptyFolders) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine
