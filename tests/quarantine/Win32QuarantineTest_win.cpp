@@ -278,6 +278,37 @@ TEST(Win32Quarantine, DeletesOneShortcutInPlaceAndThenTheWholeRun) {
     EXPECT_THAT(quarantine.List().items, IsEmpty());
 }
 
+// The cure's run goes on after the window wrote to its record (the PC's start-up entries are taken
+// one by one): neither overwrites the other's lines, and the offsets stay true.
+TEST(Win32Quarantine, ARunThatGoesOnAfterARestoreKeepsBothRecords) {
+    EmptyDrive('E');
+    MakeFile("E:\\a.lnk", 0, kFirstLink);
+    MakeFile("E:\\b.lnk", 0, kSecondLink);
+    const std::string folderPath = Narrow(MakeScratchFolder(L"goes-on")) + "\\quarantine";
+    QuarantineFolder folder(folderPath);
+    folder.BeginRun('E');
+    ASSERT_TRUE(folder.KeepShortcut("E:\\a.lnk", 4096));
+    ASSERT_TRUE(folder.EndRun());
+    ASSERT_TRUE(DeleteFileW(LongPath("E:\\a.lnk").c_str()));
+    const std::string run = ListNames(folderPath).at(0);
+
+    Win32Quarantine quarantine(folderPath);
+    ASSERT_TRUE(quarantine.Restore({{run, 1}}, "", false)[0].done) << "the run's record is not held open";
+    ASSERT_TRUE(folder.KeepShortcut("E:\\b.lnk", 4096));
+    ASSERT_TRUE(folder.EndRun());
+    EXPECT_EQ(folder.LastRecorded(), (ItemRef{run, 2}));
+
+    const Listing listing = quarantine.List();
+    EXPECT_THAT(listing.problems, IsEmpty());
+    ASSERT_EQ(listing.items.size(), 2u);
+    EXPECT_EQ(Find(listing, {run, 1})->state, ItemState::Restored);
+    EXPECT_EQ(Find(listing, {run, 2})->where, "E:\\b.lnk");
+    ASSERT_TRUE(DeleteFileW(LongPath("E:\\b.lnk").c_str()));
+    ASSERT_TRUE(quarantine.Restore({{run, 2}}, "", false)[0].done);
+    EXPECT_EQ(Read("E:\\b.lnk"), kSecondLink);
+    EXPECT_EQ(Read("E:\\a.lnk"), kFirstLink);
+}
+
 TEST(Win32Quarantine, RefusesRunsOutsideItsOwnFolders) {
     const StickRun made = MakeStickRun(L"outside");
     Win32Quarantine quarantine(made.quarantine);
