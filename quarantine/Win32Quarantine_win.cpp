@@ -203,7 +203,7 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                     outcome.done = true;
                     outcome.text = kRestored + item->where + (alreadyThere ? " (такой параметр уже был на месте)" : "");
                     RecordAppender record(run->folder);
-                    if (!alreadyThere && !record.Append(RestoreLine(item->number, item->where)))
+                    if (!record.Append(RestoreLine(item->number, item->where)))
                         outcome.text += "; в record.txt это не отмечено";
                 }
             } else {
