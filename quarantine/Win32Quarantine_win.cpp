@@ -76,6 +76,24 @@ bool ZeroPiece(HANDLE bundle, uint64_t offset, uint64_t length) {
     return true;
 }
 
+// The PC's items go back only to a local disk: a letter that is now a network drive or nothing
+// is not the place they were taken from.
+Destination::Check PcDriveCheck(const RecordedItem& item, Destination::Check check, std::string& text) {
+    if (check != Destination::Check::Ready || item.kind == ItemKind::StartupValue || item.where.size() < 3) return check;
+    const std::wstring root = Widen(item.where.substr(0, 3));
+    switch (GetDriveTypeW(root.c_str())) {
+        case DRIVE_NO_ROOT_DIR:
+        case DRIVE_UNKNOWN:
+            text = "диска " + item.where.substr(0, 2) + " сейчас нет: можно вернуть только в папку";
+            return Destination::Check::NoVolume;
+        case DRIVE_REMOTE:
+            text = "диск " + item.where.substr(0, 2) + " теперь сетевой: можно вернуть только в папку";
+            return Destination::Check::OtherVolume;
+        default:
+            return check;
+    }
+}
+
 bool IsOwnFileName(const std::string& name) {
     if (name == "record.txt" || name == "shortcuts.bin") return true;
     return name.starts_with("payload-") && name.ends_with(".bin");
@@ -150,6 +168,7 @@ std::vector<Destination> Win32Quarantine::Check(const std::vector<ItemRef>& item
                 now = volume->second;
             }
             destination.check = CheckItem(*item, run->record, run->letter, BytesThere(*run, *item), now, destination.text);
+            if (!run->letter) destination.check = PcDriveCheck(*item, destination.check, destination.text);
         }
         destinations.push_back(std::move(destination));
     }
@@ -188,6 +207,7 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                     now = volume->second;
                 }
                 check = CheckItem(*item, run->record, run->letter, BytesThere(*run, *item), now, why);
+                if (!run->letter) check = PcDriveCheck(*item, check, why);
             } else if (item->deleted || !BytesThere(*run, *item)) {
                 check = Destination::Check::Impossible;
                 why = item->deleted ? "удалён из карантина" : "повреждён: его байтов в карантине нет";

@@ -206,6 +206,40 @@ TEST(Win32Quarantine, RestoresARunValueUnderTheCurrentUser) {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, wideKey.c_str(), Widen(name).c_str());
 }
 
+// A file taken from the PC goes back to its full path, with the folders above it; a drive letter
+// that is gone is no place for it.
+TEST(Win32Quarantine, APcFileGoesBackToItsPathOnALocalDisk) {
+    EmptyDrive('F');
+    MakeFolder("F:\\Users", 0);
+    MakeFolder("F:\\Users\\u", kH);
+    MakeFile("F:\\Users\\u\\x.vbs", kH, kScript);
+    const std::string quarantinePath = Narrow(MakeScratchFolder(L"pc-file")) + "\\quarantine";
+    {
+        QuarantineFolder folder(quarantinePath);
+        folder.BeginRun('\0');
+        ASSERT_EQ(folder.QuarantineFile("F:\\Users\\u\\x.vbs", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\v"),
+                  QuarantineOutcome::Moved);
+        folder.EndRun();
+    }
+    ASSERT_TRUE(RemoveDirectoryW(LongPath("F:\\Users\\u").c_str()));
+    Win32Quarantine quarantine(quarantinePath);
+    const ItemRef ref = quarantine.List().items.at(0).ref;
+    EXPECT_EQ(quarantine.Check({ref})[0].check, Destination::Check::Ready) << quarantine.Check({ref})[0].text;
+    const Outcome outcome = quarantine.Restore({ref}, "", false)[0];
+    EXPECT_TRUE(outcome.done) << outcome.text;
+    EXPECT_EQ(Read("F:\\Users\\u\\x.vbs"), kScript);
+
+    // The same record naming the letter that leads nowhere.
+    const std::string recordPath = quarantinePath + "\\" + ref.run + "\\record.txt";
+    std::string record = Read(recordPath);
+    const std::string absent = std::string(1, AbsentDrive()) + ":\\Users\\u\\x.vbs";
+    record.replace(record.find("F:\\Users\\u\\x.vbs"), absent.size(), absent);
+    WriteFileBytes(Widen(recordPath), record);
+    const Destination destination = quarantine.Check({ref})[0];
+    EXPECT_NE(destination.check, Destination::Check::Ready) << destination.text;
+    EXPECT_FALSE(quarantine.Restore({ref}, "", false)[0].done);
+}
+
 // The record's stick against what is in the letter now: another volume, or none.
 TEST(Win32Quarantine, AnotherStickInTheLetterIsNamedAndOnlyAFolderTakesTheItem) {
     const StickRun made = MakeStickRun(L"other-stick");
