@@ -33,7 +33,6 @@ public:
         if (found == runs_.end()) found = runs_.emplace(name, LoadRun(quarantine_, name, limits_)).first;
         return found->second.exists ? &found->second : nullptr;
     }
-    void Forget(const std::string& name) { runs_.erase(name); }
 
 private:
     const std::wstring& quarantine_;
