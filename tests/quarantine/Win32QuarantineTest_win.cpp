@@ -24,6 +24,7 @@ using drivewatch::QuarantineOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr uint32_t kH = FILE_ATTRIBUTE_HIDDEN;
 constexpr uint32_t kS = FILE_ATTRIBUTE_SYSTEM;
@@ -310,6 +311,36 @@ TEST(Win32Quarantine, DeletesOneShortcutInPlaceAndThenTheWholeRun) {
     for (const Outcome& outcome : outcomes) EXPECT_TRUE(outcome.done) << outcome.text;
     EXPECT_FALSE(Exists(made.runFolder)) << "a run whose items are all gone goes with its folder";
     EXPECT_THAT(quarantine.List().items, IsEmpty());
+}
+
+// Bytes that cannot be deleted keep their item: the record's line is taken back, and the run stays.
+TEST(Win32Quarantine, ADeletionThatCannotRemoveTheBytesLeavesTheRecordAsItWas) {
+    const StickRun made = MakeStickRun(L"delete-held");
+    const std::string payload = made.runFolder + "\\payload-1.bin";
+    const std::string recordBefore = Read(made.runFolder + "\\record.txt");
+    Win32Quarantine quarantine(made.quarantine);
+    {
+        // Held open without sharing the deletion, as another program reading it would.
+        const HANDLE held = CreateFileW(LongPath(payload).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const std::vector<Outcome> outcomes = quarantine.Delete({{made.run, 1}, {made.run, 2}, {made.run, 3},
+                                                                 {made.run, 4}});
+        CloseHandle(held);
+        EXPECT_TRUE(outcomes[0].done);
+        EXPECT_FALSE(outcomes[3].done) << outcomes[3].text;
+        EXPECT_THAT(outcomes[3].text, HasSubstr("Не удалён из карантина: E:\\hid\\x.vbs"));
+    }
+    EXPECT_EQ(Read(payload), kScript);
+    EXPECT_TRUE(Exists(made.runFolder)) << "a run with an item left stays";
+    const Listing listing = quarantine.List();
+    EXPECT_EQ(Find(listing, {made.run, 4})->state, ItemState::Kept);
+    EXPECT_EQ(Find(listing, {made.run, 3})->state, ItemState::Deleted);
+    EXPECT_TRUE(Read(made.runFolder + "\\record.txt").starts_with(recordBefore));
+    EXPECT_THAT(Read(made.runFolder + "\\record.txt").substr(recordBefore.size()), Not(HasSubstr("удаление\t4")));
+
+    EXPECT_TRUE(quarantine.Delete({{made.run, 4}})[0].done);
+    EXPECT_FALSE(Exists(made.runFolder));
 }
 
 // The cure's run goes on after the window wrote to its record (the PC's start-up entries are taken
