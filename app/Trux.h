@@ -10,7 +10,7 @@
 #include "drivewatch/DeviceNotice.h"
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/Recovery.h"
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
 #include "drivewatch/ReinfectionWatch.h"
 #include "drivewatch/RootFolder_win.h"
 #include "forms/CheckBox.h"
@@ -102,7 +102,7 @@ private:
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
-    drivewatch::QuarantineFolder quarantine_;
+    quarantine::QuarantineFolder quarantine_;
     drivewatch::Cure cure_;
     // When a recovery took the virus's files, whether this PC starts them itself.
     pcsource::Win32SourceSearch pcSource_;

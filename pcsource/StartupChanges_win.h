@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
 #include "pcsource/TakeAway.h"
 
 namespace zorvel::pcsource {
@@ -9,7 +9,7 @@ namespace zorvel::pcsource {
 // kept in the quarantine first: files and Startup shortcuts as a stick's are, values in the record.
 class Win32StartupChanges final : public StartupChanges {
 public:
-    explicit Win32StartupChanges(drivewatch::QuarantineFolder& quarantine) : quarantine_(quarantine) {}
+    explicit Win32StartupChanges(quarantine::QuarantineFolder& quarantine) : quarantine_(quarantine) {}
 
     void BeginTaking() override;
     void EndTaking() override;
@@ -18,7 +18,7 @@ public:
     bool RemoveEntry(const StartupEntry& entry) override;
 
 private:
-    drivewatch::QuarantineFolder& quarantine_;
+    quarantine::QuarantineFolder& quarantine_;
 };
 
 }  // namespace zorvel::pcsource

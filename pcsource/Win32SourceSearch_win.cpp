@@ -5,7 +5,7 @@
 
 namespace zorvel::pcsource {
 
-Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, drivewatch::QuarantineFolder& quarantine,
+Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine,
                                      Window window)
     : quarantineFolder_(std::move(quarantineFolder)),
       window_(std::move(window)),

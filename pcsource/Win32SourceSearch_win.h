@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
 #include "pcsource/PcFiles_win.h"
 #include "pcsource/SourceSearch.h"
 #include "pcsource/StartupChanges_win.h"
@@ -19,7 +19,7 @@ public:
         std::function<void(const std::string&)> tell;
         std::function<void(const std::string&)> log;  // the text after the time
     };
-    Win32SourceSearch(std::string quarantineFolder, drivewatch::QuarantineFolder& quarantine, Window window);
+    Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine, Window window);
 
     // After a recovery that moved files to the quarantine.
     void AfterRecovery() { search_.AfterRecovery(); }

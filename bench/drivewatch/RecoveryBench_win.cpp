@@ -15,13 +15,15 @@
 
 #include "core/Exception.h"
 #include "drivewatch/Cure.h"
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/RootFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/InfectedRoot_win.h"
 
 namespace zorvel::drivewatch {
+
+using quarantine::QuarantineFolder;
 namespace {
 
 constexpr int kEntries = 10000;

@@ -14,15 +14,19 @@
 #include <vector>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
+#include "quarantine/RecordReader.h"
+#include "quarantine/VolumeId_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/UnixCommand_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 namespace {
 
 using namespace zorvel::testing;
+using drivewatch::DriveItem;
+using drivewatch::QuarantineOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -239,7 +243,8 @@ TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
     EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
     EXPECT_TRUE(SameBytes(Read(run + "\\payload-1.bin"), bytes));
     EXPECT_THAT(Read(run + "\\record.txt"),
-                HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\r\n"));
+                HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\tдлина " +
+                          std::to_string(bytes.size()) + "\r\n"));
 }
 
 // A run that keeps too much fills the quarantine's disk: what would take it past its limit stays on
@@ -389,5 +394,57 @@ TEST(QuarantineFolder, RemovesOnlyEmptyFolders) {
                 HasSubstr("\tпапка\tE:\\virus\tудалена: после карантина в ней ничего не осталось\r\n"));
 }
 
+// What the folder writes, the reader reads back: the stick, every kind of item in its order, and
+// the item each keep's Device log line names.
+TEST(QuarantineFolder, TheRecordReadsBackAsWrittenWithTheStickItCameFrom) {
+    EmptyDrive('E');
+    MakeFile("E:\\a.lnk", kH, "shortcut");
+    MakeFolder("E:\\hid", kH);
+    MakeFile("E:\\hid\\x.vbs", kH, "script!");
+    const std::string folder = NewQuarantine(L"read-back");
+    QuarantineFolder quarantine(folder);
+    EXPECT_FALSE(quarantine.LastRecorded());
+    quarantine.BeginRun('E');
+    ASSERT_TRUE(quarantine.KeepShortcut("E:\\a.lnk", 4096));
+    const std::string run = OnlyRun(folder);
+    const std::string runName = run.substr(run.rfind('\\') + 1);
+    EXPECT_EQ(quarantine.LastRecorded(), (ItemRef{runName, 1}));
+    ASSERT_EQ(quarantine.QuarantineFile("E:\\hid\\x.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    ASSERT_TRUE(quarantine.RemoveEmptyFolder("E:\\hid"));
+    EXPECT_EQ(quarantine.LastRecorded(), (ItemRef{runName, 3}));
+    ASSERT_TRUE(quarantine.EndRun());
+
+    const RunRecord record = ReadRecord(Read(run + "\\record.txt"));
+    EXPECT_THAT(record.problems, ::testing::IsEmpty());
+    const std::optional<Volume> volume = QueryVolume('E');
+    ASSERT_TRUE(volume) << "the test drive has a volume";
+    EXPECT_EQ(record.volume, volume);
+    EXPECT_EQ(record.volumeLetter, 'E');
+    ASSERT_EQ(record.items.size(), 3u);
+    EXPECT_EQ(record.items[0].kind, ItemKind::Shortcut);
+    EXPECT_EQ(record.items[0].length, 8u);
+    EXPECT_EQ(record.items[1].kind, ItemKind::File);
+    EXPECT_EQ(record.items[1].payload, "payload-1.bin");
+    EXPECT_EQ(record.items[1].length, 7u);
+    EXPECT_EQ(record.items[2].kind, ItemKind::Folder);
+
+    // The PC's run has no stick; its value reads back with its key, name, type and data.
+    quarantine.BeginRun('\0');
+    ASSERT_TRUE(quarantine.RecordStartupValue("HKLM", "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                              "v\tx", REG_SZ, "wscript \"C:\\x.vbs\""));
+    quarantine.EndRun();
+    std::string pcRun;
+    for (const std::string& name : ListNames(folder))
+        if (name.ends_with(" _")) pcRun = folder + "\\" + name;
+    const RunRecord pc = ReadRecord(Read(pcRun + "\\record.txt"));
+    EXPECT_FALSE(pc.volume);
+    ASSERT_EQ(pc.items.size(), 1u);
+    EXPECT_EQ(pc.items[0].hive, "HKLM");
+    EXPECT_EQ(pc.items[0].key, "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run");
+    EXPECT_EQ(pc.items[0].valueName, "v?x");
+    EXPECT_EQ(pc.items[0].data, "wscript \"C:\\x.vbs\"");
+    EXPECT_EQ(quarantine.LastRecorded(), (ItemRef{pcRun.substr(pcRun.rfind('\\') + 1), 1}));
+}
+
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine

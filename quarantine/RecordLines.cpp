@@ -1,8 +1,8 @@
-#include "drivewatch/RecordLines.h"
+#include "quarantine/RecordLines.h"
 
 #include <utility>
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 
 RecordLines::RecordLines(std::function<bool(std::string_view)> write, size_t batchBytes)
     : write_(std::move(write)), batchBytes_(batchBytes) {}
@@ -27,4 +27,4 @@ bool RecordLines::Write() {
     return true;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine

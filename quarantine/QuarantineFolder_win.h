@@ -5,9 +5,10 @@
 #include <string>
 
 #include "drivewatch/Cure.h"
-#include "drivewatch/RecordLines.h"
+#include "quarantine/QuarantineService.h"
+#include "quarantine/RecordLines.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 
 // How much one run may keep, and how much free space it must leave on the quarantine's disk.
 struct QuarantineLimits {
@@ -20,11 +21,12 @@ struct QuarantineLimits {
 // own, "<date> <time> <letter>", holding:
 // - shortcuts.bin: the bytes of every shortcut of the run, one after another, exactly as they were;
 // - payload-1.bin, payload-2.bin…: each file taken off the drive, byte for byte;
-// - record.txt: one line for each, with the original path, where its bytes are, the shortcut
-//   that named it and the time, so that a file can be put back by hand; and a line for each
-//   folder of the drive that the cure left empty and removed.
+// - record.txt: the stick's serial number and label, then one line for each item, with the original
+//   path, where its bytes are, the shortcut that named it and the time, so that a file can be put
+//   back by hand; and a line for each folder of the drive that the cure left empty and removed.
+//   Restores and deletions add lines of their own (see RecordReader.cpp for the whole format).
 // No name in it runs anything on a double-click. A run with nothing to keep creates nothing.
-class QuarantineFolder final : public QuarantineStore {
+class QuarantineFolder final : public drivewatch::QuarantineStore {
 public:
     // `folder`: the quarantine folder's full path (UTF-8).
     explicit QuarantineFolder(std::string folder, QuarantineLimits limits = {});
@@ -34,8 +36,8 @@ public:
 
     void BeginRun(char driveLetter) override;
     std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override;
-    std::optional<DriveItem> Look(const std::string& path) override;
-    QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
+    std::optional<drivewatch::DriveItem> Look(const std::string& path) override;
+    drivewatch::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
     bool RemoveEmptyFolder(const std::string& path) override;
     bool EndRun() override;
 
@@ -44,6 +46,10 @@ public:
     // when the record could not be written, and then the value must stay.
     bool RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name, uint32_t type,
                             const std::string& data);
+
+    // The item that the latest keep recorded (a shortcut, a file, a folder or a value), so that a
+    // Device log line can lead to it; nothing before the first keep.
+    std::optional<ItemRef> LastRecorded() const { return lastRecorded_; }
 
     // The largest shortcut and the largest file it takes: beyond these they stay on the drive.
     static constexpr uint64_t kMaxShortcutBytes = 64ull << 20;
@@ -54,10 +60,13 @@ private:
     Room RoomFor(uint64_t bytes);  // whether this run may keep `bytes` more
     void Spend(uint64_t bytes);    // written to the quarantine's disk
     bool OpenRun();
+    bool ReopenFiles();
+    void CloseFiles();
     bool AppendToRecordFile(std::string_view bytes);
     // A line of the record, with the time before it; `writeNow` for the lines of the files taken
     // and the PC's values, which must be on the disk before the item goes.
     bool AppendRecord(const std::string& line, bool writeNow = false);
+    bool AppendItem(const std::string& line, bool writeNow = false);
     void CloseRun();
 
     std::string folder_;
@@ -74,9 +83,12 @@ private:
     static constexpr size_t kRecordBatchBytes = 64 * 1024;
     RecordLines record_;
     std::string shortcutPiece_;
+    std::string runName_;
+    int items_ = 0;  // item lines of this run's record, so far
+    std::optional<ItemRef> lastRecorded_;
     uint64_t keptBytes_ = 0;  // shortcuts and files kept in this run
     // What the disk may still take before its floor: asked once a run, then counted down.
     std::optional<uint64_t> spareBytes_;
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine

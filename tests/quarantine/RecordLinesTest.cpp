@@ -1,4 +1,4 @@
-#include "drivewatch/RecordLines.h"
+#include "quarantine/RecordLines.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 namespace {
 
 // A record file whose writes fail at the given calls (counted from 1), leaving it as it was.
@@ -74,4 +74,4 @@ TEST(RecordLinesTest, LinesGoABatchAtATimeAndNoneIsLostWhenAWriteFails) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine

@@ -1,4 +1,4 @@
-#include "drivewatch/QuarantineFolder_win.h"
+#include "quarantine/QuarantineFolder_win.h"
 
 #include <windows.h>
 
@@ -11,9 +11,15 @@
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
 #include "drivewatch/QuietDriveErrors_win.h"
+#include "quarantine/RecordFormat.h"
+#include "quarantine/VolumeId_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 namespace {
+
+using drivewatch::DriveItem;
+using drivewatch::QuarantineOutcome;
+using drivewatch::QuietDriveErrors;
 
 constexpr char kRecordHeader[] =
     "\xEF\xBB\xBF"
@@ -24,6 +30,8 @@ constexpr char kRecordHeader[] =
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
     "возвращает его.\r\n"
+    "том: флешка, с которой всё снято (серийный номер и метка); возврат и удаление: что стало с предметом "
+    "под этим номером (предметы нумеруются по порядку строк).\r\n"
     "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
 
 // "\\?\" before a drive path, so that every name on a drive can be reached as it is. Only
@@ -64,15 +72,6 @@ constexpr size_t kFilePiece = 1 << 20;
 HANDLE OpenToRead(const std::wstring& path) {
     return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-}
-
-// A name from a drive, as a field of the record: a control character (which a drive formatted
-// elsewhere may hold) would start a line or a field of its own.
-std::string RecordField(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    }
-    return text;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -208,7 +207,8 @@ void QuarantineFolder::Spend(uint64_t bytes) {
 
 // The run's folder and its two shared files, made at the first keep of the run.
 bool QuarantineFolder::OpenRun() {
-    if (runState_ != RunState::NotOpened) return runState_ == RunState::Open;
+    if (runState_ == RunState::Open) return ReopenFiles();
+    if (runState_ != RunState::NotOpened) return false;
     runState_ = RunState::Failed;
     const std::wstring base = ExtendedPath(folder_);
     CreateDirectoryW(base.c_str(), nullptr);
@@ -238,14 +238,52 @@ bool QuarantineFolder::OpenRun() {
     Spend(sizeof kRecordHeader - 1);
     bundleSize_ = 0;
     payloadFiles_ = 0;
+    items_ = 0;
+    runName_ = Narrow(runFolder_.substr(runFolder_.find_last_of(L'\\') + 1));
     runState_ = RunState::Open;
+    // The stick as it is now, so that a restore can tell it from another in the same letter. A
+    // volume that cannot be asked is not written: its run can be restored only into a folder.
+    if (driveLetter_) {
+        if (const std::optional<Volume> volume = QueryVolume(driveLetter_)) AppendRecord(VolumeLine(driveLetter_, *volume));
+    }
     return true;
+}
+
+// The run's two shared files are closed whenever the run has written what it kept, so that the
+// quarantine's window can append to the record; a later keep of the same run opens them again at
+// their ends as they are now. A run whose folder went meanwhile keeps nothing more.
+bool QuarantineFolder::ReopenFiles() {
+    if (bundle_ && recordFile_) return true;
+    const auto openAtEnd = [](const std::wstring& path, uint64_t& size) -> void* {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER end{};
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        if (!GetFileSizeEx(file, &end) || !SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) {
+            CloseHandle(file);
+            return nullptr;
+        }
+        size = static_cast<uint64_t>(end.QuadPart);
+        return file;
+    };
+    if (!bundle_) bundle_ = openAtEnd(runFolder_ + L"\\shortcuts.bin", bundleSize_);
+    if (!recordFile_) recordFile_ = openAtEnd(runFolder_ + L"\\record.txt", recordFileSize_);
+    if (bundle_ && recordFile_) return true;
+    CloseFiles();
+    runState_ = RunState::Failed;
+    return false;
+}
+
+void QuarantineFolder::CloseFiles() {
+    if (bundle_) CloseHandle(bundle_);
+    if (recordFile_) CloseHandle(recordFile_);
+    bundle_ = recordFile_ = nullptr;
 }
 
 // Whole or not at all: a write that fails part way is cut off again, so that the lines can go
 // with the next write without a broken line before them.
 bool QuarantineFolder::AppendToRecordFile(std::string_view bytes) {
-    if (!recordFile_) return false;
+    if (!recordFile_ && !(runState_ == RunState::Open && ReopenFiles())) return false;
     if (WriteAll(recordFile_, bytes)) {
         recordFileSize_ += bytes.size();
         return true;
@@ -262,6 +300,14 @@ bool QuarantineFolder::AppendRecord(const std::string& line, bool writeNow) {
     const std::string stamped = Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n";
     Spend(stamped.size());
     return writeNow ? record_.AddAndWrite(stamped) : record_.Add(stamped);
+}
+
+// An item's line: the items are numbered in the order of their lines, and the latest is the one a
+// Device log line about this keep names.
+bool QuarantineFolder::AppendItem(const std::string& line, bool writeNow) {
+    if (!AppendRecord(line, writeNow)) return false;
+    lastRecorded_ = quarantine::ItemRef{runName_, ++items_};
+    return true;
 }
 
 // Read and kept a piece at a time, so that memory does not grow with the file. A shortcut is a few
@@ -299,7 +345,7 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
     if (whole && OpenRun()) {
         const std::string where =
             "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " + std::to_string(kept);
-        if (AppendRecord("ярлык\t" + RecordField(path) + "\t" + where)) {
+        if (AppendItem("ярлык\t" + RecordField(path) + "\t" + where)) {
             bundleSize_ += kept;
             keptBytes_ += kept;
             Spend(kept);
@@ -356,9 +402,9 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
     // Recorded before the original goes: nothing leaves the drive that the record does not name.
     // A PC's run (no drive letter) names the start-up entry that started the file.
     const char* const namedHow = driveLetter_ ? "ярлык " : "запускался из ";
-    if (!AppendRecord("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
-                          namedHow + RecordField(namedBy),
-                      true)) {
+    if (!AppendItem("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
+                        namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size),
+                    true)) {
         DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
         --payloadFiles_;
         return QuarantineOutcome::NotStored;
@@ -390,7 +436,7 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
         return false;
     }
     if (runState_ == RunState::Open)
-        AppendRecord("папка\t" + RecordField(path) + "\tудалена: после карантина в ней ничего не осталось");
+        AppendItem("папка\t" + RecordField(path) + "\tудалена: после карантина в ней ничего не осталось");
     return true;
 }
 
@@ -405,7 +451,7 @@ bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::st
         return "\"" + escaped + "\"";
     };
     const std::string place = hive + "\\" + key;
-    return AppendRecord("автозапуск\t" + place + "\t" + RecordField(name) + "\t" + typeName + "\t" + RecordField(data) +
+    return AppendItem("автозапуск\t" + place + "\t" + RecordField(name) + "\t" + typeName + "\t" + RecordField(data) +
                         "\tудалён; вернуть: reg add " + quoted(place) + " /v " + quoted(name) + " /t " + typeName +
                             " /d " + quoted(data) + " /f",
                         true);
@@ -415,17 +461,17 @@ bool QuarantineFolder::EndRun() {
     const bool written = record_.Write();
     if (bundle_) FlushFileBuffers(bundle_);
     if (recordFile_) FlushFileBuffers(recordFile_);
+    // Lines left unwritten keep the record open for the next write to try again.
+    if (written) CloseFiles();
     return written;
 }
 
 void QuarantineFolder::CloseRun() {
     EndRun();
     record_.Clear();
-    if (bundle_) CloseHandle(bundle_);
-    if (recordFile_) CloseHandle(recordFile_);
-    bundle_ = recordFile_ = nullptr;
+    CloseFiles();
     runFolder_.clear();
     runState_ = RunState::NotOpened;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvel::drivewatch {
+namespace zorvel::quarantine {
 
 // The quarantine record's lines on their way to its file, a batch at a time: one write per
 // shortcut would double the calls a large root costs. A line whose write fails is taken back, so
@@ -35,4 +35,4 @@ private:
     std::string queued_;
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::quarantine

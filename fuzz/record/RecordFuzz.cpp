@@ -1,0 +1,77 @@
+// libFuzzer target: any bytes as a run's record.txt, read with the default limits and with small
+// ones, then listed against a folder and checked for a restore as the service does. Built and run
+// by tools/fuzz-record.
+//
+// The first input byte is the run's letter (any other byte: the PC's run); the rest is the record.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "quarantine/PlaceChecks.h"
+#include "quarantine/RecordReader.h"
+#include "quarantine/RestoreDecisions.h"
+#include "quarantine/RunItems.h"
+
+namespace {
+
+using namespace zorvel::quarantine;
+
+void Require(bool holds, const char* property, const std::string& detail = "") {
+    if (holds) return;
+    std::fprintf(stderr, "record reader property broken: %s [%s]\n", property, detail.c_str());
+    std::abort();
+}
+
+// What a path that passed the checks must never hold, looked at name by name.
+void RequireSafe(const std::string& path, char letter) {
+    Require(path.size() >= 4 && path[1] == ':' && path[2] == '\\', "a full drive path", path);
+    if (letter) Require(path[0] == letter || path[0] == letter + ('a' - 'A'), "on the run's drive", path);
+    for (size_t start = 3; start <= path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view name(path.data() + start, end - start);
+        Require(!name.empty() && name != "." && name != "..", "no empty, . or .. name", path);
+        Require(name.find_first_of(":/") == std::string_view::npos, "no stream or /", path);
+        for (const char c : name) Require(static_cast<unsigned char>(c) >= 0x20, "no control character", path);
+        start = end + 1;
+    }
+}
+
+void Check(std::string_view text, const RecordLimits& limits, char letter) {
+    const RunRecord run = ReadRecord(text, false, limits);
+    Require(run.items.size() <= limits.items, "items within the limit");
+    for (size_t i = 0; i < run.items.size(); ++i) {
+        const RecordedItem& item = run.items[i];
+        Require(item.number == static_cast<int>(i) + 1, "numbers in order");
+        if (item.readable && item.kind == ItemKind::File) {
+            Require(item.payload.starts_with("payload-") && item.payload.ends_with(".bin") &&
+                        item.payload.find_first_of("\\/:.") == item.payload.size() - 4,
+                    "a payload name is a plain name of the run's folder", item.payload);
+        }
+        Require(item.restoredTo.size() <= 100, "restores within the limit");
+        if (!RefusedPath(item.where, letter)) RequireSafe(item.where, letter);
+        if (item.readable && item.kind == ItemKind::StartupValue && !RefusedRegistryPlace(item.hive, item.key))
+            Require(item.hive == "HKCU" || item.hive == "HKLM", "a start-up hive", item.hive);
+        std::string words;
+        const auto check = CheckItem(item, run, letter, true, Volume{1, "X"}, words);
+        Require(!words.empty(), "a check says why");
+        if (check == Destination::Check::Ready && item.kind != ItemKind::StartupValue) RequireSafe(item.where, letter);
+    }
+    const RunFiles files = {{"shortcuts.bin", 1000}, {"payload-1.bin", 10}, {"payload-2.bin", 0}};
+    const auto items = ItemsOfRun("2026-12-17 23-21-19 E", run, files);
+    Require(items.size() == run.items.size(), "every item listed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const char letter = data[0] >= 'A' && data[0] <= 'Z' ? static_cast<char>(data[0]) : '\0';
+    Check(text, RecordLimits{}, letter);
+    Check(text, RecordLimits{.bytes = 2048, .lines = 40, .lineBytes = 300, .items = 8}, letter);
+    return 0;
+}

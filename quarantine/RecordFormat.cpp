@@ -1,0 +1,81 @@
+#include "quarantine/RecordFormat.h"
+
+#include <cstdio>
+
+namespace zorvel::quarantine {
+namespace {
+
+bool IsDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string SerialText(uint32_t serial) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X-%04X", static_cast<unsigned>(serial >> 16),
+                  static_cast<unsigned>(serial & 0xFFFF));
+    return text;
+}
+
+std::optional<uint32_t> ParseSerial(std::string_view text) {
+    if (text.size() != 9 || text[4] != '-') return std::nullopt;
+    uint32_t serial = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == 4) continue;
+        const int digit = HexDigit(text[i]);
+        if (digit < 0) return std::nullopt;
+        serial = serial << 4 | static_cast<uint32_t>(digit);
+    }
+    return serial;
+}
+
+std::string RecordField(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return text;
+}
+
+std::string VolumeLine(char letter, const Volume& volume) {
+    return "том\t" + std::string(1, letter) + ":\\\tсерийный номер " + SerialText(volume.serial) + "\tметка " +
+           RecordField(volume.label);
+}
+
+std::string RestoreLine(int number, const std::string& place) {
+    return "возврат\t" + std::to_string(number) + "\t" + RecordField(place);
+}
+
+std::string DeleteLine(int number) { return "удаление\t" + std::to_string(number); }
+
+std::optional<char> RunLetter(std::string_view runName) {
+    // "YYYY-MM-DD HH-MM-SS L"
+    constexpr std::string_view kShape = "dddd-dd-dd dd-dd-dd ";
+    if (runName.size() < kShape.size() + 1) return std::nullopt;
+    for (size_t i = 0; i < kShape.size(); ++i) {
+        const char c = runName[i];
+        if (kShape[i] == 'd' ? (c < '0' || c > '9') : c != kShape[i]) return std::nullopt;
+    }
+    const char letter = runName[kShape.size()];
+    if (!(letter == '_' || (letter >= 'A' && letter <= 'Z'))) return std::nullopt;
+    std::string_view rest = runName.substr(kShape.size() + 1);
+    if (!rest.empty()) {
+        // " (2)" … " (100)"
+        if (!rest.starts_with(" (") || !rest.ends_with(")") || !IsDigits(rest.substr(2, rest.size() - 3)) ||
+            rest.size() > 7)
+            return std::nullopt;
+    }
+    return letter == '_' ? '\0' : letter;
+}
+
+}  // namespace zorvel::quarantine

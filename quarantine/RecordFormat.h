@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvel::quarantine {
+
+// The volume a stick's run was taken from, as the system named it when the run began.
+struct Volume {
+    uint32_t serial = 0;
+    std::string label;
+    bool operator==(const Volume&) const = default;
+};
+
+// "1234-ABCD", the way the system's own tools print a volume's serial number.
+std::string SerialText(uint32_t serial);
+std::optional<uint32_t> ParseSerial(std::string_view text);
+
+// A name, path or value as a field of the record: a control character would start a line or a
+// field of its own.
+std::string RecordField(std::string text);
+
+// The lines that record.txt gained since it could only be read by hand (each is written after the
+// time and a tab, and ends in "\r\n"; see RecordReader.h for the whole format).
+std::string VolumeLine(char letter, const Volume& volume);
+std::string RestoreLine(int number, const std::string& place);
+std::string DeleteLine(int number);
+
+// The run folder's name: "2026-12-17 23-21-19 E", "… _" for the PC's, "… E (2)" for a second run
+// in the same second. Gives the letter ('\0' for the PC's), or nothing for any other name.
+std::optional<char> RunLetter(std::string_view runName);
+
+}  // namespace zorvel::quarantine

@@ -1,0 +1,77 @@
+#include "quarantine/RestoreDecisions.h"
+
+#include "quarantine/PlaceChecks.h"
+
+namespace zorvel::quarantine {
+
+std::string StickName(const Volume& volume) {
+    const std::string serial = "серийный номер " + SerialText(volume.serial);
+    return volume.label.empty() ? "без метки (" + serial + ")" : "«" + volume.label + "» (" + serial + ")";
+}
+
+Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, char runLetter, bool bytesThere,
+                             const std::optional<Volume>& volumeNow, std::string& text) {
+    using Check = Destination::Check;
+    if (item.deleted) {
+        text = "удалён из карантина";
+        return Check::Impossible;
+    }
+    if (!bytesThere) {
+        text = "повреждён: его байтов в карантине нет";
+        return Check::Impossible;
+    }
+    if (item.kind == ItemKind::Folder) {
+        text = "папку вируса незачем возвращать: она сама появится, если вернуть файл из неё";
+        return Check::Impossible;
+    }
+    if (item.kind == ItemKind::StartupValue) {
+        if (auto refused = RefusedRegistryPlace(item.hive, item.key)) {
+            text = "нельзя вернуть: " + *refused;
+            return Check::Impossible;
+        }
+        text = "вернётся в " + item.hive + "\\" + item.key;
+        return Check::Ready;
+    }
+    if (auto refused = RefusedPath(item.where, runLetter)) {
+        text = "на прежнее место нельзя: " + *refused + "; можно вернуть в папку";
+        return Check::OtherVolume;
+    }
+    if (runLetter == '\0') {
+        text = "вернётся в " + item.where;
+        return Check::Ready;
+    }
+    const std::string drive = std::string(1, runLetter) + ":";
+    if (!run.volume || run.volumeLetter != runLetter) {
+        text = "флешку этой проверки программа не запомнила, и её не проверить: можно вернуть только в папку";
+        return Check::OtherVolume;
+    }
+    const std::string plugIn = "вставьте флешку " + StickName(*run.volume) + " как диск " + drive;
+    if (!volumeNow) {
+        text = "диска " + drive + " сейчас нет: " + plugIn + ", или верните в папку";
+        return Check::NoVolume;
+    }
+    if (!(*volumeNow == *run.volume)) {
+        text = "диск " + drive + " сейчас другой (" + StickName(*volumeNow) + "): " + plugIn + ", или верните в папку";
+        return Check::OtherVolume;
+    }
+    text = "вернётся в " + item.where;
+    return Check::Ready;
+}
+
+std::string NameBeside(std::string_view name, int attempt) {
+    if (attempt <= 1) return std::string(name);
+    size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) dot = name.size();
+    const std::string mark = attempt == 2 ? " (из карантина)" : " (из карантина " + std::to_string(attempt - 1) + ")";
+    return std::string(name.substr(0, dot)) + mark + std::string(name.substr(dot));
+}
+
+std::string PlaceInFolder(std::string_view folder, std::string_view original) {
+    const size_t slash = original.rfind('\\');
+    const std::string_view name = slash == std::string_view::npos ? original : original.substr(slash + 1);
+    std::string place(folder);
+    if (!place.ends_with('\\')) place += '\\';
+    return place + std::string(name);
+}
+
+}  // namespace zorvel::quarantine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quarantine/QuarantineService.h"
+#include "quarantine/RecordReader.h"
+
+namespace zorvel::quarantine {
+
+// Whether an item can go back to its original place now. `volumeNow` is the volume at the run's
+// letter now (nothing when there is none); it is read only for a stick's run. The PC's items are
+// Ready when their place passes the checks.
+Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, char runLetter, bool bytesThere,
+                             const std::optional<Volume>& volumeNow, std::string& text);
+
+// "x.vbs" for the first try, then "x (из карантина).vbs", "x (из карантина 2).vbs"…: a name beside
+// a taken one, in the program's words. A name whose only period begins it (".hidden") has no
+// extension.
+std::string NameBeside(std::string_view name, int attempt);
+
+// Where a restore into `folder` puts the item first tried: the folder and the original's last name.
+std::string PlaceInFolder(std::string_view folder, std::string_view original);
+
+// The stick as the user knows it: "«ФЛЕШКА» (серийный номер 1234-ABCD)".
+std::string StickName(const Volume& volume);
+
+}  // namespace zorvel::quarantine

@@ -1,0 +1,348 @@
+#include "quarantine/Win32Quarantine_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "core/LongPath_win.h"
+#include "core/Utf16.h"
+#include "quarantine/PlaceChecks.h"
+#include "quarantine/RestoreDecisions.h"
+#include "quarantine/RestorePlaces_win.h"
+#include "quarantine/RunFolder_win.h"
+#include "quarantine/VolumeId_win.h"
+
+namespace zorvel::quarantine {
+namespace {
+
+const std::string kRestored = "Возвращён из карантина: ";
+const std::string kNotRestored = "Не возвращён из карантина: ";
+const std::string kDeleted = "Удалён из карантина навсегда: ";
+const std::string kNotDeleted = "Не удалён из карантина: ";
+
+// The runs the items name, each loaded once for the call; a name that is no run's is not looked up.
+class Runs {
+public:
+    Runs(const std::wstring& quarantine, const RecordLimits& limits) : quarantine_(quarantine), limits_(limits) {}
+
+    const LoadedRun* Find(const std::string& name) {
+        if (!IsRunName(name)) return nullptr;
+        auto found = runs_.find(name);
+        if (found == runs_.end()) found = runs_.emplace(name, LoadRun(quarantine_, name, limits_)).first;
+        return found->second.exists ? &found->second : nullptr;
+    }
+
+private:
+    const std::wstring& quarantine_;
+    const RecordLimits& limits_;
+    std::map<std::string, LoadedRun> runs_;
+};
+
+const RecordedItem* FindItem(const LoadedRun& run, int number) {
+    if (number < 1 || static_cast<size_t>(number) > run.record.items.size()) return nullptr;
+    return &run.record.items[static_cast<size_t>(number) - 1];
+}
+
+std::string Named(const ItemRef& ref) { return "«" + ref.run + "», № " + std::to_string(ref.number); }
+
+std::string ItemText(const RecordedItem& item) { return item.where.empty() ? "(место не записано)" : item.where; }
+
+bool BytesThere(const LoadedRun& run, const RecordedItem& item) { return MissingBytes(item, run.files).empty(); }
+
+std::string PayloadPath(const LoadedRun& run, const RecordedItem& item) {
+    return Narrow(PlainPath(run.folder + L"\\" + Widen(item.payload)));
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(ExtendedPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Zeros over a shortcut's piece of shortcuts.bin: its neighbours keep their bytes and offsets.
+bool ZeroPiece(HANDLE bundle, uint64_t offset, uint64_t length) {
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(bundle, start, nullptr, FILE_BEGIN)) return false;
+    const std::string zeros(static_cast<size_t>(std::min<uint64_t>(length, 1 << 20)), '\0');
+    while (length > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(length, zeros.size()));
+        DWORD written = 0;
+        if (!WriteFile(bundle, zeros.data(), chunk, &written, nullptr) || written != chunk) return false;
+        length -= chunk;
+    }
+    return true;
+}
+
+// The PC's items go back only to a local disk: a letter that is now a network drive or nothing
+// is not the place they were taken from.
+Destination::Check PcDriveCheck(const RecordedItem& item, Destination::Check check, std::string& text) {
+    if (check != Destination::Check::Ready || item.kind == ItemKind::StartupValue || item.where.size() < 3) return check;
+    const std::wstring root = Widen(item.where.substr(0, 3));
+    switch (GetDriveTypeW(root.c_str())) {
+        case DRIVE_NO_ROOT_DIR:
+        case DRIVE_UNKNOWN:
+            text = "диска " + item.where.substr(0, 2) + " сейчас нет: можно вернуть только в папку";
+            return Destination::Check::NoVolume;
+        case DRIVE_REMOTE:
+            text = "диск " + item.where.substr(0, 2) + " теперь сетевой: можно вернуть только в папку";
+            return Destination::Check::OtherVolume;
+        default:
+            return check;
+    }
+}
+
+bool IsOwnFileName(const std::string& name) {
+    if (name == "record.txt" || name == "shortcuts.bin") return true;
+    return name.starts_with("payload-") && name.ends_with(".bin");
+}
+
+}  // namespace
+
+Win32Quarantine::Win32Quarantine(std::string folder, AllowedFilesHooks hooks, RecordLimits limits)
+    : quarantine_(ExtendedPath(folder)), hooks_(std::move(hooks)), limits_(limits) {}
+
+Listing Win32Quarantine::List() {
+    Listing listing;
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW((quarantine_ + L"\\*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search != INVALID_HANDLE_VALUE) {
+        bool tooMany = false;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+                (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                continue;
+            std::string name = Narrow(found.cFileName);
+            if (!IsRunName(name)) continue;
+            if (names.size() >= kMaxRuns) {
+                tooMany = true;
+                break;
+            }
+            names.push_back(std::move(name));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        if (tooMany) listing.problems.push_back("В карантине больше " + std::to_string(kMaxRuns) +
+                                                " проверок: показаны не все");
+    }
+    // The names begin with the date and time: the newest sort last.
+    std::sort(names.begin(), names.end(), std::greater<>());
+    for (const std::string& name : names) {
+        const LoadedRun run = LoadRun(quarantine_, name, limits_, true);
+        if (!run.exists) {
+            if (!run.files.empty()) listing.problems.push_back("Карантин «" + name + "»: нет record.txt, список не прочитан");
+            continue;
+        }
+        for (const std::string& problem : run.record.problems)
+            listing.problems.push_back("Карантин «" + name + "»: " + problem);
+        if (listing.items.size() + run.record.items.size() > kMaxListedItems) {
+            listing.problems.push_back("В карантине больше " + std::to_string(kMaxListedItems) +
+                                       " предметов: более старые не показаны");
+            break;
+        }
+        std::vector<Item> items = ItemsOfRun(name, run.record, run.files);
+        listing.items.insert(listing.items.end(), std::make_move_iterator(items.begin()),
+                             std::make_move_iterator(items.end()));
+    }
+    return listing;
+}
+
+std::vector<Destination> Win32Quarantine::Check(const std::vector<ItemRef>& items) {
+    std::vector<Destination> destinations;
+    Runs runs(quarantine_, limits_);
+    std::map<char, std::optional<Volume>> volumes;  // asked once a call
+    for (const ItemRef& ref : items) {
+        Destination destination{ref, Destination::Check::Impossible, {}};
+        const LoadedRun* run = runs.Find(ref.run);
+        const RecordedItem* item = run ? FindItem(*run, ref.number) : nullptr;
+        if (!item) {
+            destination.text = "в карантине нет такого предмета";
+        } else {
+            std::optional<Volume> now;
+            if (run->letter) {
+                auto [volume, added] = volumes.try_emplace(run->letter);
+                if (added) volume->second = QueryVolume(run->letter);
+                now = volume->second;
+            }
+            destination.check = CheckItem(*item, run->record, run->letter, BytesThere(*run, *item), now, destination.text);
+            if (!run->letter) destination.check = PcDriveCheck(*item, destination.check, destination.text);
+        }
+        destinations.push_back(std::move(destination));
+    }
+    return destinations;
+}
+
+std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items, const std::string& folder, bool allow) {
+    std::vector<Outcome> outcomes;
+    Runs runs(quarantine_, limits_);
+    std::map<char, std::optional<Volume>> volumes;
+    const std::optional<std::string> badFolder = folder.empty() ? std::nullopt : RefusedFolder(folder);
+    for (const ItemRef& ref : items) {
+        Outcome outcome{ref, false, {}};
+        const LoadedRun* run = runs.Find(ref.run);
+        const RecordedItem* item = run ? FindItem(*run, ref.number) : nullptr;
+        const auto refuse = [&](const std::string& why) {
+            outcome.text = kNotRestored + (item ? ItemText(*item) : Named(ref)) + " (" + why + ")";
+        };
+        if (!item) {
+            refuse("в карантине нет такого предмета");
+        } else if (!folder.empty() && (item->kind == ItemKind::StartupValue || item->kind == ItemKind::Folder)) {
+            refuse(item->kind == ItemKind::StartupValue ? "параметр автозагрузки возвращается только на своё место"
+                                                        : "папку вируса незачем возвращать");
+        } else if (!folder.empty() && badFolder) {
+            refuse("папка не годится: " + *badFolder);
+        } else if (!folder.empty() && !IsFolder(folder)) {
+            refuse("папки " + folder + " нет");
+        } else {
+            std::string why;
+            Destination::Check check = Destination::Check::Ready;
+            if (folder.empty()) {
+                std::optional<Volume> now;
+                if (run->letter) {
+                    auto [volume, added] = volumes.try_emplace(run->letter);
+                    if (added) volume->second = QueryVolume(run->letter);
+                    now = volume->second;
+                }
+                check = CheckItem(*item, run->record, run->letter, BytesThere(*run, *item), now, why);
+                if (!run->letter) check = PcDriveCheck(*item, check, why);
+            } else if (item->deleted || !BytesThere(*run, *item)) {
+                check = Destination::Check::Impossible;
+                why = item->deleted ? "удалён из карантина" : "повреждён: его байтов в карантине нет";
+            }
+            if (check != Destination::Check::Ready) {
+                refuse(why);
+            } else if (item->kind == ItemKind::StartupValue) {
+                bool alreadyThere = false;
+                const std::string error = PutValueBack(*item, alreadyThere);
+                if (!error.empty()) {
+                    refuse(error);
+                } else {
+                    outcome.done = true;
+                    outcome.text = kRestored + item->where + (alreadyThere ? " (такой параметр уже был на месте)" : "");
+                    RecordAppender record(run->folder);
+                    if (!record.Append(RestoreLine(item->number, item->where)))
+                        outcome.text += "; в record.txt это не отмечено";
+                }
+            } else {
+                const bool toOriginal = folder.empty();
+                const std::string target = toOriginal ? item->where : PlaceInFolder(folder, item->where);
+                const bool isFile = item->kind == ItemKind::File;
+                // The name comes from the record: it passes the checks in the chosen folder too.
+                const std::optional<std::string> badName = RefusedPath(target, '\0');
+                const PutBack put = badName ? PutBack{{}, false, "имя не годится: " + *badName} : isFile ? PutFileBack(run->folder + L"\\" + Widen(item->payload), 0, item->length,
+                                                         target, toOriginal)
+                                           : PutFileBack(run->folder + L"\\shortcuts.bin", item->offset, item->length,
+                                                         target, toOriginal);
+                if (!put.error.empty()) {
+                    refuse(put.error);
+                } else {
+                    outcome.done = true;
+                    outcome.text = kRestored + put.place;
+                    if (put.besideTaken) outcome.text += " (имя " + target + " занято, файл положен рядом)";
+                    RecordAppender record(run->folder);
+                    if (!record.Append(RestoreLine(item->number, put.place)))
+                        outcome.text += "; в record.txt это не отмечено";
+                    if (allow && isFile && hooks_.allow && !hooks_.allow(PayloadPath(*run, *item), item->where))
+                        outcome.text += "; запомнить его как ваш не удалось";
+                }
+            }
+        }
+        outcomes.push_back(std::move(outcome));
+    }
+    return outcomes;
+}
+
+// Each item: its line first, then its bytes; a line whose bytes stay is taken back, so that the
+// record never says gone of bytes that are there, nor there of bytes that are gone. A run left
+// with nothing goes, record last, and only when its folder holds nothing but the quarantine's files.
+std::vector<Outcome> Win32Quarantine::Delete(const std::vector<ItemRef>& items) {
+    std::vector<Outcome> outcomes(items.size());
+    std::map<std::string, std::vector<size_t>> byRun;  // the items' places in `items`, by run
+    for (size_t i = 0; i < items.size(); ++i) {
+        outcomes[i].ref = items[i];
+        byRun[items[i].run].push_back(i);
+    }
+    for (const auto& [name, indexes] : byRun) {
+        Runs runs(quarantine_, limits_);
+        const LoadedRun* run = runs.Find(name);
+        RecordAppender record(run ? run->folder : std::wstring());
+        HANDLE bundle = INVALID_HANDLE_VALUE;
+        std::set<int> deletedNow;
+        for (const size_t index : indexes) {
+            Outcome& outcome = outcomes[index];
+            const RecordedItem* item = run ? FindItem(*run, outcome.ref.number) : nullptr;
+            if (!item) {
+                outcome.text = kNotDeleted + Named(outcome.ref) + " (в карантине нет такого предмета)";
+                continue;
+            }
+            const std::string what = ItemText(*item);
+            if (item->deleted || deletedNow.contains(item->number)) {
+                outcome.done = true;
+                outcome.text = kDeleted + what + " (уже был удалён)";
+                deletedNow.insert(item->number);
+                // A payload left by a deletion cut short: it goes now.
+                if (item->kind == ItemKind::File && run->files.contains(item->payload)) {
+                    const std::wstring payload = run->folder + L"\\" + Widen(item->payload);
+                    SetFileAttributesW(payload.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    DeleteFileW(payload.c_str());
+                }
+                continue;
+            }
+            if (!record.Append(DeleteLine(item->number))) {
+                outcome.text = kNotDeleted + what + " (не удалось дописать record.txt)";
+                continue;
+            }
+            bool gone = true;
+            if (item->kind == ItemKind::File && run->files.contains(item->payload)) {
+                const std::wstring payload = run->folder + L"\\" + Widen(item->payload);
+                SetFileAttributesW(payload.c_str(), FILE_ATTRIBUTE_NORMAL);
+                gone = DeleteFileW(payload.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+            } else if (item->kind == ItemKind::Shortcut && item->readable && BytesThere(*run, *item)) {
+                if (bundle == INVALID_HANDLE_VALUE)
+                    bundle = CreateFileW((run->folder + L"\\shortcuts.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                gone = bundle != INVALID_HANDLE_VALUE && ZeroPiece(bundle, item->offset, item->length.value_or(0)) &&
+                       FlushFileBuffers(bundle);
+            }
+            if (!gone) {
+                record.TakeBackLast();
+                outcome.text = kNotDeleted + what + " (файл в карантине не удаляется)";
+                continue;
+            }
+            outcome.done = true;
+            outcome.text = kDeleted + what;
+            deletedNow.insert(item->number);
+        }
+        if (bundle != INVALID_HANDLE_VALUE) CloseHandle(bundle);
+        record.Close();
+        if (!run) continue;
+        // Folders keep no bytes: a run whose other items are all gone goes with its folder.
+        const bool empty = std::all_of(run->record.items.begin(), run->record.items.end(), [&](const RecordedItem& item) {
+            return item.kind == ItemKind::Folder || item.deleted || deletedNow.contains(item.number);
+        });
+        if (!empty) continue;
+        if (!std::all_of(run->files.begin(), run->files.end(), [](const auto& file) { return IsOwnFileName(file.first); }))
+            continue;  // something else lies there: the folder and its record stay
+        bool removed = true;
+        for (const auto& [file, size] : run->files) {
+            if (file == "record.txt") continue;
+            const std::wstring path = run->folder + L"\\" + Widen(file);
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            removed = (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) && removed;
+        }
+        if (removed) {
+            const std::wstring path = run->folder + L"\\record.txt";
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (DeleteFileW(path.c_str())) RemoveDirectoryW(run->folder.c_str());
+        }
+    }
+    return outcomes;
+}
+
+std::vector<AllowedFile> Win32Quarantine::AllowedFiles() { return hooks_.list ? hooks_.list() : std::vector<AllowedFile>{}; }
+
+bool Win32Quarantine::ForgetAllowedFiles() { return hooks_.forget && hooks_.forget(); }
+
+}  // namespace zorvel::quarantine

@@ -1,0 +1,207 @@
+// The record read back as the hostile file it is: a good record, one cut short, junk, and the
+// numbers of the items that restores and deletions name.
+#include "quarantine/RecordReader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quarantine/RunItems.h"
+
+namespace zorvel::quarantine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const std::string kHeader =
+    "\xEF\xBB\xBF"
+    "Карантин Зорвеля: что программа сняла с флешки или с компьютера.\r\n"
+    "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n\r\n";
+
+std::string Line(const std::string& fields) { return "2026-12-17 23:21:19\t" + fields + "\r\n"; }
+
+// A stick's run as the quarantine writes it now, and as it wrote it before volumes and lengths
+// were kept.
+const std::string kGood =
+    kHeader + Line("том\tE:\\\tсерийный номер 1234-ABCD\tметка ФЛЕШКА 16") +
+    Line("ярлык\tE:\\Документы.lnk\tshortcuts.bin\tсмещение 0\tдлина 1200") +
+    Line("ярлык\tE:\\setup.lnk\tshortcuts.bin\tсмещение 1200\tдлина 800") +
+    Line("файл\tE:\\hid\\x.vbs\tpayload-1.bin\tярлык E:\\Документы.lnk\tдлина 5000") +
+    Line("файл\tE:\\hid\\x.vbs\tостался на диске: диск не дал его удалить") +
+    Line("папка\tE:\\hid\tудалена: после карантина в ней ничего не осталось") +
+    Line("автозапуск\tHKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\tvirus\tREG_EXPAND_SZ\t"
+         "wscript \"%TEMP%\\x.vbs\"\tудалён; вернуть: reg add ...") +
+    Line("возврат\t2\tE:\\setup.lnk") + Line("удаление\t1");
+
+TEST(RecordReader, ReadsEveryLineFormAndNumbersTheItemsInOrder) {
+    const RunRecord run = ReadRecord(kGood);
+    EXPECT_THAT(run.problems, IsEmpty());
+    ASSERT_TRUE(run.volume);
+    EXPECT_EQ(run.volume->serial, 0x1234ABCDu);
+    EXPECT_EQ(run.volume->label, "ФЛЕШКА 16");
+    EXPECT_EQ(run.volumeLetter, 'E');
+    ASSERT_EQ(run.items.size(), 5u) << "the note that a file stayed on the drive is no item";
+
+    const RecordedItem& shortcut = run.items[1];
+    EXPECT_EQ(shortcut.number, 2);
+    EXPECT_EQ(shortcut.kind, ItemKind::Shortcut);
+    EXPECT_EQ(shortcut.where, "E:\\setup.lnk");
+    EXPECT_EQ(shortcut.offset, 1200u);
+    EXPECT_EQ(shortcut.length, 800u);
+    EXPECT_THAT(shortcut.restoredTo, ElementsAre("E:\\setup.lnk"));
+    EXPECT_TRUE(run.items[0].deleted);
+    EXPECT_FALSE(shortcut.deleted);
+
+    const RecordedItem& file = run.items[2];
+    EXPECT_EQ(file.kind, ItemKind::File);
+    EXPECT_EQ(file.payload, "payload-1.bin");
+    EXPECT_EQ(file.length, 5000u);
+    EXPECT_EQ(file.when, "2026-12-17 23:21:19");
+    EXPECT_EQ(run.items[3].kind, ItemKind::Folder);
+
+    const RecordedItem& value = run.items[4];
+    EXPECT_EQ(value.kind, ItemKind::StartupValue);
+    EXPECT_EQ(value.hive, "HKCU");
+    EXPECT_EQ(value.key, "Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    EXPECT_EQ(value.valueName, "virus");
+    EXPECT_EQ(value.valueType, 2u);
+    EXPECT_EQ(value.data, "wscript \"%TEMP%\\x.vbs\"");
+    EXPECT_EQ(value.where, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\virus");
+    for (const RecordedItem& item : run.items) EXPECT_TRUE(item.readable) << item.number;
+}
+
+TEST(RecordReader, AnOlderRecordHasNoVolumeAndNoFileLength) {
+    const RunRecord run =
+        ReadRecord(kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\a.lnk") + Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3"));
+    EXPECT_THAT(run.problems, IsEmpty());
+    EXPECT_FALSE(run.volume);
+    ASSERT_EQ(run.items.size(), 2u);
+    EXPECT_FALSE(run.items[0].length);
+    EXPECT_TRUE(run.items[0].readable);
+}
+
+// Whatever the damage, the items that can be read are listed, every item line keeps its number,
+// and the problems say what is wrong.
+TEST(RecordReader, ADamagedRecordListsWhatCanBeRead) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<bool> readable;  // the items' readability, in number order
+        const char* problem;         // part of the first problem; "" for none
+    };
+    const std::string shortcut = Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3");
+    const std::string file = Line("файл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\a.lnk\tдлина 9");
+    const std::vector<Case> cases = {
+        {"cut inside the last line", kHeader + shortcut + file.substr(0, file.size() - 6), {true, false}, "обрывается"},
+        {"cut inside a number", kHeader + shortcut + file.substr(0, file.size() - 3), {true, false}, "обрывается"},
+        {"cut inside the header", kHeader.substr(0, 40), {}, "обрывается"},
+        {"a field too many", kHeader + Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3\tx") + file,
+         {false, true}, "строка 4 записи не читается"},
+        {"a number that is no number", kHeader + Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение -1\tдлина 3") + file,
+         {false, true}, "не читается"},
+        {"a number too large", kHeader + Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 99999999999999999999\tдлина 3") + file,
+         {false, true}, "не читается"},
+        {"a payload name that leaves the folder",
+         kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\\..\\..\\secret\tярлык E:\\a.lnk") + shortcut, {false, true},
+         "не читается"},
+        {"a payload name of another shape", kHeader + Line("файл\tE:\\x.vbs\tpayload-01.bin\tярлык E:\\a.lnk") + shortcut,
+         {false, true}, "не читается"},
+        {"an unknown value type",
+         kHeader + Line("автозапуск\tHKCU\\Run\tv\tREG_BINARY\t00\tудалён; вернуть: x") + shortcut, {false, true},
+         "не читается"},
+        {"an unknown kind of line", kHeader + Line("вирус\tE:\\x") + shortcut, {true}, "не читается"},
+        {"junk without times", std::string(5000, '\x01') + "\n\xFF\xFE\t\t\t\n" + shortcut, {true}, ""},
+        {"lines with bare \\n and no \\r", "2026-12-17 23:21:19\tярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3\n",
+         {true}, ""},
+        {"a restore of an item not there", kHeader + shortcut + Line("возврат\t2\tE:\\a.lnk") + Line("удаление\t0"),
+         {true}, "строка 5 записи не читается"},
+        {"a time of another shape", kHeader + "2026-12-17 23:21\tярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3\r\n" + file,
+         {true}, ""},
+        {"a volume line of another shape", kHeader + Line("том\tE:\tсерийный номер 1234\tметка ") + shortcut, {true},
+         "не читается"},
+    };
+    for (const Case& c : cases) {
+        const RunRecord run = ReadRecord(c.text);
+        std::vector<bool> readable;
+        for (size_t i = 0; i < run.items.size(); ++i) {
+            readable.push_back(run.items[i].readable);
+            EXPECT_EQ(run.items[i].number, static_cast<int>(i) + 1) << c.what;
+        }
+        EXPECT_EQ(readable, c.readable) << c.what;
+        if (*c.problem == '\0') {
+            EXPECT_THAT(run.problems, IsEmpty()) << c.what;
+        } else {
+            ASSERT_FALSE(run.problems.empty()) << c.what;
+            EXPECT_THAT(run.problems[0], HasSubstr(c.problem)) << c.what;
+        }
+    }
+}
+
+TEST(RecordReader, StopsAtItsLimits) {
+    const std::string shortcut = Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3");
+    std::string many = kHeader;
+    for (int i = 0; i < 50; ++i) many += shortcut;
+
+    struct Case {
+        const char* what;
+        std::string text;
+        RecordLimits limits;
+        size_t items;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"items", many, {.items = 10}, 10, "больше 10 предметов"},
+        {"lines", many, {.lines = 13}, 10, "больше 13 строк"},
+        {"bytes: the line cut by the limit is not read", many, {.bytes = kHeader.size() + shortcut.size() * 7 + 10}, 7,
+         "прочитано только её начало"},
+        {"a line too long is damaged, the next is read",
+         kHeader + Line("ярлык\tE:\\" + std::string(300, 'a') + "\tshortcuts.bin\tсмещение 0\tдлина 3") + shortcut,
+         {.lineBytes = 200}, 2, "слишком длинная"},
+    };
+    for (const Case& c : cases) {
+        const RunRecord run = ReadRecord(c.text, false, c.limits);
+        EXPECT_EQ(run.items.size(), c.items) << c.what;
+        ASSERT_FALSE(run.problems.empty()) << c.what;
+        EXPECT_THAT(run.problems.back(), HasSubstr(c.problem)) << c.what;
+    }
+    // A file longer than what was read of it.
+    const RunRecord cut = ReadRecord(many.substr(0, kHeader.size() + shortcut.size() * 3 + 5), true);
+    EXPECT_EQ(cut.items.size(), 3u);
+    ASSERT_EQ(cut.problems.size(), 1u);
+    EXPECT_THAT(cut.problems[0], HasSubstr("только её начало"));
+}
+
+// The state the window shows comes from the record and the bytes the run's folder holds.
+TEST(RunItems, AnItemWithoutAllItsBytesIsDamaged) {
+    const RunRecord run = ReadRecord(kGood);
+    struct Case {
+        const char* what;
+        RunFiles files;
+        std::vector<ItemState> states;  // items 5, 4, 3, 2, 1: newest first
+    };
+    using S = ItemState;
+    const std::vector<Case> cases = {
+        {"all there", {{"shortcuts.bin", 2000}, {"payload-1.bin", 5000}}, {S::Kept, S::Kept, S::Kept, S::Restored, S::Deleted}},
+        {"payload short", {{"shortcuts.bin", 2000}, {"payload-1.bin", 4999}}, {S::Kept, S::Kept, S::Damaged, S::Restored, S::Deleted}},
+        {"payload missing, shortcuts cut", {{"shortcuts.bin", 1999}}, {S::Kept, S::Kept, S::Damaged, S::Damaged, S::Deleted}},
+        {"no shortcuts.bin", {{"payload-1.bin", 5000}}, {S::Kept, S::Kept, S::Kept, S::Damaged, S::Deleted}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Item> items = ItemsOfRun("2026-12-17 23-21-19 E", run, c.files);
+        std::vector<ItemState> states;
+        for (const Item& item : items) states.push_back(item.state);
+        EXPECT_EQ(states, c.states) << c.what;
+        ASSERT_EQ(items.size(), 5u);
+        EXPECT_EQ(items[0].ref, (ItemRef{"2026-12-17 23-21-19 E", 5})) << c.what;
+    }
+    const std::vector<Item> items = ItemsOfRun("r", run, {{"shortcuts.bin", 2000}, {"payload-1.bin", 5000}});
+    EXPECT_EQ(items[2].size, 5000u);
+    EXPECT_EQ(items[3].size, 800u);
+    EXPECT_EQ(items[3].stateText, "возвращён: E:\\setup.lnk");
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine
