@@ -25,7 +25,8 @@ void SourceSearch::AfterRecovery() {
 
     const std::vector<QuarantinedFile> quarantined = host_.QuarantinedFiles();
     if (quarantined.empty()) return;
-    const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_);
+    const auto isUsersFile = [this](const std::string& path) { return host_.IsUsersFile(path); };
+    const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_, isUsersFile);
 
     bool taking = false;
     bool somethingTaken = false;
@@ -39,7 +40,7 @@ void SourceSearch::AfterRecovery() {
             continue;
         }
         // The answer may come long after the question: the tie is checked again just before.
-        const std::vector<Source> now = FindSources({source.entry}, quarantined, files_, taken_);
+        const std::vector<Source> now = FindSources({source.entry}, quarantined, files_, taken_, isUsersFile);
         if (now.size() != 1 || !SameFiles(now.front(), source)) {
             host_.Log(ChangedLine(source.entry));
             continue;
