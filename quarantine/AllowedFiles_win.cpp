@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "quarantine/Sha256_win.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <functional>
+#include <algorithm>
 
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
@@ -25,46 +25,60 @@ std::string Hex(const unsigned char* bytes, size_t count) {
     return hex;
 }
 
-// One hash object from open to finish; `feed` hands it the bytes through `add` and says whether
-// all of them were had.
-std::optional<std::string> Hash(const std::function<bool(const std::function<bool(std::string_view)>& add)>& feed) {
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
-        return std::nullopt;
-    // The hash object's memory is ours to give on systems before Windows 8.
-    DWORD objectBytes = 0;
-    ULONG got = 0;
-    std::optional<std::string> digest;
-    if (BCRYPT_SUCCESS(BCryptGetProperty(algorithm, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectBytes),
-                                         sizeof objectBytes, &got, 0))) {
-        std::string object(objectBytes, '\0');
-        BCRYPT_HASH_HANDLE hash = nullptr;
-        if (BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, reinterpret_cast<PUCHAR>(object.data()), objectBytes,
-                                            nullptr, 0, 0))) {
-            const auto add = [hash](std::string_view bytes) {
-                // Fed in ULONG-sized steps; a piece is far smaller anyway.
-                while (!bytes.empty()) {
-                    const ULONG step = static_cast<ULONG>(std::min<size_t>(bytes.size(), 1u << 30));
-                    if (!BCRYPT_SUCCESS(BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                                                       step, 0)))
-                        return false;
-                    bytes.remove_prefix(step);
-                }
-                return true;
-            };
-            unsigned char out[kDigestBytes];
-            if (feed(add) && BCRYPT_SUCCESS(BCryptFinishHash(hash, out, kDigestBytes, 0))) digest = Hex(out, kDigestBytes);
-            BCryptDestroyHash(hash);
+// One SHA-256 from the system's provider: fed piece by piece, finished once.
+class Sha256Hash {
+public:
+    Sha256Hash() {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm_, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
+            algorithm_ = nullptr;
+            return;
         }
+        // The hash object's memory is ours to give on systems before Windows 8.
+        DWORD objectBytes = 0;
+        ULONG got = 0;
+        if (!BCRYPT_SUCCESS(BCryptGetProperty(algorithm_, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectBytes),
+                                              sizeof objectBytes, &got, 0)))
+            return;
+        object_.resize(objectBytes);
+        if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm_, &hash_, reinterpret_cast<PUCHAR>(object_.data()), objectBytes,
+                                             nullptr, 0, 0)))
+            hash_ = nullptr;
     }
-    BCryptCloseAlgorithmProvider(algorithm, 0);
-    return digest;
-}
+    ~Sha256Hash() {
+        if (hash_) BCryptDestroyHash(hash_);
+        if (algorithm_) BCryptCloseAlgorithmProvider(algorithm_, 0);
+    }
+    Sha256Hash(const Sha256Hash&) = delete;
+    Sha256Hash& operator=(const Sha256Hash&) = delete;
+
+    bool Add(std::string_view bytes) {
+        // In ULONG-sized steps; a piece is far smaller anyway.
+        while (hash_ && !bytes.empty()) {
+            const ULONG step = static_cast<ULONG>(std::min<size_t>(bytes.size(), 1u << 30));
+            if (!BCRYPT_SUCCESS(BCryptHashData(hash_, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())), step, 0)))
+                return false;
+            bytes.remove_prefix(step);
+        }
+        return hash_ != nullptr;
+    }
+    std::optional<std::string> Finish() {
+        unsigned char digest[kDigestBytes];
+        if (!hash_ || !BCRYPT_SUCCESS(BCryptFinishHash(hash_, digest, kDigestBytes, 0))) return std::nullopt;
+        return Hex(digest, kDigestBytes);
+    }
+
+private:
+    BCRYPT_ALG_HANDLE algorithm_ = nullptr;
+    BCRYPT_HASH_HANDLE hash_ = nullptr;
+    std::string object_;
+};
 
 }  // namespace
 
 std::optional<std::string> Sha256OfBytes(std::string_view bytes) {
-    return Hash([bytes](const std::function<bool(std::string_view)>& add) { return add(bytes); });
+    Sha256Hash hash;
+    if (!hash.Add(bytes)) return std::nullopt;
+    return hash.Finish();
 }
 
 std::optional<FileDigest> Sha256OfFile(const std::string& path) {
@@ -72,17 +86,21 @@ std::optional<FileDigest> Sha256OfFile(const std::string& path) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    Sha256Hash hash;
+    std::string piece(kPiece, '\0');
     uint64_t size = 0;
-    std::optional<std::string> sha256 = Hash([&](const std::function<bool(std::string_view)>& add) {
-        std::string piece(kPiece, '\0');
-        for (;;) {
-            size_t got = 0;
-            if (!ReadPiece(file, piece, got) || !add(std::string_view(piece.data(), got))) return false;
-            size += got;
-            if (got < kPiece) return true;
+    bool whole = false;
+    for (;;) {
+        size_t got = 0;
+        if (!ReadPiece(file, piece, got) || !hash.Add(std::string_view(piece.data(), got))) break;
+        size += got;
+        if (got < kPiece) {
+            whole = true;
+            break;
         }
-    });
+    }
     CloseHandle(file);
+    std::optional<std::string> sha256 = whole ? hash.Finish() : std::nullopt;
     if (!sha256) return std::nullopt;
     return FileDigest{size, std::move(*sha256)};
 }
