@@ -92,7 +92,7 @@ std::vector<AllowedFile> ParseAllowedList(std::string_view text) {
     }
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::vector<AllowedFile> files;
-    while (!text.empty() && files.size() < kMaxAllowedFiles) {
+    for (size_t lines = 0; !text.empty() && lines < kMaxAllowedListLines && files.size() < kMaxAllowedFiles; ++lines) {
         const size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
@@ -121,7 +121,10 @@ AllowedFiles::AddResult AllowedFiles::Add(AllowedFile file) {
     std::vector<AllowedFile> files = ParseAllowedList(*text);
     if (std::any_of(files.begin(), files.end(), [&](const AllowedFile& f) { return SameBytes(f, file); }))
         return AddResult::AlreadyListed;
-    if (text->size() > kMaxAllowedListBytes || files.size() >= kMaxAllowedFiles) return AddResult::ListFull;
+    // What lies past a limit was never read: rewriting the list would lose it.
+    const bool pastALimit = text->size() > kMaxAllowedListBytes ||
+                            static_cast<size_t>(std::count(text->begin(), text->end(), '\n')) >= kMaxAllowedListLines;
+    if (pastALimit || files.size() >= kMaxAllowedFiles) return AddResult::ListFull;
     file.name = NameField(std::move(file.name));
     files.push_back(std::move(file));
     return store_.Replace(AllowedListText(files)) ? AddResult::Added : AddResult::Failed;

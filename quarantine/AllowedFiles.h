@@ -18,14 +18,15 @@ std::string AllowedListPathBeside(const std::string& quarantineFolder);
 // allowed.txt is a text file anyone can edit: what is read of it is bounded.
 inline constexpr size_t kMaxAllowedListBytes = 4u << 20;
 inline constexpr size_t kMaxAllowedFiles = 10000;
+inline constexpr size_t kMaxAllowedListLines = 2 * kMaxAllowedFiles;  // comments and junk lines included
 inline constexpr size_t kMaxAllowedLineBytes = 4096;
 inline constexpr size_t kMaxAllowedNameBytes = 3900;  // a line's digest, size and name fit its limit
 
 // The list's text: a header line saying what the file is, then one line per file,
 // "<sha256> <size> <name>", in UTF-8 with CRLF.
 std::string AllowedListText(const std::vector<AllowedFile>& files);
-// The files the text lists, from its first kMaxAllowedListBytes bytes, at most kMaxAllowedFiles of
-// them. A line that is not a file's (the header, a comment, a broken or overlong line, a second line
+// The files the text lists, from its first kMaxAllowedListBytes bytes and kMaxAllowedListLines
+// lines, at most kMaxAllowedFiles of them. A line that is not a file's (the header, a comment, a broken or overlong line, a second line
 // for the same bytes) is skipped.
 std::vector<AllowedFile> ParseAllowedList(std::string_view text);
 
@@ -52,7 +53,7 @@ public:
     enum class AddResult {
         Added,
         AlreadyListed,  // the same digest and size are there already: nothing is written
-        ListFull,       // kMaxAllowedFiles are listed, or the file is past its byte limit
+        ListFull,       // kMaxAllowedFiles are listed, or the file is past its byte or line limit
         Failed,         // the list could not be read or written: it is as it was
     };
     // Adds the file at the end. The name loses its control characters and is shortened to

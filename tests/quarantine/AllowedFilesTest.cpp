@@ -70,6 +70,10 @@ TEST(ParseAllowedList, KeepsToItsLimits) {
     ASSERT_EQ(files.size(), kMaxAllowedFiles);
     EXPECT_EQ(files.back().size, kMaxAllowedFiles - 1);
 
+    // Lines past the line limit are not read, whatever they hold.
+    const std::string junk(kMaxAllowedListLines - 1, '\n');
+    EXPECT_THAT(ParseAllowedList(junk + kA + " 1\n" + kB + " 2\n"), ElementsAre(AllowedFile{kA, 1, ""}));
+
     // A line across the byte limit: read up to it, "<digest> 12" would be a file of size 12.
     for (const size_t before : {size_t{67}, size_t{30}, size_t{1}}) {  // after "12", in the digest, after one byte
         std::string text = kB + " 1\n" + kB + " 2\n";
@@ -216,6 +220,8 @@ TEST(AllowedFiles, AFullListTakesNoMore) {
     EXPECT_EQ(allowed.Add({kA, 5, "y"}), AllowedFiles::AddResult::AlreadyListed);
 
     store.text = kA + " 1\n" + std::string(kMaxAllowedListBytes, '#');  // past its byte limit
+    EXPECT_EQ(allowed.Add({kB, 0, "y"}), AllowedFiles::AddResult::ListFull);
+    store.text = kA + " 1\n" + std::string(kMaxAllowedListLines, '\n') + kA + " 2\n";  // past its line limit
     EXPECT_EQ(allowed.Add({kB, 0, "y"}), AllowedFiles::AddResult::ListFull);
     EXPECT_EQ(store.writes, 0);
 }
