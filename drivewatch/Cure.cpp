@@ -18,6 +18,7 @@ const std::string kDiskSpaceFloor =
     ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на диске: ";
 const std::string kRecordUnfinished =
     ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
+const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
 
 const std::string& LineFor(QuarantineOutcome outcome) {
@@ -81,8 +82,9 @@ void RemoveEmptiedVirusFolders(QuarantineStore& store, std::vector<std::string> 
 
 }  // namespace
 
-Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log)
-    : store_(store), log_(std::move(log)) {}
+Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
+           std::function<bool(const std::string& path)> isUsersFile)
+    : store_(store), log_(std::move(log)), isUsersFile_(std::move(isUsersFile)) {}
 
 void Cure::BeginRun(const std::string& currentDrive) {
     const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
@@ -125,6 +127,12 @@ int Cure::QuarantinePayload() {
         // Gone already: moved under another spelling of its name.
         const std::optional<DriveItem> item = store_.Look(file.path);
         if (!item || (item->attributes & kAttributeFolder) != 0) continue;
+        // The user put these bytes back from the quarantine once and said they are theirs: the
+        // recovery lists, resets and counts the file like any other entry.
+        if (isUsersFile_ && isUsersFile_(file.path)) {
+            log_(kUsersFile + file.path);
+            continue;
+        }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
         log_(LineFor(outcome) + file.path);
         if (outcome != QuarantineOutcome::Moved) continue;

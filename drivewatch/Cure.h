@@ -50,8 +50,10 @@ public:
 // libraries) leave the drive for the quarantine instead of coming back as restored files.
 class Cure {
 public:
-    // `log` appends a Device log line; it is given the text after the time.
-    Cure(QuarantineStore& store, std::function<void(const std::string&)> log);
+    // `log` appends a Device log line; it is given the text after the time. `isUsersFile` tells a
+    // file of the drive that the user said is theirs (byte for byte): it stays where it is.
+    Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
+         std::function<bool(const std::string& path)> isUsersFile = {});
 
     void BeginRun(const std::string& currentDrive);
     // Every entry of the root as the drive came, before anything is changed.
@@ -72,6 +74,7 @@ public:
 private:
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
+    std::function<bool(const std::string& path)> isUsersFile_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one

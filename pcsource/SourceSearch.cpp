@@ -25,7 +25,8 @@ void SourceSearch::AfterRecovery() {
 
     const std::vector<QuarantinedFile> quarantined = host_.QuarantinedFiles();
     if (quarantined.empty()) return;
-    const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_);
+    const auto isUsersFile = [this](const std::string& path) { return host_.IsUsersFile(path); };
+    const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_, isUsersFile);
 
     // The virus on a PC usually starts itself from more than one place (a Run value and a copy in
     // the Startup folder): what one look finds is asked about in one box, and taken or left whole.
@@ -46,7 +47,7 @@ void SourceSearch::AfterRecovery() {
     const auto log = [this](const std::string& line) { host_.Log(line); };
     for (const Source& source : fresh) {
         // The answer may come long after the question: the tie is checked again just before.
-        const std::vector<Source> now = FindSources({source.entry}, quarantined, files_, taken_);
+        const std::vector<Source> now = FindSources({source.entry}, quarantined, files_, taken_, isUsersFile);
         if (now.size() != 1 || !SameFiles(now.front(), source)) {
             host_.Log(ChangedLine(source.entry));
             continue;

@@ -16,6 +16,8 @@ public:
     virtual ~SourceSearchHost() = default;
     virtual std::vector<StartupEntry> StartupEntries() = 0;
     virtual std::vector<QuarantinedFile> QuarantinedFiles() = 0;
+    // Whether the PC's file at `path` is byte for byte one the user said is theirs.
+    virtual bool IsUsersFile(const std::string& path) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
     virtual void Tell(const std::string& text) = 0;
     virtual void Log(const std::string& words) = 0;  // a Device log line, the text after the time

@@ -1,5 +1,7 @@
 #include "pcsource/Sources.h"
 
+#include <algorithm>
+
 #include "drivewatch/DrivePath.h"
 #include "pcsource/StartedFiles.h"
 
@@ -25,7 +27,8 @@ bool Source::EntryIsAFile() const {
 }
 
 std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
-                                PcFiles& files, const std::set<std::string>& alreadyTaken) {
+                                PcFiles& files, const std::set<std::string>& alreadyTaken,
+                                const std::function<bool(const std::string& path)>& isUsersFile) {
     std::vector<Source> sources;
     for (const StartupEntry& entry : entries) {
         std::vector<std::string> started;
@@ -36,16 +39,22 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
 
         Source source{entry, {}};
         std::set<std::string> seen;
+        std::vector<std::string> distinct;
         for (const std::string& path : started) {
             const std::string folded = drivewatch::FoldName(path);
             if (!seen.insert(folded).second) continue;
+            distinct.push_back(path);
             if (alreadyTaken.contains(folded) && !files.FileSize(path)) {
                 source.files.push_back({path, ""});
             } else if (std::optional<std::string> copy = CopyOf(path, quarantined, files)) {
                 source.files.push_back({path, *copy});
             }
         }
-        if (!source.files.empty()) sources.push_back(std::move(source));
+        if (source.files.empty()) continue;
+        // Taking the entry away would stop the user's own file from starting too. Asked only of a
+        // tied entry, since the answer may cost a hash of the file.
+        if (isUsersFile && std::any_of(distinct.begin(), distinct.end(), isUsersFile)) continue;
+        sources.push_back(std::move(source));
     }
     return sources;
 }

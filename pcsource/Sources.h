@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,8 +53,10 @@ struct Source {
 // the quarantine, or, in a Startup folder, are such a copy themselves. Sizes are compared first,
 // bytes only when they agree. Nothing else counts: not a name, not a type, not a place. A path in
 // `alreadyTaken` (folded) went to the quarantine from the PC earlier in this run and still counts.
+// An entry that starts a file the user said is theirs (`isUsersFile`), or is one, is no source.
 std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
-                                PcFiles& files, const std::set<std::string>& alreadyTaken = {});
+                                PcFiles& files, const std::set<std::string>& alreadyTaken = {},
+                                const std::function<bool(const std::string& path)>& isUsersFile = {});
 
 // The same source found again compares equal by this.
 std::string IdentityOf(const Source& source);

@@ -9,6 +9,7 @@ Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, quarantine::Q
                                      Window window)
     : quarantineFolder_(std::move(quarantineFolder)),
       window_(std::move(window)),
+      allowed_(quarantine::AllowedListPathBeside(quarantineFolder_)),
       changes_(quarantine),
       search_(*this, files_, changes_) {}
 

@@ -7,11 +7,13 @@
 #include "pcsource/PcFiles_win.h"
 #include "pcsource/SourceSearch.h"
 #include "pcsource/StartupChanges_win.h"
+#include "quarantine/AllowedFiles_win.h"
 
 namespace zorvel::pcsource {
 
-// The search for the virus's source on this PC, over its real start-up places and the quarantine
-// folder; the user is asked and told, and the Device log written, through the window's callbacks.
+// The search for the virus's source on this PC, over its real start-up places, the quarantine
+// folder and the user's files listed beside it (allowed.txt); the user is asked and told, and the
+// Device log written, through the window's callbacks.
 class Win32SourceSearch final : private SourceSearchHost {
 public:
     struct Window {
@@ -27,12 +29,14 @@ public:
 private:
     std::vector<StartupEntry> StartupEntries() override;
     std::vector<QuarantinedFile> QuarantinedFiles() override;
+    bool IsUsersFile(const std::string& path) override { return allowed_.IsUsersFile(path); }
     bool AskYesNo(const std::string& text) override { return window_.askYesNo(text); }
     void Tell(const std::string& text) override { window_.tell(text); }
     void Log(const std::string& words) override { window_.log(words); }
 
     std::string quarantineFolder_;
     Window window_;
+    quarantine::Win32AllowedFiles allowed_;  // allowed.txt beside the quarantine folder
     Win32PcFiles files_;
     Win32StartupChanges changes_;
     SourceSearch search_;

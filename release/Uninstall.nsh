@@ -1,5 +1,6 @@
 ; The uninstaller: ends a running copy, then removes what the setup put in place, the settings
-; file the program wrote and its quarantine. A file the user put in the folder stays, and the folder with it. Anything
+; file the program wrote, its quarantine and the list of files the user said are theirs
+; (allowed.txt). A file the user put in the folder stays, and the folder with it. Anything
 ; that cannot be removed is reported (silently: exit code 2), and the uninstaller and its entry
 ; stay so that it can be run again.
 
@@ -29,6 +30,9 @@ Section "Uninstall"
   StrCpy $Failures ""
   !insertmacro REMOVE_FILE "$INSTDIR\zorvel.exe"
   !insertmacro REMOVE_FILE "$INSTDIR\window.ini"
+  !insertmacro REMOVE_FILE "$INSTDIR\allowed.txt"
+  ; Left only when a write of the list was cut short.
+  !insertmacro REMOVE_FILE "$INSTDIR\allowed.txt.new"
   ; What the program took off drives and kept: it goes with the program.
   RMDir /r "$INSTDIR\quarantine"
   ${If} ${FileExists} "$INSTDIR\quarantine\*.*"

@@ -10,6 +10,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cwchar>
 #include <future>
 #include <string>
 #include <vector>
@@ -257,6 +258,47 @@ TEST(PcSource, AMachineValueInThe32BitViewIsFoundAndTakenToo) {
     DeleteFileW(Widen(script).c_str());
     RemoveDirectoryW(Widen(folder).c_str());
     EXPECT_THAT(program.DeviceLog(), Contains(EndsWith(":Убрано из автозагрузки: " + kRun32Text + ", параметр «Updater32»")));
+}
+
+// A file the user put back from the quarantine and marked as theirs, listed in allowed.txt beside
+// window.ini: the Run value that starts a copy of it is never asked about, though an earlier run
+// of the quarantine holds the same bytes. Once the list is emptied, it is.
+TEST(PcSource, AnEntryThatStartsAFileTheUserMarkedAsTheirsIsNotAskedAbout) {
+    const std::string tool = "' the user's own tool, once taken off a stick\r\nWScript.Echo 1\r\n";
+    const std::string toolSha256 = "66207482ffc02a324afad270d488771b81c57cc22dfd19e5982ffea888872a64";
+    const std::string folder = KnownFolder(FOLDERID_RoamingAppData) + "\\ZorvelTestMine";
+    const std::string script = folder + "\\tool.vbs";
+    const std::string value = "ZorvelTestMine";
+    CreateDirectoryW(Widen(folder).c_str(), nullptr);
+    WriteFileBytes(Widen(script), tool);
+    SetRunValue(value, "wscript.exe //B \"" + script + "\"");
+    InfectedPc pc;
+    MakeInfectedStick('H');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceMine"));
+    // Earlier today, so that no removal of old runs takes it.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t runName[64];
+    swprintf(runName, 64, L"%04u-%02u-%02u 00-00-01 E", now.wYear, now.wMonth, now.wDay);
+    const std::wstring earlierRun = program.Folder() + L"\\quarantine\\" + runName;
+    CreateDirectoryW((program.Folder() + L"\\quarantine").c_str(), nullptr);
+    CreateDirectoryW(earlierRun.c_str(), nullptr);
+    WriteFileBytes(earlierRun + L"\\payload-1.bin", tool);
+    WriteFileBytes(program.Folder() + L"\\allowed.txt",
+                   "# the user's files\r\n" + toolSha256 + " " + std::to_string(tool.size()) + " E:\\tool.vbs\r\n");
+
+    const Boxes marked = Recover(program, 'H', false);
+    EXPECT_EQ(marked.questions.size(), 2u) << "the virus's value and its Startup copy";
+    for (const std::string& question : marked.questions) EXPECT_THAT(question, Not(HasSubstr(value)));
+
+    WriteFileBytes(program.Folder() + L"\\allowed.txt", "# the user's files\r\n");
+    MakeInfectedStick('H');
+    const Boxes forgotten = Recover(program, 'H', false);
+
+    DeleteRunValue(value);
+    DeleteFileW(Widen(script).c_str());
+    RemoveDirectoryW(Widen(folder).c_str());
+    EXPECT_THAT(forgotten.questions, ElementsAre(HasSubstr(value)));
 }
 
 }  // namespace

@@ -633,6 +633,39 @@ TEST_F(CureTest, AnAutorunThatTakesNothingStaysAndIsListed) {
     }
 }
 
+// A file the user put back from the quarantine and said is theirs stays on the drive, whatever
+// shortcut names it, and is listed, reset and counted like any entry; the rest still goes. Only the
+// files the cure would move are asked about.
+TEST_F(CureTest, TheUsersOwnFileStaysOnTheDrive) {
+    Drive({{"E:\\Docs", kHidden, true},
+           {"E:\\Docs.lnk"},
+           {"E:\\helper.vbs", kHiddenSystem},
+           {"E:\\run.js", kHiddenSystem},
+           {"E:\\Docs\\tool.vbs", kHiddenSystem}});
+    store.shortcuts = {{"E:\\Docs.lnk", CmdLink("/c start helper.vbs & start run.js & start Docs\\tool.vbs & explorer Docs")}};
+    std::vector<std::string> asked;
+    Cure mine(
+        store, [this](const std::string& words) { log.push_back(words); },
+        [&asked](const std::string& path) {
+            asked.push_back(path);
+            return path == "E:\\helper.vbs" || path == "E:\\Docs\\tool.vbs";
+        });
+
+    Button1Click(state, root, host, &mine);
+
+    EXPECT_THAT(asked, ::testing::UnorderedElementsAre("E:\\helper.vbs", "E:\\run.js", "E:\\Docs\\tool.vbs"));
+    EXPECT_THAT(log, ::testing::UnorderedElementsAre(
+                         ":Файл оставлен на диске, вы отметили его как свой: E:\\helper.vbs",
+                         ":Файл оставлен на диске, вы отметили его как свой: E:\\Docs\\tool.vbs",
+                         ":Помещён в карантин: E:\\run.js"));
+    EXPECT_THAT(events, Not(Contains(::testing::HasSubstr("quarantine E:\\helper.vbs"))));
+    EXPECT_THAT(events, Not(Contains(::testing::HasSubstr("quarantine E:\\Docs\\tool.vbs"))));
+    EXPECT_THAT(events, Contains("reset E:\\helper.vbs"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\Docs", "E:\\helper.vbs", Summary("2")));
+    EXPECT_THAT(mine.MovedInLastRun(), ElementsAre("E:\\run.js"));
+    EXPECT_EQ(events.back(), "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1");
+}
+
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
     // A unit mask of 0 makes the current drive "\": its shortcuts (none can be found) name no drive.
     root.drives["\\"] = {{"a.lnk", false, "", kHidden}};

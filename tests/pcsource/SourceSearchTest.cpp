@@ -45,6 +45,8 @@ public:
         return entries;
     }
     std::vector<pcsource::QuarantinedFile> QuarantinedFiles() override { return quarantined; }
+    std::set<std::string> usersFiles;  // the PC's files the user said are theirs
+    bool IsUsersFile(const std::string& path) override { return usersFiles.contains(path); }
     bool AskYesNo(const std::string& text) override {
         questions.push_back(text);
         return answer(text);
@@ -127,6 +129,31 @@ TEST_F(SourceSearch, OnNoNothingChangesAndTheSameSourceIsNotAskedAgainInThisRun)
     host.entries.push_back(other);
     search.AfterRecovery();
     EXPECT_EQ(host.questions.size(), 2u);
+}
+
+TEST_F(SourceSearch, AnEntryThatStartsTheUsersOwnFileIsNeverAskedAbout) {
+    host.entries = {RunValue("HKCU")};
+    host.usersFiles = {kPcScript};
+    search.AfterRecovery();
+
+    EXPECT_THAT(host.questions, IsEmpty());
+    EXPECT_THAT(host.log, IsEmpty());
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_TRUE(files.Has(kPcScript));
+}
+
+// Said to be the user's between the question and the answer: the check just before taking sees it.
+TEST_F(SourceSearch, AFileMadeTheUsersWhileTheQuestionIsOpenStays) {
+    host.entries = {RunValue("HKCU")};
+    host.answer = [this](const std::string&) {
+        host.usersFiles = {kPcScript};
+        return true;
+    };
+    search.AfterRecovery();
+
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_TRUE(files.Has(kPcScript));
 }
 
 TEST_F(SourceSearch, AMachineWideValueWithoutRightsIsReportedAndLeftWithTheAdministratorWords) {

@@ -88,6 +88,53 @@ TEST(Sources, BytesAreComparedOnlyWhenTheSizesAgree) {
     EXPECT_EQ(files.byteComparisons, 1);
 }
 
+struct UsersFileCase {
+    const char* what;
+    StartupEntry entry;
+    std::set<std::string> usersFiles;
+    bool source;
+};
+
+// An entry that starts a file the user said is theirs, or is one, is never a source, even when
+// it also starts a copy of the quarantine's bytes: taking it away would stop the user's file too.
+// Only the entries tied to the quarantine cost a question.
+TEST(Sources, AnEntryOfTheUsersOwnFileIsNoSource) {
+    const std::string script = "C:\\x\\x.vbs";
+    const std::string own = "C:\\x\\own.vbs";
+    const std::string startupFile = kStartup + "\\x.vbs";
+    const std::vector<UsersFileCase> cases = {
+        {"the tied file is the user's", RunValue("wscript " + script), {script}, false},
+        {"another file it starts is the user's", RunValue("cmd /c start " + script + " & start " + own), {own}, false},
+        {"the Startup file is the user's", StartupFile(startupFile), {startupFile}, false},
+        {"the user's file is another entry's", RunValue("wscript " + script), {own}, true},
+        {"no files of the user's", RunValue("wscript " + script), {}, true},
+    };
+    for (const UsersFileCase& c : cases) {
+        FakePcFiles files;
+        files.Put(kCopy, kScript);
+        files.Put(script, kScript);
+        files.Put(own, "' the user's own script\r\n");
+        files.Put(startupFile, kScript);
+        std::vector<std::string> asked;
+        const auto isUsersFile = [&](const std::string& path) {
+            asked.push_back(path);
+            return c.usersFiles.contains(path);
+        };
+        const auto sources = FindSources({c.entry}, {{kCopy, kScript.size()}}, files, {}, isUsersFile);
+        EXPECT_EQ(sources.size(), c.source ? 1u : 0u) << c.what;
+        EXPECT_FALSE(asked.empty()) << c.what;
+    }
+    FakePcFiles files;
+    files.Put(kCopy, kScript);
+    files.Put(own, "' the user's own script\r\n");
+    int asked = 0;
+    FindSources({RunValue("wscript " + own)}, {{kCopy, kScript.size()}}, files, {}, [&](const std::string&) {
+        ++asked;
+        return true;
+    });
+    EXPECT_EQ(asked, 0) << "an entry tied to nothing is not asked about";
+}
+
 TEST(Sources, AFileTakenEarlierInThisRunStillTiesItsOtherEntries) {
     FakePcFiles files;
     const std::vector<QuarantinedFile> quarantined = {{kCopy, kScript.size()}};

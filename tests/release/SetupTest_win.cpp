@@ -144,6 +144,9 @@ TEST_P(UninstallTest, EndsTheRunningCopyAndRemovesWhatWasInstalled) {
     ASSERT_TRUE(CreateDirectoryW(quarantine.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW((quarantine + L"\\2026-12-17 10-00-00 E").c_str(), nullptr));
     WriteFileBytes(quarantine + L"\\2026-12-17 10-00-00 E\\payload-1.bin", "virus");
+    // So does the list of files the user said are theirs, and a write of it that was cut short.
+    WriteFileBytes(InstallFolder() + L"\\allowed.txt", "# list\r\n");
+    WriteFileBytes(InstallFolder() + L"\\allowed.txt.new", "# list\r\n");
 
     ASSERT_EQ(UninstallQuietly(), 0u);
 

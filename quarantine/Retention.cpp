@@ -1,0 +1,101 @@
+#include "quarantine/Retention.h"
+
+namespace zorvel::quarantine {
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// `count` decimal digits at `at`; nullopt unless every one is a digit.
+std::optional<int> Digits(std::string_view text, size_t at, size_t count) {
+    if (at + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// " (N)" as the quarantine names a second run of the same second: N from 2 to 100, no leading zero.
+bool IsSameSecondSuffix(std::string_view suffix) {
+    if (suffix.size() < 4 || !suffix.starts_with(" (") || !suffix.ends_with(')')) return false;
+    const std::string_view number = suffix.substr(2, suffix.size() - 3);
+    if (number.size() > 3 || number[0] == '0') return false;
+    const std::optional<int> n = Digits(number, 0, number.size());
+    return n && *n >= 2 && *n <= 100;
+}
+
+}  // namespace
+
+// Howard Hinnant's days_from_civil: the year is counted from March, so that a leap day falls
+// at the end of it.
+int64_t DayNumber(const LocalDate& date) {
+    const int64_t year = date.month <= 2 ? date.year - 1 : date.year;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+LocalDate DateOfDayNumber(int64_t dayNumber) {
+    const int64_t z = dayNumber + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t dayOfEra = z - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day};
+}
+
+std::optional<LocalDate> RunFolderDate(std::string_view name) {
+    // "2026-12-17 23-21-19 E": every separator in its place, then the suffix if any.
+    constexpr std::string_view kShape = "0000-00-00 00-00-00 X";
+    if (name.size() < kShape.size()) return std::nullopt;
+    for (size_t i : {4u, 7u, 13u, 16u}) {
+        if (name[i] != '-') return std::nullopt;
+    }
+    if (name[10] != ' ' || name[19] != ' ') return std::nullopt;
+    const char letter = name[20];
+    if (!((letter >= 'A' && letter <= 'Z') || letter == '_')) return std::nullopt;
+    const std::string_view suffix = name.substr(kShape.size());
+    if (!suffix.empty() && !IsSameSecondSuffix(suffix)) return std::nullopt;
+
+    const std::optional<int> year = Digits(name, 0, 4), month = Digits(name, 5, 2), day = Digits(name, 8, 2);
+    const std::optional<int> hour = Digits(name, 11, 2), minute = Digits(name, 14, 2), second = Digits(name, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+    if (*year < 1601 || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
+    if (*hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+    return LocalDate{*year, *month, *day};
+}
+
+bool IsExpired(const LocalDate& runDate, const LocalDate& today) {
+    return DayNumber(today) - DayNumber(runDate) > kRetentionDays;
+}
+
+bool IsExpiredRunFolder(std::string_view name, const LocalDate& today) {
+    const std::optional<LocalDate> date = RunFolderDate(name);
+    return date && IsExpired(*date, today);
+}
+
+std::string ExpiredRunsLine(int removed) {
+    if (removed <= 0) return {};
+    return ":Удалено из карантина старых проверок (старше " + std::to_string(kRetentionDays) +
+           " дней): " + std::to_string(removed);
+}
+
+bool OnceADay::Due(uint64_t nowMs) {
+    if (nextMs_ && nowMs < *nextMs_) return false;
+    nextMs_ = nowMs + kDayMs;
+    return true;
+}
+
+}  // namespace zorvel::quarantine

@@ -1,0 +1,108 @@
+#include "quarantine/Sha256_win.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <algorithm>
+
+#include "core/FilePiece_win.h"
+#include "core/LongPath_win.h"
+
+namespace zorvel::quarantine {
+namespace {
+
+constexpr size_t kPiece = 1 << 20;
+constexpr ULONG kDigestBytes = 32;
+
+std::string Hex(const unsigned char* bytes, size_t count) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        hex += kDigits[bytes[i] >> 4];
+        hex += kDigits[bytes[i] & 0x0F];
+    }
+    return hex;
+}
+
+// One SHA-256 from the system's provider: fed piece by piece, finished once.
+class Sha256Hash {
+public:
+    Sha256Hash() {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm_, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
+            algorithm_ = nullptr;
+            return;
+        }
+        // The hash object's memory is ours to give on systems before Windows 8.
+        DWORD objectBytes = 0;
+        ULONG got = 0;
+        if (!BCRYPT_SUCCESS(BCryptGetProperty(algorithm_, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectBytes),
+                                              sizeof objectBytes, &got, 0)))
+            return;
+        object_.resize(objectBytes);
+        if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm_, &hash_, reinterpret_cast<PUCHAR>(object_.data()), objectBytes,
+                                             nullptr, 0, 0)))
+            hash_ = nullptr;
+    }
+    ~Sha256Hash() {
+        if (hash_) BCryptDestroyHash(hash_);
+        if (algorithm_) BCryptCloseAlgorithmProvider(algorithm_, 0);
+    }
+    Sha256Hash(const Sha256Hash&) = delete;
+    Sha256Hash& operator=(const Sha256Hash&) = delete;
+
+    bool Add(std::string_view bytes) {
+        // In ULONG-sized steps; a piece is far smaller anyway.
+        while (hash_ && !bytes.empty()) {
+            const ULONG step = static_cast<ULONG>(std::min<size_t>(bytes.size(), 1u << 30));
+            if (!BCRYPT_SUCCESS(BCryptHashData(hash_, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())), step, 0)))
+                return false;
+            bytes.remove_prefix(step);
+        }
+        return hash_ != nullptr;
+    }
+    std::optional<std::string> Finish() {
+        unsigned char digest[kDigestBytes];
+        if (!hash_ || !BCRYPT_SUCCESS(BCryptFinishHash(hash_, digest, kDigestBytes, 0))) return std::nullopt;
+        return Hex(digest, kDigestBytes);
+    }
+
+private:
+    BCRYPT_ALG_HANDLE algorithm_ = nullptr;
+    BCRYPT_HASH_HANDLE hash_ = nullptr;
+    std::string object_;
+};
+
+}  // namespace
+
+std::optional<std::string> Sha256OfBytes(std::string_view bytes) {
+    Sha256Hash hash;
+    if (!hash.Add(bytes)) return std::nullopt;
+    return hash.Finish();
+}
+
+std::optional<FileDigest> Sha256OfFile(const std::string& path) {
+    const HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    Sha256Hash hash;
+    std::string piece(kPiece, '\0');
+    uint64_t size = 0;
+    bool whole = false;
+    for (;;) {
+        size_t got = 0;
+        if (!ReadPiece(file, piece, got) || !hash.Add(std::string_view(piece.data(), got))) break;
+        size += got;
+        if (got < kPiece) {
+            whole = true;
+            break;
+        }
+    }
+    CloseHandle(file);
+    std::optional<std::string> sha256 = whole ? hash.Finish() : std::nullopt;
+    if (!sha256) return std::nullopt;
+    return FileDigest{size, std::move(*sha256)};
+}
+
+}  // namespace zorvel::quarantine

@@ -1,0 +1,136 @@
+// Which run folders of the quarantine have been kept their days, and when the program looks.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "quarantine/Retention.h"
+
+namespace zorvel::quarantine {
+
+void PrintTo(const LocalDate& d, std::ostream* os) { *os << d.year << "-" << d.month << "-" << d.day; }
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::optional<LocalDate> date;
+};
+
+TEST(RunFolderDate, OnlyTheNamesTheQuarantineGivesItsRuns) {
+    const std::vector<NameCase> cases = {
+        {"2026-12-17 23-21-19 E", LocalDate{2026, 12, 17}},
+        {"2026-12-17 23-21-19 _", LocalDate{2026, 12, 17}},  // a run of the PC
+        {"2026-01-01 00-00-00 A (2)", LocalDate{2026, 1, 1}},
+        {"2026-01-01 00-00-00 _ (100)", LocalDate{2026, 1, 1}},
+        {"2024-02-29 12-00-00 Z", LocalDate{2024, 2, 29}},
+        {"2000-02-29 12-00-00 Z", LocalDate{2000, 2, 29}},
+        {"quarantine", std::nullopt},
+        {"", std::nullopt},
+        {"2026-12-17 23-21-19", std::nullopt},
+        {"2026-12-17 23-21-19 ", std::nullopt},
+        {"2026-12-17 23-21-19 e", std::nullopt},
+        {"2026-12-17 23-21-19 EF", std::nullopt},
+        {"2026-12-17 23-21-19 E ", std::nullopt},
+        {"2026-12-17 23-21-19 E (1)", std::nullopt},
+        {"2026-12-17 23-21-19 E (02)", std::nullopt},
+        {"2026-12-17 23-21-19 E (101)", std::nullopt},
+        {"2026-12-17 23-21-19 E (2", std::nullopt},
+        {"2026-12-17 23-21-19 E (x)", std::nullopt},
+        {"2026-12-17 23-21-19 E copy", std::nullopt},
+        {"2026-12-17_23-21-19 E", std::nullopt},
+        {"2026-12-17 23:21:19 E", std::nullopt},
+        {"2026/12/17 23-21-19 E", std::nullopt},
+        {"+026-12-17 23-21-19 E", std::nullopt},
+        {"2026-1a-17 23-21-19 E", std::nullopt},
+        {"2026-13-01 00-00-00 E", std::nullopt},
+        {"2026-00-10 00-00-00 E", std::nullopt},
+        {"2026-04-31 00-00-00 E", std::nullopt},
+        {"2026-01-00 00-00-00 E", std::nullopt},
+        {"2025-02-29 00-00-00 E", std::nullopt},
+        {"1900-02-29 00-00-00 E", std::nullopt},
+        {"2026-12-17 24-00-00 E", std::nullopt},
+        {"2026-12-17 23-60-00 E", std::nullopt},
+        {"2026-12-17 23-00-60 E", std::nullopt},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(RunFolderDate(c.name), c.date) << '"' << c.name << '"';
+}
+
+struct AgeCase {
+    const char* run;
+    LocalDate today;
+    bool expired;
+};
+
+TEST(IsExpiredRunFolder, MoreThanNinetyCalendarDays) {
+    const std::vector<AgeCase> cases = {
+        {"2026-03-18 10-00-00 E", {2026, 6, 17}, true},     // 91 days
+        {"2026-03-19 23-59-59 E", {2026, 6, 17}, false},    // exactly 90, whatever the hour
+        {"2026-03-20 00-00-00 E (2)", {2026, 6, 17}, false},  // 89
+        {"2026-06-17 10-00-00 _", {2026, 6, 17}, false},    // today
+        {"2026-09-01 10-00-00 E", {2026, 6, 17}, false},    // after today: the clock was set back
+        {"2019-01-01 10-00-00 E", {2026, 6, 17}, true},
+        // Across the end of a year, and February in a leap year and in others.
+        {"2026-10-16 10-00-00 E", {2027, 1, 15}, true},
+        {"2026-10-17 10-00-00 E", {2027, 1, 15}, false},
+        {"2024-02-29 10-00-00 E", {2024, 5, 30}, true},
+        {"2024-03-01 10-00-00 E", {2024, 5, 30}, false},
+        {"2023-02-28 10-00-00 E", {2023, 5, 30}, true},
+        {"2023-03-01 10-00-00 E", {2023, 5, 30}, false},
+        {"2100-02-28 10-00-00 E", {2100, 5, 30}, true},  // 2100 is no leap year
+        {"2100-02-28 10-00-00 E", {2100, 5, 29}, false},
+        {"2024-01-30 10-00-00 E", {2024, 4, 30}, true},   // 91 with a 29th of February between
+        {"2024-01-31 10-00-00 E", {2024, 4, 30}, false},
+        {"2023-01-30 10-00-00 E", {2023, 4, 30}, false},  // 90 without
+        {"2023-01-29 10-00-00 E", {2023, 4, 30}, true},
+        {"old run", {2026, 6, 17}, false},
+        {"2019-01-01 10-00-00 E backup", {2026, 6, 17}, false},
+    };
+    for (const AgeCase& c : cases) EXPECT_EQ(IsExpiredRunFolder(c.run, c.today), c.expired) << c.run;
+}
+
+TEST(DayNumber, CountsEveryDayOfTheCalendar) {
+    EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
+    EXPECT_EQ(DayNumber({2000, 3, 1}), 11017);
+    EXPECT_EQ(DayNumber({1601, 1, 1}), -134774);
+    // Day after day from 1601 to 2401, each date one more than the day before it.
+    LocalDate date{1601, 1, 1};
+    const int64_t first = DayNumber(date);
+    for (int64_t n = first; n < DayNumber({2401, 1, 1}); ++n) {
+        ASSERT_EQ(DateOfDayNumber(n), date) << n;
+        ASSERT_EQ(DayNumber(date), n);
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+        const int inMonth = date.month == 2 && leap ? 29 : kDays[date.month - 1];
+        if (++date.day > inMonth) {
+            date.day = 1;
+            if (++date.month > 12) {
+                date.month = 1;
+                ++date.year;
+            }
+        }
+    }
+}
+
+TEST(ExpiredRunsLine, SaidOnlyWhenRunsWent) {
+    EXPECT_EQ(ExpiredRunsLine(0), "");
+    EXPECT_EQ(ExpiredRunsLine(3), ":Удалено из карантина старых проверок (старше 90 дней): 3");
+}
+
+TEST(OnceADay, AtTheFirstTickThenADayAfterEachTime) {
+    constexpr uint64_t kDay = OnceADay::kDayMs;
+    const std::vector<std::pair<uint64_t, bool>> ticks = {
+        {5000, true},               // the first tick after start-up
+        {6000, false},
+        {5000 + kDay - 1, false},
+        {5000 + kDay, true},
+        {5000 + kDay + 1000, false},
+        {5000 + 3 * kDay + 7, true},  // the PC slept through a day: once, and a day from then
+        {5000 + 4 * kDay, false},
+        {5000 + 4 * kDay + 7, true},
+    };
+    OnceADay chore;
+    for (const auto& [tick, due] : ticks) EXPECT_EQ(chore.Due(tick), due) << tick;
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine

@@ -1,0 +1,121 @@
+// The removal of old runs from a real quarantine folder (on a test drive, so that links can be made
+// from the Linux side): what goes, what stays, and what a failure part way leaves.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/Utf16.h"
+#include "quarantine/Retention_win.h"
+#include "tests/support/DriveFolder_win.h"
+#include "tests/support/UnixCommand_win.h"
+
+namespace zorvel::quarantine {
+namespace {
+
+using namespace zorvel::testing;
+using ::testing::ElementsAre;
+
+// A run's folder name for a day this many days before today.
+std::string RunName(int daysAgo, const char* suffix) {
+    const LocalDate date = DateOfDayNumber(DayNumber(LocalToday()) - daysAgo);
+    char name[64];
+    std::snprintf(name, sizeof name, "%04d-%02d-%02d 10-20-30 %s", date.year, date.month, date.day, suffix);
+    return name;
+}
+
+struct RetentionOnDisk : ::testing::Test {
+    char drive = TestDrive(0);
+    std::string root = std::string(1, drive) + ":";
+    std::string quarantine = root + "\\quarantine";
+
+    void SetUp() override {
+        EmptyDrive(drive);
+        MakeFolder(quarantine);
+    }
+    void TearDown() override { EmptyDrive(drive); }
+
+    // A run as the quarantine leaves it, with a file a later layout might add.
+    std::string Run(const std::string& name) {
+        const std::string run = quarantine + "\\" + name;
+        MakeFolder(run);
+        MakeFile(run + "\\record.txt", 0, "record");
+        MakeFile(run + "\\shortcuts.bin", 0, "links");
+        MakeFile(run + "\\payload-1.bin", 0, "virus");
+        MakeFile(run + "\\payload-2.bin", FILE_ATTRIBUTE_READONLY, "virus");
+        MakeFile(run + "\\index.dat", 0, "later");
+        return run;
+    }
+    std::string Unix(const std::string& path) {
+        std::string unix = UnixFolderOfDrive(drive) + path.substr(2);
+        for (char& c : unix) {
+            if (c == '\\') c = '/';
+        }
+        return unix;
+    }
+};
+
+TEST_F(RetentionOnDisk, RunsPastNinetyDaysGoTheOthersStay) {
+    Run(RunName(91, "E"));
+    Run(RunName(400, "_ (2)"));
+    Run(RunName(90, "E"));
+    Run(RunName(89, "_"));
+    Run(RunName(0, "F"));
+    Run(RunName(-3, "F"));                  // a clock set back
+    Run(RunName(91, "E") + " backup");      // the user's copy of a run
+    MakeFolder(quarantine + "\\2019-01-01 my papers");
+    MakeFile(quarantine + "\\" + RunName(200, "H"), 0, "a file, not a run");
+    EXPECT_EQ(RemoveExpiredRuns(quarantine), 2);
+    EXPECT_THAT(ListNames(quarantine),
+                ElementsAre("2019-01-01 my papers", RunName(200, "H"), RunName(91, "E") + " backup", RunName(90, "E"), RunName(89, "_"),
+                            RunName(0, "F"), RunName(-3, "F")));
+    EXPECT_THAT(ListNames(quarantine + "\\" + RunName(89, "_")),
+                ElementsAre("index.dat", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_EQ(RemoveExpiredRuns(quarantine), 0) << "nothing left to remove";
+}
+
+TEST_F(RetentionOnDisk, ARunHoldingAFolderOrALinkStaysWhole) {
+    const std::string withFolder = Run(RunName(100, "E"));
+    MakeFolder(withFolder + "\\sub");
+    MakeFile(withFolder + "\\sub\\mine.txt", 0, "mine");
+
+    // A link to a folder of the user's, inside a run and in place of one.
+    MakeFolder(root + "\\papers");
+    MakeFile(root + "\\papers\\letter.txt", 0, "mine");
+    const std::string withLink = Run(RunName(100, "F"));
+    RunUnixCommand("ln -s '" + Unix(root + "\\papers") + "' '" + Unix(withLink + "\\papers") + "'");
+    RunUnixCommand("ln -s '" + Unix(root + "\\papers") + "' '" + Unix(quarantine + "\\" + RunName(100, "G")) + "'");
+
+    EXPECT_EQ(RemoveExpiredRuns(quarantine), 0);
+    EXPECT_THAT(ListNames(withFolder),
+                ElementsAre("index.dat", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin", "sub"));
+    EXPECT_TRUE(Exists(withFolder + "\\sub\\mine.txt"));
+    EXPECT_EQ(ListNames(withLink).size(), 6u);
+    EXPECT_THAT(ListNames(root + "\\papers"), ElementsAre("letter.txt"));
+    RunUnixCommand("rm '" + Unix(withLink + "\\papers") + "' '" + Unix(quarantine + "\\" + RunName(100, "G")) + "'");
+}
+
+TEST_F(RetentionOnDisk, ARemovalThatFailsPartWayLeavesTheRestAndDoesNotCount) {
+    const std::string stuck = Run(RunName(100, "E"));
+    Run(RunName(100, "F"));
+    // Held open by a program that lets nobody delete it.
+    const HANDLE held = CreateFileW(LongPath(stuck + "\\payload-1.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const int removed = RemoveExpiredRuns(quarantine);
+    CloseHandle(held);
+
+    EXPECT_EQ(removed, 1);
+    EXPECT_THAT(ListNames(quarantine), ElementsAre(RunName(100, "E")));
+    EXPECT_TRUE(Exists(stuck + "\\payload-1.bin"));
+    EXPECT_EQ(RemoveExpiredRuns(quarantine), 1) << "the rest goes once the file is free";
+}
+
+TEST_F(RetentionOnDisk, NoQuarantineFolderNothingRemoved) {
+    EXPECT_EQ(RemoveExpiredRuns(root + "\\no quarantine here"), 0);
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine
