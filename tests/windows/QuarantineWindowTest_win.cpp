@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/Utf16.h"
 #include "forms/Application.h"
 #include "tests/support/ProgramDriver_win.h"
+#include "tests/support/Screen_win.h"
 #include "tests/support/UserInput_win.h"
 #include "tests/windows/FakeQuarantine.h"
 #include "windows/QuarantineWindow.h"
@@ -500,6 +502,58 @@ TEST_F(QuarantineWindowTest, ResizingGivesTheListTheRoomAndStopsAtTheSmallestSiz
     GetClientRect(frame, &client);
     EXPECT_LE(deleteButton.right, client.right) << "the buttons fit";
     EXPECT_LE(PlaceIn(form()->btnForget->Handle(), frame).right, client.right);
+}
+
+// Dark text ink in a rectangle of the shot: the control drew its words.
+int InkIn(const testing::Pixels& shot, const RECT& area) {
+    int ink = 0;
+    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, shot.Height()); ++y)
+        for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, shot.Width()); ++x) {
+            const testing::Rgb pixel = shot.At(x, y);
+            ink += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 3 * 100;
+        }
+    return ink;
+}
+
+// On the screen every control shows its words, the list its rows on the window colour, and the
+// label its line above the list.
+TEST_F(QuarantineWindowTest, OnTheScreenEveryControlShowsItsWords) {
+    service.listing.items = {MakeItem(3, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
+                             MakeItem(2, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
+                             MakeItem(1, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0)};
+    service.listing.problems = {"2026-12-16 08-00-00 F: record.txt не читается"};
+    service.allowed = {{std::string(64, 'a'), 1536, "E:\\setup.exe"}};
+    OpenWithSelected({1});
+    const HWND frame = form()->Handle();
+    UpdateWindow(frame);
+    testing::Pixels shot;
+    const auto drawn = [&] {
+        shot = testing::CaptureClient(frame);
+        return InkIn(shot, PlaceIn(form()->btnForget->Handle(), frame)) > 0 && InkIn(shot, PlaceIn(list(), frame)) > 0;
+    };
+    WaitFor(drawn, 3s);
+    const std::pair<const char*, HWND> controls[] = {
+        {"the list", list()},
+        {"Вернуть", form()->btnRestore->Handle()},
+        {"Вернуть в папку…", form()->btnRestoreTo->Handle()},
+        {"Удалить навсегда", form()->btnDelete->Handle()},
+        {"the check box", form()->cbAllow->Handle()},
+        {"the user's files", form()->lvAllowed->Handle()},
+        {"Забыть мои файлы", form()->btnForget->Handle()},
+    };
+    for (const auto& [name, control] : controls)
+        EXPECT_GT(InkIn(shot, PlaceIn(control, frame)), 20) << name << " shows no words; " << testing::SaveForLooking(shot, "quarantine-window");
+    const RECT label{8, 8, 400, 8 + 13};
+    EXPECT_GT(InkIn(shot, label), 50) << "the line above the list; " << testing::SaveForLooking(shot, "quarantine-window");
+
+    // Below its last row the list is the window colour.
+    RECT last{};
+    last.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(list(), LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&last)));
+    RECT listPlace = PlaceIn(list(), frame);
+    const int y = listPlace.top + last.bottom + 20;
+    EXPECT_EQ(shot.At(listPlace.left + 40, y), testing::SystemColour(COLOR_WINDOW))
+        << testing::SaveForLooking(shot, "quarantine-window");
 }
 
 }  // namespace
