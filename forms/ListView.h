@@ -51,6 +51,7 @@ public:
 
 private:
     void FillText(void* dispInfo);
+    void ClearSelection();
 };
 
 }  // namespace zorvel::forms

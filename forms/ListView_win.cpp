@@ -53,8 +53,15 @@ TListView::TListView(TForm& parent, const Settings& settings)
     }
 }
 
+// The list's own "every row" form of the call walks all the rows, a hundred thousand of them in a
+// large quarantine, with notices for each: only the rows selected or focused are changed.
+void TListView::ClearSelection() {
+    for (int row : Selected()) SetState(handle_, row, 0, LVIS_SELECTED);
+}
+
 void TListView::SetItemCount(int count) {
-    SetState(handle_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ClearSelection();
+    if (const auto focused = FocusedItem()) SetState(handle_, *focused, 0, LVIS_FOCUSED);
     SendMessageW(handle_, LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(count, 0)), LVSICF_NOSCROLL);
     // The rows' texts may all have changed, not only the count.
     ::InvalidateRect(handle_, nullptr, TRUE);
@@ -75,7 +82,7 @@ std::vector<int> TListView::Selected() const {
 }
 
 void TListView::SetSelected(const std::vector<int>& rows) {
-    SetState(handle_, -1, 0, LVIS_SELECTED);
+    ClearSelection();
     const int count = ItemCount();
     bool first = true;
     for (int row : rows) {
@@ -89,7 +96,7 @@ void TListView::SetSelected(const std::vector<int>& rows) {
 
 void TListView::SelectOnly(int row) {
     if (row < 0 || row >= ItemCount()) return;
-    SetState(handle_, -1, 0, LVIS_SELECTED);
+    ClearSelection();
     SetState(handle_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     SendMessageW(handle_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }

@@ -148,6 +148,8 @@ void QuarantineWindow::Open(std::optional<ItemRef> select) {
         Reload(keep);
     });
     form_->Show();
+    // Minimised, it stays so when shown: it comes back to its size first.
+    if (IsIconic(form_->Handle())) ShowWindow(form_->Handle(), SW_RESTORE);
     SetForegroundWindow(form_->Handle());
     if (select) {
         const auto& items = listing_.items;

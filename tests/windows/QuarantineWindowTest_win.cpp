@@ -343,6 +343,16 @@ TEST_F(QuarantineWindowTest, OpensWithTheFocusOnTheListTabGoesRoundAndEscHidesIt
     EXPECT_EQ(GetFocus(), list()) << "at opening again";
 }
 
+TEST_F(QuarantineWindowTest, OpeningAMinimisedWindowBringsItBackToItsSize) {
+    Open();
+    ShowWindow(form()->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(form()->Handle()));
+    Open(RefAt(2));
+    EXPECT_FALSE(IsIconic(form()->Handle()));
+    EXPECT_EQ(SelectedRows(list()), std::vector<int>{2});
+    EXPECT_GT(form()->ClientHeight(), 300);
+}
+
 int QuarantineWindowsOfThisThread() {
     int count = 0;
     EnumThreadWindows(
