@@ -82,9 +82,10 @@ private:
     Settings settings_;
     std::unique_ptr<SystemQuarantineAsker> systemAsker_;
     QuarantineAsker* asker_;
-    std::unique_ptr<TQuarantineForm> form_;
+    // What the lists show, as read last; the form goes before them.
     quarantine::Listing listing_;
     std::vector<quarantine::AllowedFile> allowed_;
+    std::unique_ptr<TQuarantineForm> form_;
 };
 
 }  // namespace zorvel::windows

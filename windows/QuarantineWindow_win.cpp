@@ -53,19 +53,19 @@ TQuarantineForm::TQuarantineForm() : TForm(Definition()) {
     Label1 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = kMargin, .top = kMargin, .caption = ProblemsLine({}),
                                                              .color = clBtnFace, .showAccelChar = false});
     lvItems = std::make_unique<TListView>(*this, TListView::Settings{.bounds = {}, .columns = kColumns});
-    btnRestore = std::make_unique<TButton>(*this, TButton::Settings{.caption = "Вернуть", .isDefault = true});
-    btnRestoreTo = std::make_unique<TButton>(*this, TButton::Settings{.caption = "Вернуть в папку…"});
-    btnDelete = std::make_unique<TButton>(*this, TButton::Settings{.caption = "Удалить навсегда"});
+    btnRestore = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Вернуть", .isDefault = true});
+    btnRestoreTo = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Вернуть в папку…"});
+    btnDelete = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Удалить навсегда"});
     cbAllow = std::make_unique<TCheckBox>(
-        *this, TCheckBox::Settings{.color = clBtnFace, .font = Font(),
+        *this, TCheckBox::Settings{.bounds = {}, .color = clBtnFace, .font = Font(),
                                    .caption = "Запомнить файл как мой: больше не забирать"});
     cbAllow->SetChecked(true);
     Label2 = std::make_unique<TLabel>(
         *this, TLabel::Settings{.caption = "Мои файлы (Зорвель их больше не забирает):", .color = clBtnFace,
                                 .showAccelChar = false});
     lvAllowed = std::make_unique<TListView>(
-        *this, TListView::Settings{.columns = {{"Файл", 300}, {"Размер", kAllowedSizeWidth, true}}});
-    btnForget = std::make_unique<TButton>(*this, TButton::Settings{.caption = "Забыть мои файлы"});
+        *this, TListView::Settings{.bounds = {}, .columns = {{"Файл", 300}, {"Размер", kAllowedSizeWidth, true}}});
+    btnForget = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Забыть мои файлы"});
     OnResize = [this](TObject& sender) { FormResize(sender); };
     FormResize(*this);
 }

@@ -14,6 +14,23 @@ using quarantine::Destination;
 using quarantine::ItemKind;
 using quarantine::Outcome;
 
+// Made field by field: GCC 12 warns of an uninitialised string in a braced temporary of these.
+Destination MakeDestination(const std::string& run, int number, Destination::Check check, const std::string& text) {
+    Destination destination;
+    destination.ref = {run, number};
+    destination.check = check;
+    destination.text = text;
+    return destination;
+}
+
+Outcome MakeOutcome(int number, bool done, const std::string& text) {
+    Outcome outcome;
+    outcome.ref = {"r", number};
+    outcome.done = done;
+    outcome.text = text;
+    return outcome;
+}
+
 TEST(QuarantineWindowText, SizesRoundToTheUnitAPersonReads) {
     struct Case {
         uint64_t bytes;
@@ -44,10 +61,10 @@ TEST(QuarantineWindowText, ValuesAndFoldersHaveNoSizeButAnEmptyFileHas) {
 
 TEST(QuarantineWindowText, EachStickToPlugInIsNamedOnceAndWhatCannotBeRestoredApart) {
     std::vector<Destination> notReady;
-    notReady.push_back({{"r", 1}, Destination::Check::NoVolume, "Вставьте флешку «ФОТО» (E:)"});
-    notReady.push_back({{"r", 2}, Destination::Check::NoVolume, "Вставьте флешку «ФОТО» (E:)"});
-    notReady.push_back({{"s", 1}, Destination::Check::OtherVolume, "На месте E: сейчас другая флешка"});
-    notReady.push_back({{"s", 2}, Destination::Check::Impossible, "Удалён навсегда"});
+    notReady.push_back(MakeDestination("r", 1, Destination::Check::NoVolume, "Вставьте флешку «ФОТО» (E:)"));
+    notReady.push_back(MakeDestination("r", 2, Destination::Check::NoVolume, "Вставьте флешку «ФОТО» (E:)"));
+    notReady.push_back(MakeDestination("s", 1, Destination::Check::OtherVolume, "На месте E: сейчас другая флешка"));
+    notReady.push_back(MakeDestination("s", 2, Destination::Check::Impossible, "Удалён навсегда"));
     const std::string text = NotInPlaceQuestion(notReady);
     const auto first = text.find("Вставьте флешку «ФОТО» (E:)");
     ASSERT_NE(first, std::string::npos) << text;
@@ -60,14 +77,14 @@ TEST(QuarantineWindowText, EachStickToPlugInIsNamedOnceAndWhatCannotBeRestoredAp
 
 TEST(QuarantineWindowText, TheSummaryCountsWhatWasDoneAndShowsTheFirstTenOutcomes) {
     EXPECT_EQ(SummaryText(Action::Restore, {}), "Возвращено: 0 из 0.");
-    const std::vector<Outcome> two = {{{"r", 1}, true, "Возвращён: E:\\a.txt (имя занято, записан как a (2).txt)"},
-                                      {{"r", 2}, false, "Нужны права администратора: HKLM\\…\\Run\\x"}};
+    const std::vector<Outcome> two = {MakeOutcome(1, true, "Возвращён: E:\\a.txt (имя занято, записан как a (2).txt)"),
+                                      MakeOutcome(2, false, "Нужны права администратора: HKLM\\…\\Run\\x")};
     EXPECT_EQ(SummaryText(Action::Restore, two),
               "Возвращено: 1 из 2.\n\nВозвращён: E:\\a.txt (имя занято, записан как a (2).txt)\n"
               "Нужны права администратора: HKLM\\…\\Run\\x");
 
     std::vector<Outcome> many;
-    for (int i = 1; i <= 12; ++i) many.push_back({{"r", i}, true, "удалён " + std::to_string(i)});
+    for (int i = 1; i <= 12; ++i) many.push_back(MakeOutcome(i, true, "удалён " + std::to_string(i)));
     const std::string text = SummaryText(Action::Delete, many);
     EXPECT_EQ(text.rfind("Удалено навсегда: 12 из 12.", 0), 0u) << text;
     EXPECT_NE(text.find("удалён 10\n"), std::string::npos) << text;
