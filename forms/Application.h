@@ -39,6 +39,8 @@ public:
 
     // Shows the main form, runs the message loop until told to terminate, then shuts down.
     void Run();
+    // Handles the messages waiting in the queue as the loop of Run does, then returns.
+    void ProcessMessages();
     void Terminate();
     // The program's end from anywhere: the shutdown, then the process ends with exitCode.
     [[noreturn]] void Halt(unsigned exitCode = 0);
@@ -67,7 +69,7 @@ public:
 
 private:
     void AddForm(std::unique_ptr<TForm> form);
-    TForm* FormOf(HWND window) const;  // the form whose window it is or lies in, or null
+    void HandleMessage(MSG& message);
     void Shutdown();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

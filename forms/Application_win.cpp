@@ -55,20 +55,26 @@ void TApplication::Run() {
         mainForm_->SetVisible(true);
     }
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // The forms' own keys go no further: no character is made of them either.
-        if (TForm* form = FormOf(message.hwnd); form && form->DialogKey(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) HandleMessage(message);
     Shutdown();
 }
 
-TForm* TApplication::FormOf(HWND window) const {
-    const HWND root = GetAncestor(window, GA_ROOT);
-    for (const auto& form : forms_)
-        if (root && form->Handle() == root) return form.get();
-    return nullptr;
+void TApplication::ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // left for the loop that ends on it
+            return;
+        }
+        HandleMessage(message);
+    }
+}
+
+void TApplication::HandleMessage(MSG& message) {
+    // The forms' own keys go no further: no character is made of them either.
+    if (TForm* form = TForm::FormOf(message.hwnd); form && form->DialogKey(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

@@ -1,5 +1,6 @@
 #include "forms/CheckBox.h"
 
+#include "core/Utf16.h"
 #include "forms/Paint.h"
 
 namespace zorvel::forms {
@@ -8,6 +9,7 @@ TCheckBox::TCheckBox(TForm& parent, const Settings& settings)
     : TWinControl(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, settings.bounds),
       color_(settings.color) {
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(settings.font)), FALSE);
+    if (!settings.caption.empty()) SetWindowTextW(handle_, Widen(settings.caption).c_str());
 }
 
 bool TCheckBox::Checked() const { return SendMessageW(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED; }

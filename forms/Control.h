@@ -57,6 +57,15 @@ public:
     void RevealFocus();
     // The background of a child that asks its parent for one (WM_CTLCOLOR*); null for the default.
     virtual HBRUSH ControlColor(HDC) { return nullptr; }
+    // What the control tells its parent (WM_COMMAND's code, WM_NOTIFY's record); true when handled,
+    // with the answer.
+    virtual bool Command(WORD) { return false; }
+    virtual bool Notify(const NMHDR&, LRESULT&) { return false; }
+    // A push button takes Enter while it has the focus, as in a dialog box.
+    virtual bool TakesEnter() const { return false; }
+    virtual void EnterPressed() {}
+    // A new place in the form's client area (a sizeable form lays its controls out again).
+    void SetBounds(const TBounds& bounds);
 
 protected:
     TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle, const TBounds& bounds);

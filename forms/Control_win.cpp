@@ -91,6 +91,10 @@ void TWinControl::RevealFocus() {
     SendMessageW(handle_, WM_SETFOCUS, 0, 0);
 }
 
+void TWinControl::SetBounds(const TBounds& bounds) {
+    MoveWindow(handle_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+}
+
 bool TWinControl::TakesFocus() const {
     return IsWindowVisible(handle_) && IsWindowEnabled(handle_) &&
            (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_TABSTOP) != 0;

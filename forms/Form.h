@@ -14,10 +14,13 @@
 
 namespace zorvel::forms {
 
+class TButton;
 class TGraphicControl;
 class TWinControl;
 
-enum class TBorderStyle { bsNone, bsToolWindow };
+// bsSizeable: an ordinary window, with a title bar, a frame to resize it by, the minimise,
+// maximise and close boxes and a taskbar button of its own.
+enum class TBorderStyle { bsNone, bsToolWindow, bsSizeable };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 
 // A window's own settings, as its definition gives them.
@@ -32,6 +35,10 @@ struct TFormDefinition {
     TFont font;
     bool rightToLeft = false;              // BiDiMode bdRightToLeftNoAlign
     const wchar_t* iconName = nullptr;     // a resource icon, or none
+    // A sizeable window's smallest client area; 0: no limit.
+    int minClientWidth = 0;
+    int minClientHeight = 0;
+    bool closeOnEscape = false;  // Esc closes the window (as its close box does)
 };
 
 // A top-level window of the program, owned by the application window. Its non-windowed
@@ -60,6 +67,10 @@ public:
     std::function<void(TObject& sender)> OnActivate;
     std::function<void(TObject& sender, bool& canClose)> OnCloseQuery;
     std::function<void(TObject& sender)> OnDestroy;
+    // The client area changed size (not while minimised): the controls are laid out again.
+    std::function<void(TObject& sender)> OnResize;
+    int ClientWidth() const;
+    int ClientHeight() const;
 
     // The life steps the application runs: after construction, and at shutdown (hide, OnDestroy,
     // then the window goes; no message reaches the object after this).
@@ -69,11 +80,16 @@ public:
     // For the controls.
     void AddControl(TGraphicControl* control) { graphicControls_.push_back(control); }
     void AddControl(TWinControl* control) { winControls_.push_back(control); }
+    // The button Enter clicks while the focus is on a control that is no push button itself.
+    void SetDefaultButton(TButton* button) { defaultButton_ = button; }
     void InvalidateRect(const RECT& rect);
 
     // A key pressed in the form, seen by the message loop before the control with the focus gets
-    // it; true when the form used it up (Tab and Shift+Tab move the focus on).
+    // it; true when the form used it up (Tab and Shift+Tab move the focus on; Enter clicks the
+    // focused push button or the default one; Esc closes a window that asks for it).
     bool DialogKey(const MSG& message);
+    // The form whose window it is or lies in, or null.
+    static TForm* FormOf(HWND window);
     // The focused control shows its dotted frame only once the keyboard has moved the focus or a
     // selection in the form (Tab, the arrows, Page Up/Down, Home, End); a mouse click does not.
     bool FocusCuesShown() const { return focusCuesShown_; }
@@ -88,6 +104,8 @@ protected:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    TWinControl* WinControlOf(HWND window) const;
+    bool EnterKey();
     void Paint();
     void PlaceOnFirstShowing();
     TGraphicControl* ControlAt(int x, int y) const;
@@ -113,6 +131,9 @@ private:
     TGraphicControl* mouseControl_ = nullptr;  // the control holding the mouse between press and release
     std::optional<size_t> savedFocus_;  // the control that had the focus when the form was left
     bool focusCuesShown_ = false;
+    TButton* defaultButton_ = nullptr;
+    bool closeOnEscape_ = false;
+    SIZE minTrackSize_{0, 0};  // the whole window's, from the smallest client area
 };
 
 }  // namespace zorvel::forms

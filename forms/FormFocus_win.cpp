@@ -1,6 +1,8 @@
 // The form's keyboard focus: which windowed control has it, Tab and Shift+Tab, and keeping it
 // while the form is inactive or hidden.
 
+#include "forms/Application.h"
+#include "forms/Button.h"
 #include "forms/Control.h"
 #include "forms/Form.h"
 
@@ -47,9 +49,28 @@ void TForm::ShowFocusCues() {
     for (TWinControl* control : winControls_) control->RevealFocus();
 }
 
+// As in a dialog box: a focused push button takes Enter itself, and from anywhere else Enter
+// clicks the default button. A form with neither leaves Enter to its controls.
+bool TForm::EnterKey() {
+    const auto focused = ControlWithFocus();
+    if (focused && winControls_[*focused]->TakesEnter()) {
+        Application.Guarded([&] { winControls_[*focused]->EnterPressed(); });
+        return true;
+    }
+    if (!defaultButton_ || !defaultButton_->TakesFocus()) return false;
+    Application.Guarded([&] { defaultButton_->Click(); });
+    return true;
+}
+
 bool TForm::DialogKey(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     switch (message.wParam) {
+    case VK_RETURN:
+        return EnterKey();
+    case VK_ESCAPE:
+        if (!closeOnEscape_) return false;
+        Application.Guarded([&] { Close(); });
+        return true;
     case VK_TAB:
         // Ctrl+Tab is left to the control.
         if (GetKeyState(VK_CONTROL) < 0) return false;

@@ -35,24 +35,52 @@ void RegisterFormClass(const TFormDefinition& definition, WNDPROC procedure) {
     RegisterClassExW(&windowClass);
 }
 
+// Every form alive, whoever owns it: the message loop finds the form a key is for among them.
+std::vector<TForm*>& LiveForms() {
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
 }  // namespace
+
+TForm* TForm::FormOf(HWND window) {
+    const HWND root = GetAncestor(window, GA_ROOT);
+    for (TForm* form : LiveForms())
+        if (root && form->handle_ == root) return form;
+    return nullptr;
+}
 
 TForm::TForm(const TFormDefinition& definition)
     : font_(definition.font),
       color_(definition.color),
       rightToLeft_(definition.rightToLeft),
-      formStyle_(definition.formStyle) {
+      formStyle_(definition.formStyle),
+      closeOnEscape_(definition.closeOnEscape) {
     RegisterFormClass(definition, WindowProc);
     DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    if (definition.borderStyle == TBorderStyle::bsNone) {
+    switch (definition.borderStyle) {
+    case TBorderStyle::bsNone:
         style |= WS_POPUP;
-    } else {
+        break;
+    case TBorderStyle::bsToolWindow:
         style |= WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_TOOLWINDOW;
+        break;
+    case TBorderStyle::bsSizeable:
+        style |= WS_OVERLAPPEDWINDOW;
+        // Owned by the hidden application window, it would have no taskbar button to come back by.
+        exStyle |= WS_EX_APPWINDOW;
+        break;
     }
     if (formStyle_ == TFormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
     if (RightToLeftReading()) exStyle |= WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+    if (definition.minClientWidth > 0 || definition.minClientHeight > 0) {
+        RECT smallest{0, 0, definition.minClientWidth, definition.minClientHeight};
+        AdjustWindowRectEx(&smallest, style, FALSE, exStyle);
+        minTrackSize_ = {smallest.right - smallest.left, smallest.bottom - smallest.top};
+    }
+    LiveForms().push_back(this);
     RECT frame{0, 0, definition.clientWidth, definition.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     // Owned by the application window: no taskbar button of its own, and above its owner.
@@ -62,6 +90,7 @@ TForm::TForm(const TFormDefinition& definition)
 }
 
 TForm::~TForm() {
+    std::erase(LiveForms(), this);
     if (handle_) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
@@ -85,6 +114,18 @@ void TForm::DestroyHandle() {
     HWND window = handle_;
     handle_ = nullptr;
     DestroyWindow(window);
+}
+
+int TForm::ClientWidth() const {
+    RECT client{};
+    if (handle_) GetClientRect(handle_, &client);
+    return client.right;
+}
+
+int TForm::ClientHeight() const {
+    RECT client{};
+    if (handle_) GetClientRect(handle_, &client);
+    return client.bottom;
 }
 
 bool TForm::Visible() const { return handle_ && IsWindowVisible(handle_); }
@@ -157,6 +198,12 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
+TWinControl* TForm::WinControlOf(HWND window) const {
+    for (TWinControl* control : winControls_)
+        if (window && control->Handle() == window) return control;
+    return nullptr;
+}
+
 LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     // The window's own handlers run only once the whole object exists and until shutdown starts.
     if (created_ && !Application.Terminated()) {
@@ -188,6 +235,27 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             if (control->Handle() != reinterpret_cast<HWND>(lParam)) continue;
             if (HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam)))
                 return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+    case WM_COMMAND:
+        if (TWinControl* control = WinControlOf(reinterpret_cast<HWND>(lParam)); control && control->Command(HIWORD(wParam)))
+            return 0;
+        break;
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        LRESULT answer = 0;
+        if (TWinControl* control = WinControlOf(header.hwndFrom); control && control->Notify(header, answer))
+            return answer;
+        break;
+    }
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED && created_ && !Application.Terminated() && OnResize) OnResize(*this);
+        return 0;
+    case WM_GETMINMAXINFO:
+        if (minTrackSize_.cx > 0 || minTrackSize_.cy > 0) {
+            auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+            limits.ptMinTrackSize = {minTrackSize_.cx, minTrackSize_.cy};
+            return 0;
         }
         break;
     case WM_ACTIVATE: {

@@ -24,6 +24,7 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+    void SetPosition(int left, int top);  // the size stays the text's
     void Paint(HDC dc) override;
 
 private:

@@ -22,6 +22,8 @@ void TLabel::SetCaption(const std::string& caption) {
     Invalidate();
 }
 
+void TLabel::SetPosition(int left, int top) { SetBounds(left, top, width_, height_); }
+
 UINT TLabel::TextFormat() const {
     UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE;
     if (!showAccelChar_) format |= DT_NOPREFIX;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     int Count() const;
     std::string Item(int index) const;
     std::vector<std::string> Items() const;
+
+    // A double click on an item, with the item's index.
+    std::function<void(TObject& sender, int index)> OnDblClick;
+    bool Command(WORD code) override;
 
 private:
     void NoteWidth(std::wstring_view item);

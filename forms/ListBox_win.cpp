@@ -100,4 +100,20 @@ std::vector<std::string> TListBox::Items() const {
     return items;
 }
 
+// The item is the one under the pointer where the click was: a double click below the last item
+// leaves the selection where it was and is no item's.
+bool TListBox::Command(WORD code) {
+    if (code != LBN_DBLCLK) return false;
+    const DWORD where = GetMessagePos();
+    POINT point{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    ScreenToClient(handle_, &point);
+    const LRESULT hit = SendMessageW(handle_, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    if (HIWORD(hit) != 0) return true;
+    // The first click selected that item; its index from the selection is whole past 65,535 lines,
+    // where the hit's word is not.
+    const int index = static_cast<int>(SendMessageW(handle_, LB_GETCURSEL, 0, 0));
+    if (index >= 0 && OnDblClick) OnDblClick(*this, index);
+    return true;
+}
+
 }  // namespace zorvel::forms

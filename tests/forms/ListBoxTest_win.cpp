@@ -17,6 +17,8 @@
 #include "forms/ListBox.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/Screen_win.h"
+#include "tests/support/UserInput_win.h"
+#include "forms/Application.h"
 
 namespace zorvel::forms {
 namespace {
@@ -285,6 +287,53 @@ TEST(ListBox, UnderTheHorizontalBarTheLastLineStillComesIntoView) {
         EXPECT_LE(line.bottom, client.bottom) << "the last line is under the bar";
         EXPECT_GT(line.bottom, client.bottom - lineHeight) << "the list scrolled past its last line";
         EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), last + 1 - client.bottom / lineHeight);
+    }
+}
+
+// A double click on a line gives that line's index, also past the 65,535 lines a list box's word
+// can number; a single click, or a double click below the last line, gives none.
+TEST(ListBox, ADoubleClickGivesTheIndexOfTheLineUnderThePointer) {
+    struct Case {
+        const char* what;
+        int lines;
+        bool scrolledToTheEnd;
+        bool twice;
+        bool belowTheLines;
+    };
+    const Case cases[] = {
+        {"a double click on the third line", 10, false, true, false},
+        {"a single click", 10, false, false, false},
+        {"a double click below the last line", 3, false, true, true},
+        {"a double click on a line past 65,535", 70000, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sleep(GetDoubleClickTime() + 50);  // no click of the case before pairs with this case's first
+        ListWindow window(TFont{});
+        std::vector<std::string> lines;
+        for (int i = 0; i < c.lines; ++i) lines.push_back("13:30:50:строка " + std::to_string(i));
+        window.list.AddItems(lines);
+        HWND list = window.list.Handle();
+        if (c.scrolledToTheEnd) SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+        std::vector<int> clicked;
+        window.list.OnDblClick = [&](TObject&, int index) { clicked.push_back(index); };
+
+        const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+        const int target = c.belowTheLines ? c.lines - 1 : top + 2;
+        RECT line{};
+        ASSERT_EQ(SendMessageW(list, LB_GETITEMRECT, target, reinterpret_cast<LPARAM>(&line)), 1);
+        const int height = line.bottom - line.top;
+        const POINT point{40, c.belowTheLines ? line.bottom + 2 * height : (line.top + line.bottom) / 2};
+        testing::MouseClick(list, point);
+        if (c.twice) testing::MouseClick(list, point);
+        const std::vector<int> expected = c.twice && !c.belowTheLines ? std::vector<int>{target} : std::vector<int>{};
+        ProgramDriver::WaitUntil(
+            [&] {
+                Application.ProcessMessages();
+                return !clicked.empty();
+            },
+            std::chrono::milliseconds(expected.empty() ? 500 : 3000), std::chrono::milliseconds(10));
+        EXPECT_EQ(clicked, expected);
     }
 }
 

@@ -1,0 +1,293 @@
+#include "windows/QuarantineWindow.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+#include "forms/Application.h"
+#include "windows/QuarantineWindowText.h"
+#include "windows/SystemQuarantineAsker_win.h"
+#include "windows/resources/ResourceNames.h"
+
+namespace zorvel::windows {
+
+using namespace forms;
+using quarantine::Destination;
+using quarantine::ItemRef;
+using quarantine::Outcome;
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kButtonHeight = 25;
+constexpr int kCheckHeight = 17;
+constexpr int kAllowedHeight = 76;
+constexpr int kForgetWidth = 150;
+const int kButtonWidths[] = {110, 140, 140};  // Вернуть, Вернуть в папку…, Удалить навсегда
+
+enum Column { kWhen, kWhat, kWhere, kSize, kState };
+const std::vector<TListColumn> kColumns = {
+    {"Когда", 120}, {"Что", 80}, {"Где был", 300}, {"Размер", 75, true}, {"Состояние", 140}};
+constexpr int kAllowedSizeWidth = 80;
+
+TFormDefinition Definition() {
+    TFormDefinition definition;
+    definition.className = L"TQuarantineForm";
+    definition.caption = "Карантин Зорвеля";
+    definition.borderStyle = TBorderStyle::bsSizeable;
+    definition.clientWidth = 780;
+    definition.clientHeight = 500;
+    definition.minClientWidth = 560;
+    definition.minClientHeight = 360;
+    definition.color = clBtnFace;
+    definition.iconName = resources::MainIcon;
+    definition.closeOnEscape = true;
+    return definition;
+}
+
+}  // namespace
+
+// Made in the tab order: the list, the buttons, the box, then the user's files and their button.
+TQuarantineForm::TQuarantineForm() : TForm(Definition()) {
+    Label1 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = kMargin, .top = kMargin, .caption = ProblemsLine({}),
+                                                             .color = clBtnFace, .showAccelChar = false});
+    lvItems = std::make_unique<TListView>(*this, TListView::Settings{.bounds = {}, .columns = kColumns});
+    btnRestore = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Вернуть", .isDefault = true});
+    btnRestoreTo = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Вернуть в папку…"});
+    btnDelete = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Удалить навсегда"});
+    cbAllow = std::make_unique<TCheckBox>(
+        *this, TCheckBox::Settings{.bounds = {}, .color = clBtnFace, .font = Font(),
+                                   .caption = "Запомнить файл как мой: больше не забирать"});
+    cbAllow->SetChecked(true);
+    Label2 = std::make_unique<TLabel>(
+        *this, TLabel::Settings{.caption = "Мои файлы (Зорвель их больше не забирает):", .color = clBtnFace,
+                                .showAccelChar = false});
+    lvAllowed = std::make_unique<TListView>(
+        *this, TListView::Settings{.bounds = {}, .columns = {{"Файл", 300}, {"Размер", kAllowedSizeWidth, true}}});
+    btnForget = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Забыть мои файлы"});
+    OnResize = [this](TObject& sender) { FormResize(sender); };
+    FormResize(*this);
+}
+
+// The list takes what the window gains; the rest keeps its size, held to the bottom edge.
+void TQuarantineForm::FormResize(TObject&) {
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    const int inner = std::max(width - 2 * kMargin, 0);
+    const int allowedTop = height - kMargin - kAllowedHeight;
+    const int label2Top = allowedTop - kGap - 13;
+    const int checkTop = label2Top - kGap - kCheckHeight;
+    const int buttonsTop = checkTop - kGap - kButtonHeight;
+    const int listTop = kMargin + 13 + kGap;
+    lvItems->SetBounds({kMargin, listTop, inner, std::max(buttonsTop - kGap - listTop, 0)});
+    int left = kMargin;
+    TButton* buttons[] = {btnRestore.get(), btnRestoreTo.get(), btnDelete.get()};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->SetBounds({left, buttonsTop, kButtonWidths[i], kButtonHeight});
+        left += kButtonWidths[i] + kGap;
+    }
+    cbAllow->SetBounds({kMargin, checkTop, inner, kCheckHeight});
+    Label2->SetPosition(kMargin, label2Top);
+    const int allowedWidth = std::max(inner - kForgetWidth - kGap, 0);
+    lvAllowed->SetBounds({kMargin, allowedTop, allowedWidth, kAllowedHeight});
+    btnForget->SetBounds({kMargin + allowedWidth + kGap, allowedTop, kForgetWidth, kButtonHeight});
+
+    // The place column takes the width the others leave, less the room of a vertical bar.
+    const int scrollBar = GetSystemMetrics(SM_CXVSCROLL) + 4;
+    int others = 0;
+    for (int column : {kWhen, kWhat, kSize, kState}) others += kColumns[column].width;
+    lvItems->SetColumnWidth(kWhere, std::max(inner - others - scrollBar, 150));
+    lvAllowed->SetColumnWidth(0, std::max(allowedWidth - kAllowedSizeWidth - scrollBar, 100));
+}
+
+QuarantineWindow::QuarantineWindow(quarantine::QuarantineService& service, Settings settings)
+    : service_(service), settings_(std::move(settings)) {
+    if (settings_.asker) {
+        asker_ = settings_.asker;
+    } else {
+        systemAsker_ = std::make_unique<SystemQuarantineAsker>();
+        asker_ = systemAsker_.get();
+    }
+}
+
+QuarantineWindow::~QuarantineWindow() = default;
+
+void QuarantineWindow::CreateForm() {
+    form_ = std::make_unique<TQuarantineForm>();
+    if (systemAsker_) systemAsker_->SetOwner(form_->Handle());
+    form_->lvItems->OnGetText = [this](TObject&, int row, int column) { return ItemText(row, column); };
+    form_->lvAllowed->OnGetText = [this](TObject&, int row, int column) { return AllowedText(row, column); };
+    form_->lvItems->OnKeyDown = [this](TObject&, WORD key) {
+        if (key == VK_DELETE) DeleteSelected();
+    };
+    form_->btnRestore->OnClick = [this](TObject&) { RestoreSelected(); };
+    form_->btnRestoreTo->OnClick = [this](TObject&) { RestoreSelectedToFolder(); };
+    form_->btnDelete->OnClick = [this](TObject&) { DeleteSelected(); };
+    form_->btnForget->OnClick = [this](TObject&) { ForgetAllowedFiles(); };
+    form_->DoCreate();
+}
+
+template <typename Run>
+void QuarantineWindow::Act(Run&& run) {
+    try {
+        run();
+    } catch (const std::exception& error) {
+        asker_->ShowError(error.what());
+    } catch (...) {
+        asker_->ShowError("Unexpected error");
+    }
+    if (form_ && form_->Visible()) SetFocus(form_->lvItems->Handle());
+}
+
+void QuarantineWindow::Open(std::optional<ItemRef> select) {
+    const bool first = !form_;
+    if (first) CreateForm();
+    Act([&] {
+        std::vector<ItemRef> keep = select ? std::vector<ItemRef>{*select} : SelectedRefs();
+        Reload(keep);
+    });
+    form_->Show();
+    // Minimised, it stays so when shown: it comes back to its size first.
+    if (IsIconic(form_->Handle())) ShowWindow(form_->Handle(), SW_RESTORE);
+    SetForegroundWindow(form_->Handle());
+    if (select) {
+        const auto& items = listing_.items;
+        const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.ref == *select; });
+        if (found != items.end()) form_->lvItems->SelectOnly(static_cast<int>(found - items.begin()));
+    }
+    SetFocus(form_->lvItems->Handle());
+}
+
+// Every cell comes from the listing as read last; a row past it (the list's count is set just
+// after a read) shows nothing.
+std::string QuarantineWindow::ItemText(int row, int column) const {
+    if (row < 0 || static_cast<size_t>(row) >= listing_.items.size()) return "";
+    const quarantine::Item& item = listing_.items[static_cast<size_t>(row)];
+    switch (column) {
+    case kWhen: return item.when;
+    case kWhat: return KindText(item.kind);
+    case kWhere: return item.where;
+    case kSize: return SizeText(item.kind, item.size);
+    case kState: return item.stateText;
+    default: return "";
+    }
+}
+
+std::string QuarantineWindow::AllowedText(int row, int column) const {
+    if (row < 0 || static_cast<size_t>(row) >= allowed_.size()) return "";
+    const quarantine::AllowedFile& file = allowed_[static_cast<size_t>(row)];
+    return column == 0 ? file.name : SizeText(file.size);
+}
+
+std::vector<ItemRef> QuarantineWindow::SelectedRefs() const {
+    std::vector<ItemRef> refs;
+    if (!form_) return refs;
+    for (int row : form_->lvItems->Selected())
+        if (static_cast<size_t>(row) < listing_.items.size()) refs.push_back(listing_.items[static_cast<size_t>(row)].ref);
+    return refs;
+}
+
+// The lists are emptied before the read, so that a failed read leaves no rows that are no longer
+// what the quarantine holds.
+void QuarantineWindow::Reload(const std::vector<ItemRef>& select) {
+    listing_ = {};
+    allowed_.clear();
+    form_->lvItems->SetItemCount(0);
+    form_->lvAllowed->SetItemCount(0);
+    listing_ = service_.List();
+    form_->lvItems->SetItemCount(static_cast<int>(listing_.items.size()));
+    form_->Label1->SetCaption(ProblemsLine(listing_.problems));
+    if (!select.empty()) {
+        std::map<ItemRef, int> rows;
+        for (size_t i = 0; i < listing_.items.size(); ++i) rows.emplace(listing_.items[i].ref, static_cast<int>(i));
+        std::vector<int> selected;
+        for (const ItemRef& ref : select)
+            if (const auto found = rows.find(ref); found != rows.end()) selected.push_back(found->second);
+        std::sort(selected.begin(), selected.end());
+        form_->lvItems->SetSelected(selected);
+    }
+    allowed_ = service_.AllowedFiles();
+    form_->lvAllowed->SetItemCount(static_cast<int>(allowed_.size()));
+}
+
+void QuarantineWindow::Report(Action action, const std::vector<Outcome>& outcomes, const std::vector<ItemRef>& select) {
+    if (settings_.onLogLine)
+        for (const Outcome& outcome : outcomes) settings_.onLogLine(outcome.text);
+    Reload(select);
+    asker_->Tell(SummaryText(action, outcomes));
+}
+
+void QuarantineWindow::RestoreTo(const std::vector<ItemRef>& items, const std::string& folder) {
+    const bool allow = form_->cbAllow->Checked();
+    Report(Action::Restore, service_.Restore(items, folder, allow), items);
+}
+
+// Nothing goes back half-way unasked: while a stick is missing nothing is restored, and what
+// cannot be restored at all is named before the rest goes back.
+void QuarantineWindow::RestoreSelected() {
+    Act([&] {
+        const std::vector<ItemRef> selected = SelectedRefs();
+        if (selected.empty()) return asker_->Tell("Выберите в списке, что вернуть.");
+        const std::vector<Destination> destinations = service_.Check(selected);
+        std::vector<Destination> notReady;
+        std::vector<Destination> impossible;
+        std::vector<ItemRef> ready;
+        bool waiting = false;
+        for (const Destination& destination : destinations) {
+            if (destination.check == Destination::Check::Ready) {
+                ready.push_back(destination.ref);
+                continue;
+            }
+            notReady.push_back(destination);
+            if (destination.check == Destination::Check::Impossible)
+                impossible.push_back(destination);
+            else
+                waiting = true;
+        }
+        if (waiting) {
+            if (!asker_->AskYesNo(NotInPlaceQuestion(notReady))) return;
+            std::vector<ItemRef> movable;
+            for (const Destination& destination : destinations)
+                if (destination.check != Destination::Check::Impossible) movable.push_back(destination.ref);
+            const auto folder = asker_->PickFolder("Куда вернуть выбранное");
+            if (folder) RestoreTo(movable, *folder);
+            return;
+        }
+        if (!impossible.empty()) {
+            if (ready.empty()) return asker_->Tell(ImpossibleText(impossible, 0));
+            if (!asker_->AskYesNo(ImpossibleText(impossible, ready.size()))) return;
+        }
+        if (!ready.empty()) RestoreTo(ready, "");
+    });
+}
+
+void QuarantineWindow::RestoreSelectedToFolder() {
+    Act([&] {
+        const std::vector<ItemRef> selected = SelectedRefs();
+        if (selected.empty()) return asker_->Tell("Выберите в списке, что вернуть.");
+        const auto folder = asker_->PickFolder("Куда вернуть выбранное");
+        if (folder) RestoreTo(selected, *folder);
+    });
+}
+
+void QuarantineWindow::DeleteSelected() {
+    Act([&] {
+        const std::vector<ItemRef> selected = SelectedRefs();
+        if (selected.empty()) return;
+        if (!asker_->AskYesNo(DeleteQuestion(selected.size()))) return;
+        Report(Action::Delete, service_.Delete(selected), selected);
+    });
+}
+
+void QuarantineWindow::ForgetAllowedFiles() {
+    Act([&] {
+        if (allowed_.empty()) return asker_->Tell("Своих файлов вы пока не отмечали.");
+        if (!asker_->AskYesNo(ForgetQuestion(allowed_.size()))) return;
+        const bool forgotten = service_.ForgetAllowedFiles();
+        Reload(SelectedRefs());
+        if (!forgotten) asker_->ShowError("Не удалось забыть ваши файлы");
+    });
+}
+
+}  // namespace zorvel::windows
