@@ -10,7 +10,6 @@
 #include "drivewatch/DeviceNotice.h"
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/Recovery.h"
-#include "quarantine/QuarantineFolder_win.h"
 #include "drivewatch/ReinfectionWatch.h"
 #include "drivewatch/RootFolder_win.h"
 #include "forms/CheckBox.h"
@@ -22,6 +21,12 @@
 #include "forms/SpeedButton.h"
 #include "forms/Timer.h"
 #include "pcsource/Win32SourceSearch_win.h"
+#include "quarantine/AllowedFiles_win.h"
+#include "quarantine/QuarantineFolder_win.h"
+#include "quarantine/Retention.h"
+#include "quarantine/Win32Quarantine_win.h"
+#include "app/RestoreNotice.h"
+#include "windows/QuarantineWindow.h"
 #include "tray/TrayIcon.h"
 #include "app/MainWindowLogic.h"
 
@@ -53,6 +58,7 @@ public:
     std::unique_ptr<forms::TSpeedButton> SpeedButton1;
     std::unique_ptr<forms::TSpeedButton> BitBtn1;
     forms::TMenuItem* N2 = nullptr;
+    forms::TMenuItem* N3 = nullptr;
     std::unique_ptr<forms::TTimer> Timer2;
     std::unique_ptr<forms::TCheckBox> CheckBox1;
     std::unique_ptr<forms::TLabel> Label4;
@@ -66,6 +72,8 @@ public:
     void SpeedButton1Click(forms::TObject& sender);
     void N2Click(forms::TObject& sender);
     void N1Click(forms::TObject& sender);
+    void N3Click(forms::TObject& sender);
+    void lbDeviceDblClick(forms::TObject& sender, int index);
     void Timer1Timer(forms::TObject& sender);
     void Timer2Timer(forms::TObject& sender);
     void Button1Click(forms::TObject& sender);
@@ -98,11 +106,23 @@ private:
     void ShowInFront();
     // One tick of the watch over the drives just restored.
     void WatchForReinfection();
+    // A Device log line of the cure's; one about a file put in the quarantine is tied to its item,
+    // so that a double-click on it opens the quarantine window there.
+    void LogCureLine(const std::string& words);
+    // The drives being watched, as the user left them after a restore from the quarantine.
+    void RebaseWatchedDrives();
+    // Runs older than the quarantine keeps them: at start-up, then once a day.
+    void RemoveExpiredRuns();
+    void OpenQuarantineWindow(std::optional<quarantine::ItemRef> select);
+    // Remembers a restored file as the user's, by the bytes of its copy in the quarantine.
+    bool Allow(const std::string& keptFile, const std::string& originalPath);
 
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
     quarantine::QuarantineFolder quarantine_;
+    // The files the user said are theirs: the cure and the source search leave them where they are.
+    quarantine::Win32AllowedFiles allowed_;
     drivewatch::Cure cure_;
     // When a recovery took the virus's files, whether this PC starts them itself.
     pcsource::Win32SourceSearch pcSource_;
@@ -112,6 +132,13 @@ private:
     // Drives just restored whose roots the watch is yet to take, with their shortcut files as the
     // recovery ended.
     std::map<char, std::vector<drivewatch::RootEntry>> toWatch_;
+    // The quarantine as its window sees it, and the window, made the first time it opens; the
+    // window goes before the service it uses.
+    quarantine::Win32Quarantine quarantineService_;
+    RestoreNotice restoreNotice_;
+    std::unique_ptr<windows::QuarantineWindow> quarantineWindow_;
+    std::map<int, quarantine::ItemRef> quarantineLines_;  // Device log line -> the item it is about
+    quarantine::OnceADay expiredRuns_;
     bool savedAtEndOfSession_ = false;
     // What the latest save wrote: the Files list only grows, so its length and the box tell it.
     struct SavedState {

@@ -7,6 +7,8 @@
 #include "drivewatch/VolumeLabel_win.h"
 #include "forms/Icon.h"
 #include "forms/Application.h"
+#include "quarantine/Retention_win.h"
+#include "quarantine/Sha256_win.h"
 #include "settings/WindowIni.h"
 #include "tray/TrayPlatform_win.h"
 #include "windows/Form2.h"
@@ -67,11 +69,18 @@ std::string QuarantineFolderPath() {
 Trux::Trux()
     : TForm(Definition()),
       quarantine_(QuarantineFolderPath()),
-      cure_(quarantine_, [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }),
+      allowed_(quarantine::AllowedListPathBeside(QuarantineFolderPath())),
+      cure_(quarantine_, [this](const std::string& words) { LogCureLine(words); },
+            [this](const std::string& path) { return allowed_.IsUsersFile(path); }),
       pcSource_(QuarantineFolderPath(), quarantine_,
                 {.askYesNo = [](const std::string& text) { return Application.AskYesNo(text); },
                  .tell = [](const std::string& text) { Application.ShowMessage(text); },
-                 .log = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }}) {
+                 .log = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }}),
+      quarantineService_(QuarantineFolderPath(),
+                         {.allow = [this](const std::string& kept, const std::string& original) { return Allow(kept, original); },
+                          .list = [this] { return allowed_.Files().List(); },
+                          .forget = [this] { return allowed_.Files().ForgetAll(); }}),
+      restoreNotice_(quarantineService_, [this] { RebaseWatchedDrives(); }) {
     const TFont white = WhiteWindowFont();
     const TFont deviceLogFont = DeviceLogFont();
 
@@ -114,7 +123,10 @@ Trux::Trux()
         *this, TLabel::Settings{.left = 24, .top = 80, .caption = "Автоматический", .color = Rgb(0x98D8FE)});
 
     N2 = PopupMenu1->Add("инрформация", [this](TMenuItem& sender) { N2Click(sender); });
+    N3 = PopupMenu1->Add("карантин", [this](TMenuItem& sender) { N3Click(sender); });
+    N3->Hint = "Что Зорвель забрал с флешек и с компьютера: вернуть или удалить";
     N1 = PopupMenu1->Add("выход", [this](TMenuItem& sender) { N1Click(sender); });
+    lbDevice->OnDblClick = [this](TObject& sender, int index) { lbDeviceDblClick(sender, index); };
     N1->Hint = "Закрыть программу";
 
     // The tray icon's stored settings: picture, tip (whose setter fills the shell's record), menu;
@@ -150,7 +162,9 @@ Trux::~Trux() {
     lbDevice.reset();
     Timer2.reset();
     Timer1.reset();
+    quarantineWindow_.reset();
     N1 = nullptr;
+    N3 = nullptr;
     N2 = nullptr;
     PopupMenu1.reset();
     TrayIcon1.reset();
@@ -231,6 +245,62 @@ void Trux::N2Click(TObject&) {
 
 void Trux::N1Click(TObject&) { Application.Halt(0); }
 
+void Trux::N3Click(TObject&) {
+    if (Application.Terminated()) return;
+    OpenQuarantineWindow(std::nullopt);
+}
+
+// A line about a file put in the quarantine opens the window on that item; another line of the
+// quarantine's opens it as it is; any other line does nothing.
+void Trux::lbDeviceDblClick(TObject&, int index) {
+    if (Application.Terminated()) return;
+    const auto item = quarantineLines_.find(index);
+    if (item != quarantineLines_.end()) {
+        OpenQuarantineWindow(item->second);
+    } else if (lbDevice->Item(index).find("карантин") != std::string::npos) {
+        OpenQuarantineWindow(std::nullopt);
+    }
+}
+
+void Trux::OpenQuarantineWindow(std::optional<quarantine::ItemRef> select) {
+    if (!quarantineWindow_) {
+        quarantineWindow_ = std::make_unique<windows::QuarantineWindow>(
+            restoreNotice_, windows::QuarantineWindow::Settings{
+                                .onLogLine = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + ":" + words); }});
+    }
+    quarantineWindow_->Open(std::move(select));
+}
+
+// The kept copy's bytes are those the user gets back, so they are what is remembered.
+bool Trux::Allow(const std::string& keptFile, const std::string& originalPath) {
+    const std::optional<quarantine::FileDigest> digest = quarantine::Sha256OfFile(keptFile);
+    if (!digest) return false;
+    const auto added = allowed_.Files().Add({digest->sha256, digest->size, originalPath});
+    return added == quarantine::AllowedFiles::AddResult::Added ||
+           added == quarantine::AllowedFiles::AddResult::AlreadyListed;
+}
+
+void Trux::LogCureLine(const std::string& words) {
+    AppendDeviceLog(timeText_.Now() + words);
+    if (words.starts_with(":Помещён в карантин: ")) {
+        if (const std::optional<quarantine::ItemRef> item = quarantine_.LastRecorded())
+            quarantineLines_[lbDevice->Count() - 1] = *item;
+    }
+}
+
+void Trux::RebaseWatchedDrives() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (!watch_.Watches(letter)) continue;
+        if (auto root = drivewatch::LookAtRoot(letter, false)) watch_.Rebase(letter, *root);
+    }
+}
+
+void Trux::RemoveExpiredRuns() {
+    if (!expiredRuns_.Due(GetTickCount64())) return;
+    const std::string line = quarantine::ExpiredRunsLine(quarantine::RemoveExpiredRuns(QuarantineFolderPath()));
+    if (!line.empty()) AppendDeviceLog(timeText_.Now() + line);
+}
+
 void Trux::Timer1Timer(TObject&) {
     Label3->SetCaption(timeText_.Now());
     for (const auto& [letter, shortcuts] : std::exchange(toWatch_, {})) {
@@ -239,6 +309,7 @@ void Trux::Timer1Timer(TObject&) {
     }
     // Never a second report box beside an open one: the watch waits while a recovery runs.
     if (recoveriesRunning_ == 0 && watch_.Watching()) WatchForReinfection();
+    if (recoveriesRunning_ == 0) RemoveExpiredRuns();
 }
 
 void Trux::WatchForReinfection() {

@@ -64,6 +64,10 @@ void ReinfectionWatch::Stop(char letter) {
     std::erase_if(drives_, [letter](const Drive& drive) { return drive.letter == letter; });
 }
 
+bool ReinfectionWatch::Watches(char letter) const {
+    return std::any_of(drives_.begin(), drives_.end(), [letter](const Drive& drive) { return drive.letter == letter; });
+}
+
 void ReinfectionWatch::Rebase(char letter, const std::vector<RootEntry>& root) {
     for (Drive& drive : drives_) {
         if (drive.letter == letter) drive.root = RootBaseline(root);

@@ -55,6 +55,7 @@ public:
     // A drive not watched stays so.
     void Rebase(char letter, const std::vector<RootEntry>& root);
     bool Watching() const { return !drives_.empty(); }
+    bool Watches(char letter) const;
 
     // Looks at the drives whose turn it is. Gives the first drive found masked again, which is no
     // longer watched; nothing when every drive looks as the cure left it.

@@ -345,7 +345,7 @@ TEST_F(ProgramTest, ExitFromTheTrayMenuWithBothWindowsOpenSavesAndEndsWithZero) 
         auto menuDone = program.SendAsync(program.TrayWindow(kTrayWindowClass), kTrayCallback, 1, WM_RBUTTONUP);
         HWND menu = program.WaitForPopupMenu();
         ASSERT_NE(menu, nullptr);
-        program.ChoosePopupItem(menu, 1);  // "выход"
+        program.ChoosePopupItem(menu, 2);  // "выход", after "инрформация" and "карантин"
         const int iconsBefore = TrayIconsShown();
         EXPECT_GE(iconsBefore, 1);
         ASSERT_TRUE(program.WaitForExit());
@@ -374,7 +374,7 @@ TEST_F(ProgramTest, RefusedSaveShowsTheErrorBoxAndTheProgramStillEndsWithZero) {
     auto menuDone = program.SendAsync(program.TrayWindow(kTrayWindowClass), kTrayCallback, 1, WM_RBUTTONUP);
     HWND menu = program.WaitForPopupMenu();
     ASSERT_NE(menu, nullptr);
-    program.ChoosePopupItem(menu, 1);
+    program.ChoosePopupItem(menu, 2);  // "выход"
     const auto box = program.WaitForMessageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, "Зорвель");

@@ -180,6 +180,8 @@ TEST(ReinfectionWatch, WhatTheUserPutsBackIsNoMask) {
     watch.Start('E', kRestored, 0);
     watch.Rebase('E', putBack);
     watch.Rebase('G', putBack);
+    EXPECT_TRUE(watch.Watches('E'));
+    EXPECT_FALSE(watch.Watches('G'));
     EXPECT_EQ(watch.Tick(3000, looks.Function()), std::nullopt) << "a shortcut restored from the quarantine";
     looks.roots['E'] = With(putBack, {{"setup.exe", kHS}});
     EXPECT_EQ(watch.Tick(6000, looks.Function()), 'E') << "entries hidden after the restore are still the virus";

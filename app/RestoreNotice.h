@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "quarantine/QuarantineService.h"
+
+namespace zorvel::app {
+
+// The quarantine as the window sees it, telling the main window after each restore: what the user
+// puts back on a watched stick is theirs, not the virus coming back.
+class RestoreNotice final : public quarantine::QuarantineService {
+public:
+    RestoreNotice(quarantine::QuarantineService& service, std::function<void()> afterRestore)
+        : service_(service), afterRestore_(std::move(afterRestore)) {}
+
+    quarantine::Listing List() override { return service_.List(); }
+    std::vector<quarantine::Destination> Check(const std::vector<quarantine::ItemRef>& items) override {
+        return service_.Check(items);
+    }
+    std::vector<quarantine::Outcome> Restore(const std::vector<quarantine::ItemRef>& items, const std::string& folder,
+                                             bool allow) override {
+        std::vector<quarantine::Outcome> outcomes = service_.Restore(items, folder, allow);
+        afterRestore_();
+        return outcomes;
+    }
+    std::vector<quarantine::Outcome> Delete(const std::vector<quarantine::ItemRef>& items) override {
+        return service_.Delete(items);
+    }
+    std::vector<quarantine::AllowedFile> AllowedFiles() override { return service_.AllowedFiles(); }
+    bool ForgetAllowedFiles() override { return service_.ForgetAllowedFiles(); }
+
+private:
+    quarantine::QuarantineService& service_;
+    std::function<void()> afterRestore_;
+};
+
+}  // namespace zorvel::app
