@@ -9,21 +9,6 @@
 #include "quarantine/Sha256_win.h"
 
 namespace zorvel::quarantine {
-namespace {
-
-bool WriteAll(HANDLE file, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::optional<std::string> AllowedListFile::Read(size_t maxBytes) {
     const HANDLE file = CreateFileW(ExtendedPath(path_).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -47,7 +32,7 @@ bool AllowedListFile::Replace(const std::string& text) {
     const std::wstring fresh = ExtendedPath(path_ + ".new");
     const HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const bool written = WriteAll(file, text) && FlushFileBuffers(file);
+    const bool written = WriteWhole(file, text) && FlushFileBuffers(file);
     CloseHandle(file);
     if (written && MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;

@@ -74,16 +74,6 @@ HANDLE OpenToRead(const std::wstring& path) {
                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
-}
 
 std::string Now(const char* format) {
     SYSTEMTIME time;
@@ -107,7 +97,7 @@ bool WriteCopy(HANDLE source, const std::wstring& copyPath, uint64_t size) {
         if (!ReadPiece(source, piece, got)) return false;
         if (got == 0) break;
         copied += got;
-        if (copied > size || !WriteAll(copy.Get(), std::string_view(piece.data(), got))) return false;
+        if (copied > size || !WriteWhole(copy.Get(), std::string_view(piece.data(), got))) return false;
     }
     return copied == size && FlushFileBuffers(copy.Get());
 }
@@ -284,7 +274,7 @@ void QuarantineFolder::CloseFiles() {
 // with the next write without a broken line before them.
 bool QuarantineFolder::AppendToRecordFile(std::string_view bytes) {
     if (!recordFile_ && !(runState_ == RunState::Open && ReopenFiles())) return false;
-    if (WriteAll(recordFile_, bytes)) {
+    if (WriteWhole(recordFile_, bytes)) {
         recordFileSize_ += bytes.size();
         return true;
     }
@@ -333,7 +323,7 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
         if (got > 0) {
             if (kept + got > kMaxShortcutBytes || RoomFor(kept + got) != Room::Enough || !OpenRun()) break;
             written = true;
-            if (!WriteAll(bundle_, std::string_view(piece.data(), got))) break;
+            if (!WriteWhole(bundle_, std::string_view(piece.data(), got))) break;
             kept += got;
             head.append(piece.data(), std::min<size_t>(got, headBytes - head.size()));
         }

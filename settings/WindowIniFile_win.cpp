@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
 
@@ -30,15 +31,6 @@ private:
     HANDLE handle_;
 };
 
-bool WriteWhole(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
 
 // A name of our own beside the target: the process id and a counter keep two copies of the
 // program (or two saves) apart, and CREATE_NEW refuses a name that is taken all the same.

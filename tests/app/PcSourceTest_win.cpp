@@ -288,7 +288,7 @@ TEST(PcSource, AnEntryThatStartsAFileTheUserMarkedAsTheirsIsNotAskedAbout) {
                    "# the user's files\r\n" + toolSha256 + " " + std::to_string(tool.size()) + " E:\\tool.vbs\r\n");
 
     const Boxes marked = Recover(program, 'H', false);
-    EXPECT_EQ(marked.questions.size(), 2u) << "the virus's value and its Startup copy";
+    EXPECT_EQ(marked.questions.size(), 1u) << "one question for the virus's value and its Startup copy";
     for (const std::string& question : marked.questions) EXPECT_THAT(question, Not(HasSubstr(value)));
 
     WriteFileBytes(program.Folder() + L"\\allowed.txt", "# the user's files\r\n");
