@@ -18,18 +18,27 @@ std::string EntryLabel(const StartupEntry& entry) {
     return Shown(entry.name) + (entry.machineWide ? " (папка автозагрузки всех пользователей)" : " (папка автозагрузки)");
 }
 
+namespace {
+
+// The entry as a question names it: a value with its command, or a Startup file (and a shortcut's
+// command); each line ends in a line break.
+std::string EntryLines(const Source& source) {
+    const StartupEntry& entry = source.entry;
+    if (entry.kind == StartupEntry::Kind::RunValue)
+        return "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
+    std::string lines = source.EntryIsAFile() ? "Файл" : "Ярлык";
+    lines += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
+    lines += Shown(entry.name) + "\r\n";
+    if (!source.EntryIsAFile()) lines += "Команда: " + Shown(entry.command) + "\r\n";
+    return lines;
+}
+
+}  // namespace
+
 std::string QuestionText(const Source& source) {
     const StartupEntry& entry = source.entry;
     std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему.\r\n\r\n";
-    if (entry.kind == StartupEntry::Kind::RunValue) {
-        text += "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n\r\n";
-    } else {
-        text += source.EntryIsAFile() ? "Файл" : "Ярлык";
-        text += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
-        text += Shown(entry.name) + "\r\n";
-        if (!source.EntryIsAFile()) text += "Команда: " + Shown(entry.command) + "\r\n";
-        text += "\r\n";
-    }
+    text += EntryLines(source) + "\r\n";
     text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом вируса, снятым с флешки в карантин."
                                   : "Она запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:";
     for (const TiedFile& file : source.files) {
@@ -50,16 +59,7 @@ std::string QuestionText(const std::vector<Source>& sources) {
         "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему сразу "
         "из нескольких мест:\r\n";
     for (const Source& source : sources) {
-        const StartupEntry& entry = source.entry;
-        text += "\r\n";
-        if (entry.kind == StartupEntry::Kind::RunValue) {
-            text += "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
-        } else {
-            text += source.EntryIsAFile() ? "Файл" : "Ярлык";
-            text += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
-            text += Shown(entry.name) + "\r\n";
-            if (!source.EntryIsAFile()) text += "Команда: " + Shown(entry.command) + "\r\n";
-        }
+        text += "\r\n" + EntryLines(source);
         for (const TiedFile& file : source.files) {
             if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "Запускает: " + Shown(file.path) + "\r\n";
         }
