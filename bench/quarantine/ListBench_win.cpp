@@ -1,6 +1,7 @@
 // Prints how long the quarantine's list takes on 1,000 runs holding 100,000 items, against just
-// reading those runs' record.txt files (the floor; the goal is at most 1.5 times it). Run under
-// Wine:
+// reading those runs' record.txt files (the floor; the goal is at most 1.5 times it), and where the
+// list's time goes: the runs' folders listed, the records read, parsed and turned into rows. Run
+// under Wine:
 //   tools/wine-session tools/wine-run build/windows/bench/quarantine/quarantine_bench.exe [rounds]
 
 #include <windows.h>
@@ -14,6 +15,9 @@
 
 #include "bench/support/LargeQuarantine_win.h"
 #include "core/Utf16.h"
+#include "quarantine/RecordReader.h"
+#include "quarantine/RunFolder_win.h"
+#include "quarantine/RunItems.h"
 #include "quarantine/Win32Quarantine_win.h"
 #include "tests/support/ProgramDriver_win.h"
 
@@ -27,6 +31,80 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The quarantine's run names, newest first, as the list takes them.
+std::vector<std::string> RunNames(const std::wstring& quarantine) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW((quarantine + L"\\*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.cFileName[0] != L'.') names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), std::greater<>());
+    return names;
+}
+
+// Each step of the list on its own, over every run: what the list's time is made of.
+void PrintWhereTheTimeGoes(const std::wstring& quarantine) {
+    auto start = Clock::now();
+    const std::vector<std::string> names = RunNames(quarantine);
+    const double listing = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    size_t files = 0;
+    for (const std::string& name : names) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileExW((quarantine + L"\\" + Widen(name) + L"\\*").c_str(), FindExInfoBasic,
+                                               &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do ++files;
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    const double folders = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<std::string> texts;
+    for (const std::string& name : names)
+        texts.push_back(testing::ReadFileBytes(quarantine + L"\\" + Widen(name) + L"\\record.txt"));
+    const double reading = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<quarantine::RunRecord> records;
+    for (const std::string& text : texts) records.push_back(quarantine::ReadRecord(text));
+    const double parsing = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<quarantine::LoadedRun> runs;
+    for (const std::string& name : names) runs.push_back(quarantine::LoadRun(quarantine, name, {}, true));
+    const double loading = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<quarantine::Item> items;
+    for (const quarantine::LoadedRun& run : runs) {
+        std::vector<quarantine::Item> rows = quarantine::ItemsOfRun(run.name, run.record, run.files);
+        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    }
+    const double rows = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    items = {};
+    runs = {};
+    const double freeing = Seconds(start, Clock::now());
+
+    std::printf("where the list's time goes, each step over every run:\n"
+                "  the quarantine listed and its %zu names sorted: %.3f s\n"
+                "  each run's folder listed (%zu files):          %.3f s\n"
+                "  each record.txt read whole:                     %.3f s\n"
+                "  each record parsed:                             %.3f s\n"
+                "  each run loaded (folder listed, record read and parsed): %.3f s\n"
+                "  the rows made of the runs:                      %.3f s\n"
+                "  the rows and runs freed:                        %.3f s\n",
+                names.size(), listing, files, folders, reading, parsing, loading, rows, freeing);
 }
 
 }  // namespace
@@ -57,5 +135,6 @@ int main(int argc, char** argv) {
     const double f = Median(floor);
     const double l = Median(list);
     std::printf("reading the records alone: %.3f s\nthe quarantine's list:     %.3f s (%.2f times)\n", f, l, l / f);
+    PrintWhereTheTimeGoes(wide);
     return items == static_cast<size_t>(bench::kLargeQuarantineItems) ? 0 : 1;
 }
