@@ -11,8 +11,8 @@
 //   (idle) over the same time; for a stick of 200 entries and for the 10,000-entry root.
 // - the quarantine: from the tray menu's "карантин" chosen to the quarantine window shown with its
 //   list of 1,000 runs holding 100,000 items (and to its first paint), the first opening in a
-//   fresh process, against reading just those runs' record.txt files from this process; at least
-//   7 runs.
+//   fresh process, against reading just those runs' record.txt files from this process; and the
+//   same opening on an empty quarantine, what the window costs by itself; at least 7 runs.
 //   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs] [parts]
 //   parts: any of "recovery", "startup", "session", "watch", "quarantine" joined by commas (all but
 //   "watch" by default: it takes five minutes a run).
@@ -343,15 +343,15 @@ struct QuarantineOpening {
     double painted = 0;  // and nothing of the window or its list left to paint
 };
 
-// The quarantine window of `program` once it is visible with every item in its list; null until then.
+// The quarantine window of `program` once it is visible with `items` in its list; null until then.
 // The count is asked with a short timeout: while the program's thread is busy the answer waits.
-HWND QuarantineListShown(const ProgramDriver& program) {
+HWND QuarantineListShown(const ProgramDriver& program, int items) {
     const HWND form = program.FindTopLevel(L"TQuarantineForm");
     if (!form || !IsWindowVisible(form)) return nullptr;
     const HWND list = FindWindowExW(form, nullptr, WC_LISTVIEWW, nullptr);
     DWORD_PTR count = 0;
     if (!list || !SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 100, &count)) return nullptr;
-    return count == static_cast<DWORD_PTR>(bench::kLargeQuarantineItems) ? form : nullptr;
+    return count == static_cast<DWORD_PTR>(items) ? form : nullptr;
 }
 
 bool WaitsForPaint(HWND window) {
@@ -359,11 +359,12 @@ bool WaitsForPaint(HWND window) {
     return GetUpdateRect(window, &update, FALSE) != FALSE;
 }
 
-// A fresh copy of the program beside the large quarantine, started and idle; then the tray menu's
-// "карантин" chosen, timed from the menu's keystrokes posted.
-QuarantineOpening ProgramOpensQuarantine(const std::wstring& exe) {
+// A fresh copy of the program beside the large quarantine (or none), started and idle; then the
+// tray menu's "карантин" chosen, timed from the menu's keystrokes posted.
+QuarantineOpening ProgramOpensQuarantine(const std::wstring& exe, bool large) {
     const std::wstring folder = MakeScratchFolder(L"bench-quarantine");
-    bench::WriteLargeQuarantine(folder + L"\\quarantine");
+    if (large) bench::WriteLargeQuarantine(folder + L"\\quarantine");
+    const int items = large ? bench::kLargeQuarantineItems : 0;
     QuarantineOpening opening;
     {
         ProgramDriver program(exe, folder);
@@ -376,8 +377,9 @@ QuarantineOpening ProgramOpensQuarantine(const std::wstring& exe) {
         const auto start = Clock::now();
         program.ChoosePopupItem(menu, 1);  // "карантин", after "инрформация"
         HWND form = nullptr;
-        if (!ProgramDriver::WaitUntil([&] { return (form = QuarantineListShown(program)) != nullptr; }, 600s, 2ms))
-            throw Exception("the quarantine window did not show its " + std::to_string(bench::kLargeQuarantineItems) +
+        if (!ProgramDriver::WaitUntil([&] { return (form = QuarantineListShown(program, items)) != nullptr; }, 600s,
+                                      2ms))
+            throw Exception("the quarantine window did not show its " + std::to_string(items) +
                             " items within ten minutes");
         opening.shown = Seconds(Clock::now() - start).count();
         const HWND list = FindWindowExW(form, nullptr, WC_LISTVIEWW, nullptr);
@@ -407,25 +409,28 @@ void RunQuarantine(const std::wstring& exe, int runs) {
     std::printf("Quarantine: the tray menu's command to the window shown with %d items of %d runs (first opening, "
                 "fresh process), against reading the runs' records, %d runs\n",
                 bench::kLargeQuarantineItems, bench::kLargeQuarantineRuns, runs);
-    std::vector<double> shown, painted, floor, ratios;
+    std::vector<double> shown, painted, floor, ratios, empty;
     for (int run = 0; run < runs; ++run) {
         // Every other run the floor goes first, so neither always finds the warmer caches.
         for (const bool programTurn : {run % 2 == 0, run % 2 != 0}) {
             if (programTurn) {
-                const QuarantineOpening opening = ProgramOpensQuarantine(exe);
+                const QuarantineOpening opening = ProgramOpensQuarantine(exe, true);
                 shown.push_back(opening.shown);
                 painted.push_back(opening.painted);
             } else {
                 floor.push_back(FloorReadsRecords());
             }
         }
+        // What the window costs whatever the quarantine holds.
+        empty.push_back(ProgramOpensQuarantine(exe, false).shown);
         ratios.push_back(shown.back() / floor.back());
-        std::printf("  run %d: program %.3f s (painted %.3f s), records alone %.3f s, ratio %.2f\n", run + 1,
-                    shown.back(), painted.back(), floor.back(), ratios.back());
+        std::printf("  run %d: program %.3f s (painted %.3f s), records alone %.3f s, ratio %.2f; "
+                    "empty quarantine %.3f s\n",
+                    run + 1, shown.back(), painted.back(), floor.back(), ratios.back(), empty.back());
     }
     std::printf("  median: program %.3f s (painted %.3f s), records alone %.3f s; median of the runs' ratios %.2f "
-                "(goal <= 1.5)\n",
-                Median(shown), Median(painted), Median(floor), Median(ratios));
+                "(goal <= 1.5); empty quarantine %.3f s\n",
+                Median(shown), Median(painted), Median(floor), Median(ratios), Median(empty));
 }
 
 }  // namespace
