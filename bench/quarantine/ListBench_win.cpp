@@ -16,7 +16,6 @@
 #include "bench/support/LargeQuarantine_win.h"
 #include "core/Utf16.h"
 #include "quarantine/RecordReader.h"
-#include "quarantine/RunFolder_win.h"
 #include "quarantine/RunItems.h"
 #include "quarantine/Win32Quarantine_win.h"
 #include "tests/support/ProgramDriver_win.h"
@@ -48,21 +47,28 @@ std::vector<std::string> RunNames(const std::wstring& quarantine) {
     return names;
 }
 
-// Each step of the list on its own, over every run: what the list's time is made of.
+// Each step of the list on its own, over every run, as the list takes them: what its time is made
+// of. A record is parsed and dropped, as the list drops it once its rows are made.
 void PrintWhereTheTimeGoes(const std::wstring& quarantine) {
     auto start = Clock::now();
     const std::vector<std::string> names = RunNames(quarantine);
     const double listing = Seconds(start, Clock::now());
 
     start = Clock::now();
-    size_t files = 0;
+    std::vector<quarantine::RunFiles> files;
+    size_t fileCount = 0;
     for (const std::string& name : names) {
+        files.emplace_back();
         WIN32_FIND_DATAW found;
         const HANDLE search = FindFirstFileExW((quarantine + L"\\" + Widen(name) + L"\\*").c_str(), FindExInfoBasic,
                                                &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (search == INVALID_HANDLE_VALUE) continue;
-        do ++files;
-        while (FindNextFileW(search, &found));
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            files.back().emplace(Narrow(found.cFileName),
+                                 (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+            ++fileCount;
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
     const double folders = Seconds(start, Clock::now());
@@ -74,37 +80,31 @@ void PrintWhereTheTimeGoes(const std::wstring& quarantine) {
     const double reading = Seconds(start, Clock::now());
 
     start = Clock::now();
-    std::vector<quarantine::RunRecord> records;
-    for (const std::string& text : texts) records.push_back(quarantine::ReadRecord(text));
+    size_t parsed = 0;
+    for (const std::string& text : texts) parsed += quarantine::ReadRecord(text).items.size();
     const double parsing = Seconds(start, Clock::now());
 
     start = Clock::now();
-    std::vector<quarantine::LoadedRun> runs;
-    for (const std::string& name : names) runs.push_back(quarantine::LoadRun(quarantine, name, {}, true));
-    const double loading = Seconds(start, Clock::now());
-
-    start = Clock::now();
     std::vector<quarantine::Item> items;
-    for (const quarantine::LoadedRun& run : runs) {
-        std::vector<quarantine::Item> rows = quarantine::ItemsOfRun(run.name, run.record, run.files);
+    for (size_t run = 0; run < names.size(); ++run) {
+        std::vector<quarantine::Item> rows =
+            quarantine::ItemsOfRun(names[run], quarantine::ReadRecord(texts[run]), files[run]);
         items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
-    const double rows = Seconds(start, Clock::now());
+    const double rows = Seconds(start, Clock::now()) - parsing;
 
     start = Clock::now();
     items = {};
-    runs = {};
     const double freeing = Seconds(start, Clock::now());
 
     std::printf("where the list's time goes, each step over every run:\n"
                 "  the quarantine listed and its %zu names sorted: %.3f s\n"
                 "  each run's folder listed (%zu files):          %.3f s\n"
                 "  each record.txt read whole:                     %.3f s\n"
-                "  each record parsed:                             %.3f s\n"
-                "  each run loaded (folder listed, record read and parsed): %.3f s\n"
-                "  the rows made of the runs:                      %.3f s\n"
-                "  the rows and runs freed:                        %.3f s\n",
-                names.size(), listing, files, folders, reading, parsing, loading, rows, freeing);
+                "  each record parsed (%zu items), then dropped:  %.3f s\n"
+                "  the rows made of the records, kept:             %.3f s\n"
+                "  the rows freed:                                 %.3f s\n",
+                names.size(), listing, fileCount, folders, reading, parsed, parsing, rows, freeing);
 }
 
 }  // namespace
