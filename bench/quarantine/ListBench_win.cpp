@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
     std::vector<double> floor;
     std::vector<double> list;
     size_t items = 0;
+    // The first list of a process, as the window's first opening takes it: its heap has yet to grow.
+    auto first = Clock::now();
+    quarantine::Listing firstListing = service.List();
+    const double firstList = Seconds(first, Clock::now());
+    first = Clock::now();
+    firstListing = {};
+    const double firstFree = Seconds(first, Clock::now());
     for (int round = 0; round < rounds; ++round) {
         auto start = Clock::now();
         const bench::RecordsRead read = bench::ReadRecordsOnly(wide);
@@ -135,6 +142,7 @@ int main(int argc, char** argv) {
     const double f = Median(floor);
     const double l = Median(list);
     std::printf("reading the records alone: %.3f s\nthe quarantine's list:     %.3f s (%.2f times)\n", f, l, l / f);
+    std::printf("the first list of this process: %.3f s (%.3f s to free it)\n", firstList, firstFree);
     PrintWhereTheTimeGoes(wide);
     return items == static_cast<size_t>(bench::kLargeQuarantineItems) ? 0 : 1;
 }
