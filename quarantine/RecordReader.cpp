@@ -36,12 +36,14 @@ constexpr std::string_view kVolume = "том";
 constexpr std::string_view kRestore = "возврат";
 constexpr std::string_view kDelete = "удаление";
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The line's fields into `fields`, which keeps its room from line to line: a record of 100,000
+// lines is read without a vector made for each.
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     for (size_t start = 0;;) {
         const size_t end = line.find('\t', start);
         fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return fields;
+        if (end == std::string_view::npos) return;
         start = end + 1;
     }
 }
@@ -138,7 +140,8 @@ public:
     // False once reading must stop.
     bool Line(std::string_view line, size_t lineNumber, bool whole) {
         if (line.ends_with('\r')) line.remove_suffix(1);
-        const std::vector<std::string_view> f = Fields(line.substr(0, std::min<size_t>(line.size(), 256)));
+        std::vector<std::string_view>& f = head_;
+        SplitFields(line.substr(0, std::min<size_t>(line.size(), kHeadBytes)), f);
         if (f.size() < 2 || !IsTime(f[0])) {
             if (!whole) Problem(lineNumber, "обрывается");
             return true;  // the header, or junk that names nothing
@@ -156,7 +159,9 @@ public:
             if (isItem) AddItem(f, false, kind);
             return true;
         }
-        const std::vector<std::string_view> fields = Fields(line);
+        // A line no longer than its head is split already.
+        if (line.size() > kHeadBytes) SplitFields(line, fields_);
+        const std::vector<std::string_view>& fields = line.size() > kHeadBytes ? fields_ : head_;
         if (isItem) {
             AddItem(fields, true, kind);
             if (!run_.items.back().readable) Problem(lineNumber, "не читается");
@@ -214,10 +219,14 @@ private:
             item.restoredTo.emplace_back(f[3]);
     }
 
+    // What a line is, an item or not, is judged by its first bytes, before the whole is trusted.
+    static constexpr size_t kHeadBytes = 256;
     static constexpr size_t kMaxProblems = 20;
     static constexpr size_t kMaxRestores = 100;
     RunRecord& run_;
     const RecordLimits& limits_;
+    std::vector<std::string_view> head_;    // the fields of a line's first kHeadBytes
+    std::vector<std::string_view> fields_;  // the fields of a longer line, whole
 };
 
 }  // namespace

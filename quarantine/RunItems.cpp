@@ -1,5 +1,8 @@
 #include "quarantine/RunItems.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace zorvel::quarantine {
 namespace {
 
@@ -25,15 +28,24 @@ std::string MissingBytes(const RecordedItem& item, const RunFiles& files) {
     return {};
 }
 
-std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record, const RunFiles& files) {
+namespace {
+
+// `Record` is RunRecord, whose texts are then taken, or const RunRecord, copied.
+template <typename Record>
+std::vector<Item> MakeItems(const std::string& runName, Record& record, const RunFiles& files) {
     std::vector<Item> items;
     items.reserve(record.items.size());
     for (auto recorded = record.items.rbegin(); recorded != record.items.rend(); ++recorded) {
         Item item;
         item.ref = {runName, recorded->number};
-        item.when = recorded->when;
+        if constexpr (std::is_const_v<Record>) {
+            item.when = recorded->when;
+            item.where = recorded->where;
+        } else {
+            item.when = std::move(recorded->when);
+            item.where = std::move(recorded->where);
+        }
         item.kind = recorded->kind;
-        item.where = recorded->where;
         if (recorded->kind == ItemKind::File)
             item.size = recorded->length.value_or(SizeOf(files, recorded->payload));
         else if (recorded->kind == ItemKind::Shortcut)
@@ -55,6 +67,16 @@ std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record
         items.push_back(std::move(item));
     }
     return items;
+}
+
+}  // namespace
+
+std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record, const RunFiles& files) {
+    return MakeItems(runName, record, files);
+}
+
+std::vector<Item> ItemsOfRun(const std::string& runName, RunRecord&& record, const RunFiles& files) {
+    return MakeItems(runName, record, files);
 }
 
 }  // namespace zorvel::quarantine

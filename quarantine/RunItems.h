@@ -19,5 +19,8 @@ std::string MissingBytes(const RecordedItem& item, const RunFiles& files);
 
 // The run's items as the window lists them, newest (highest number) first.
 std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record, const RunFiles& files);
+// The same, the items' times and places taken out of `record` rather than copied: for a listing of
+// many runs that keeps no record afterwards.
+std::vector<Item> ItemsOfRun(const std::string& runName, RunRecord&& record, const RunFiles& files);
 
 }  // namespace zorvel::quarantine

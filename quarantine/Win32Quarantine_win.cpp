@@ -130,7 +130,7 @@ Listing Win32Quarantine::List() {
     // The names begin with the date and time: the newest sort last.
     std::sort(names.begin(), names.end(), std::greater<>());
     for (const std::string& name : names) {
-        const LoadedRun run = LoadRun(quarantine_, name, limits_, true);
+        LoadedRun run = LoadRun(quarantine_, name, limits_, true);
         if (!run.exists) {
             if (!run.files.empty()) listing.problems.push_back("Карантин «" + name + "»: нет record.txt, список не прочитан");
             continue;
@@ -142,7 +142,7 @@ Listing Win32Quarantine::List() {
                                        " предметов: более старые не показаны");
             break;
         }
-        std::vector<Item> items = ItemsOfRun(name, run.record, run.files);
+        std::vector<Item> items = ItemsOfRun(name, std::move(run.record), run.files);
         listing.items.insert(listing.items.end(), std::make_move_iterator(items.begin()),
                              std::make_move_iterator(items.end()));
     }

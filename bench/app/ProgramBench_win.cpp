@@ -9,10 +9,15 @@
 // - the watch: the program's CPU time over the two minutes after a recovery, while it watches the
 //   drive for the virus coming back and nothing happens, against a copy that recovered nothing
 //   (idle) over the same time; for a stick of 200 entries and for the 10,000-entry root.
+// - the quarantine: from the tray menu's "карантин" chosen to the quarantine window shown with its
+//   list of 1,000 runs holding 100,000 items (and to its first paint), the first opening in a
+//   fresh process, against reading just those runs' record.txt files from this process; and the
+//   same opening on an empty quarantine, what the window costs by itself; at least 7 runs.
 //   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs] [parts]
-//   parts: any of "recovery", "startup", "session", "watch" joined by commas (all but "watch" by default:
-//   it takes five minutes a run).
+//   parts: any of "recovery", "startup", "session", "watch", "quarantine" joined by commas (all but
+//   "watch" by default: it takes five minutes a run).
 #include <windows.h>
+#include <commctrl.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -22,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/LargeQuarantine_win.h"
 #include "core/Exception.h"
 #include "core/Utf16.h"
+#include "tests/app/ProgramUnderTest_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/InfectedRoot_win.h"
 #include "tests/support/ProgramDriver_win.h"
@@ -254,6 +261,7 @@ void RunWatch(const std::wstring& exe, int runs) {
 
 void RunRecovery(const std::wstring& exe, int runs, const VirusLinks& links);
 void RunStartUp(const std::wstring& exe, int runs);
+void RunQuarantine(const std::wstring& exe, int runs);
 
 int Run(const std::wstring& exe, int runs, const std::string& parts) {
     const auto wanted = [&](const char* part) { return parts.find(part) != std::string::npos; };
@@ -268,6 +276,7 @@ int Run(const std::wstring& exe, int runs, const std::string& parts) {
     }
     if (wanted("startup")) RunStartUp(exe, runs);
     if (wanted("watch")) RunWatch(exe, runs);
+    if (wanted("quarantine")) RunQuarantine(exe, std::max(runs, 7));
     return 0;
 }
 
@@ -329,17 +338,112 @@ void RunStartUp(const std::wstring& exe, int runs) {
                 kListItems, Median(emptyEnd));
 }
 
+struct QuarantineOpening {
+    double shown = 0;    // the window visible, its list reporting every item
+    double painted = 0;  // and nothing of the window or its list left to paint
+};
+
+// The quarantine window of `program` once it is visible with `items` in its list; null until then.
+// The count is asked with a short timeout: while the program's thread is busy the answer waits.
+HWND QuarantineListShown(const ProgramDriver& program, int items) {
+    const HWND form = program.FindTopLevel(L"TQuarantineForm");
+    if (!form || !IsWindowVisible(form)) return nullptr;
+    const HWND list = FindWindowExW(form, nullptr, WC_LISTVIEWW, nullptr);
+    DWORD_PTR count = 0;
+    if (!list || !SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 100, &count)) return nullptr;
+    return count == static_cast<DWORD_PTR>(items) ? form : nullptr;
+}
+
+bool WaitsForPaint(HWND window) {
+    RECT update{};
+    return GetUpdateRect(window, &update, FALSE) != FALSE;
+}
+
+// A fresh copy of the program beside the large quarantine (or none), started and idle; then the
+// tray menu's "карантин" chosen, timed from the menu's keystrokes posted.
+QuarantineOpening ProgramOpensQuarantine(const std::wstring& exe, bool large) {
+    const std::wstring folder = MakeScratchFolder(L"bench-quarantine");
+    if (large) bench::WriteLargeQuarantine(folder + L"\\quarantine");
+    const int items = large ? bench::kLargeQuarantineItems : 0;
+    QuarantineOpening opening;
+    {
+        ProgramDriver program(exe, folder);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(program.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+        Sleep(500);
+        auto menuDone = program.SendAsync(program.TrayWindow(kTrayWindowClass), kTrayCallback, 1, WM_RBUTTONUP);
+        const HWND menu = program.WaitForPopupMenu();
+        if (!menu) throw Exception("the tray menu did not open");
+        const auto start = Clock::now();
+        program.ChoosePopupItem(menu, 1);  // "карантин", after "инрформация"
+        HWND form = nullptr;
+        if (!ProgramDriver::WaitUntil([&] { return (form = QuarantineListShown(program, items)) != nullptr; }, 600s,
+                                      2ms))
+            throw Exception("the quarantine window did not show its " + std::to_string(items) +
+                            " items within ten minutes");
+        opening.shown = Seconds(Clock::now() - start).count();
+        const HWND list = FindWindowExW(form, nullptr, WC_LISTVIEWW, nullptr);
+        if (!ProgramDriver::WaitUntil([&] { return !WaitsForPaint(form) && !WaitsForPaint(list); }, 60s, 2ms))
+            throw Exception("the quarantine window was still not painted a minute after it showed");
+        opening.painted = Seconds(Clock::now() - start).count();
+        menuDone.get();
+    }
+    bench::RemoveFolderTree(folder);
+    return opening;
+}
+
+// The floor: a quarantine written the same way just before, its records read by this process.
+double FloorReadsRecords() {
+    const std::wstring folder = MakeScratchFolder(L"bench-quarantine-floor") + L"\\quarantine";
+    bench::WriteLargeQuarantine(folder);
+    const auto start = Clock::now();
+    const bench::RecordsRead read = bench::ReadRecordsOnly(L"\\\\?\\" + folder);
+    const double seconds = Seconds(Clock::now() - start).count();
+    if (read.records != bench::kLargeQuarantineRuns)
+        throw Exception("the floor read " + std::to_string(read.records) + " records");
+    bench::RemoveFolderTree(folder.substr(0, folder.find_last_of(L'\\')));
+    return seconds;
+}
+
+void RunQuarantine(const std::wstring& exe, int runs) {
+    std::printf("Quarantine: the tray menu's command to the window shown with %d items of %d runs (first opening, "
+                "fresh process), against reading the runs' records, %d runs\n",
+                bench::kLargeQuarantineItems, bench::kLargeQuarantineRuns, runs);
+    std::vector<double> shown, painted, floor, ratios, empty;
+    for (int run = 0; run < runs; ++run) {
+        // Every other run the floor goes first, so neither always finds the warmer caches.
+        for (const bool programTurn : {run % 2 == 0, run % 2 != 0}) {
+            if (programTurn) {
+                const QuarantineOpening opening = ProgramOpensQuarantine(exe, true);
+                shown.push_back(opening.shown);
+                painted.push_back(opening.painted);
+            } else {
+                floor.push_back(FloorReadsRecords());
+            }
+        }
+        // What the window costs whatever the quarantine holds.
+        empty.push_back(ProgramOpensQuarantine(exe, false).shown);
+        ratios.push_back(shown.back() / floor.back());
+        std::printf("  run %d: program %.3f s (painted %.3f s), records alone %.3f s, ratio %.2f; "
+                    "empty quarantine %.3f s\n",
+                    run + 1, shown.back(), painted.back(), floor.back(), ratios.back(), empty.back());
+    }
+    std::printf("  median: program %.3f s (painted %.3f s), records alone %.3f s; median of the runs' ratios %.2f "
+                "(goal <= 1.5); empty quarantine %.3f s\n",
+                Median(shown), Median(painted), Median(floor), Median(ratios), Median(empty));
+}
+
 }  // namespace
 }  // namespace zorvel::testing
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session,watch]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session,watch,quarantine]\n", argv[0]);
         return 2;
     }
     try {
         const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-        const std::string parts = argc > 3 ? argv[3] : "recovery,startup,session";
+        const std::string parts = argc > 3 ? argv[3] : "recovery,startup,session,quarantine";
         return zorvel::testing::Run(zorvel::testing::WinePathOfUnixPath(argv[1]), runs, parts);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "program_bench: %s\n", e.what());

@@ -1,8 +1,8 @@
 // Prints how long the quarantine's list takes on 1,000 runs holding 100,000 items, against just
-// reading those runs' record.txt files (the floor; the goal is at most 1.5 times it). Run under
-// Wine:
+// reading those runs' record.txt files (the floor; the goal is at most 1.5 times it), and where the
+// list's time goes: the runs' folders listed, the records read, parsed and turned into rows. Run
+// under Wine:
 //   tools/wine-session tools/wine-run build/windows/bench/quarantine/quarantine_bench.exe [rounds]
-// The quarantine is written by the Linux shell into the session's scratch folder first.
 
 #include <windows.h>
 
@@ -13,102 +13,136 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/LargeQuarantine_win.h"
 #include "core/Utf16.h"
+#include "quarantine/RecordReader.h"
+#include "quarantine/RunItems.h"
 #include "quarantine/Win32Quarantine_win.h"
 #include "tests/support/ProgramDriver_win.h"
-#include "tests/support/UnixCommand_win.h"
 
 namespace {
 
 using namespace zorvel;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 1000;
-constexpr int kItemsPerRun = 100;  // 90 shortcuts and 10 files
-
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
-
-// The floor: each run's record opened, read whole and closed, as found by one listing.
-size_t ReadRecordsOnly(const std::wstring& quarantine) {
-    size_t bytes = 0;
-    std::string buffer;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileExW((quarantine + L"\\*").c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    do {
-        if (found.cFileName[0] == L'.') continue;
-        const HANDLE file = CreateFileW((quarantine + L"\\" + found.cFileName + L"\\record.txt").c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (file == INVALID_HANDLE_VALUE) continue;
-        LARGE_INTEGER size{};
-        GetFileSizeEx(file, &size);
-        buffer.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr);
-        bytes += got;
-        CloseHandle(file);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return bytes;
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
+// The quarantine's run names, newest first, as the list takes them.
+std::vector<std::string> RunNames(const std::wstring& quarantine) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW((quarantine + L"\\*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.cFileName[0] != L'.') names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), std::greater<>());
+    return names;
+}
+
+// Each step of the list on its own, over every run, as the list takes them: what its time is made
+// of. A record is parsed and dropped, as the list drops it once its rows are made.
+void PrintWhereTheTimeGoes(const std::wstring& quarantine) {
+    auto start = Clock::now();
+    const std::vector<std::string> names = RunNames(quarantine);
+    const double listing = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<quarantine::RunFiles> files;
+    size_t fileCount = 0;
+    for (const std::string& name : names) {
+        files.emplace_back();
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileExW((quarantine + L"\\" + Widen(name) + L"\\*").c_str(), FindExInfoBasic,
+                                               &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            files.back().emplace(Narrow(found.cFileName),
+                                 (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+            ++fileCount;
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    const double folders = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<std::string> texts;
+    for (const std::string& name : names)
+        texts.push_back(testing::ReadFileBytes(quarantine + L"\\" + Widen(name) + L"\\record.txt"));
+    const double reading = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    size_t parsed = 0;
+    for (const std::string& text : texts) parsed += quarantine::ReadRecord(text).items.size();
+    const double parsing = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    std::vector<quarantine::Item> items;
+    for (size_t run = 0; run < names.size(); ++run) {
+        std::vector<quarantine::Item> rows =
+            quarantine::ItemsOfRun(names[run], quarantine::ReadRecord(texts[run]), files[run]);
+        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    }
+    const double rows = Seconds(start, Clock::now()) - parsing;
+
+    start = Clock::now();
+    items = {};
+    const double freeing = Seconds(start, Clock::now());
+
+    std::printf("where the list's time goes, each step over every run:\n"
+                "  the quarantine listed and its %zu names sorted: %.3f s\n"
+                "  each run's folder listed (%zu files):          %.3f s\n"
+                "  each record.txt read whole:                     %.3f s\n"
+                "  each record parsed (%zu items), then dropped:  %.3f s\n"
+                "  the rows made of the records, kept:             %.3f s\n"
+                "  the rows freed:                                 %.3f s\n",
+                names.size(), listing, fileCount, folders, reading, parsed, parsing, rows, freeing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::wstring scratch = testing::MakeScratchFolder(L"quarantine-bench");
-    const std::string quarantine = Narrow(scratch) + "\\quarantine";
-    // The Linux side of the scratch folder: Wine's Z: drive is the Linux root.
-    // Written by the shell: through Wine the files would take longer than the list.
-    const std::string script = R"sh(set -e
-q=$1; r=0
-line() { printf '2026-12-17 23:21:19\t'; printf "$@"; printf '\r\n'; }
-while [ $r -lt 1000 ]; do
-  d="$q/2026-01-01 00-00-$(printf %02d $((r % 60))) E ($((r + 2)))"
-  mkdir -p "$d"
-  {
-    printf 'header\r\n\r\n'
-    line 'том\tE:\\\tсерийный номер 1234-ABCD\tметка STICK'
-    i=0; while [ $i -lt 90 ]; do line 'ярлык\tE:\\link %d.lnk\tshortcuts.bin\tсмещение %d\tдлина 100' $i $((i * 100)); i=$((i + 1)); done
-    i=1; while [ $i -le 10 ]; do
-      line 'файл\tE:\\hid\\x%d.vbs\tpayload-%d.bin\tярлык E:\\link 1.lnk\tдлина 10' $i $i
-      printf 'payload 0\n' > "$d/payload-$i.bin"; i=$((i + 1))
-    done
-  } > "$d/record.txt"
-  head -c 9000 /dev/zero > "$d/shortcuts.bin"
-  r=$((r + 1))
-done
-)sh";
-    testing::WriteFileBytes(scratch + L"\\make.sh", script);
-    std::string unixScratch = Narrow(scratch).substr(2);
-    std::replace(unixScratch.begin(), unixScratch.end(), '\\', '/');
-    testing::RunUnixCommand("sh '" + unixScratch + "/make.sh' '" + unixScratch + "/quarantine'");
+    const std::wstring folder = testing::MakeScratchFolder(L"quarantine-bench") + L"\\quarantine";
+    bench::WriteLargeQuarantine(folder);
+    const std::string quarantine = Narrow(folder);
 
     zorvel::quarantine::Win32Quarantine service(quarantine);
     const std::wstring wide = L"\\\\?\\" + Widen(quarantine);
     std::vector<double> floor;
     std::vector<double> list;
     size_t items = 0;
+    // The first list of a process, as the window's first opening takes it: its heap has yet to grow.
+    auto first = Clock::now();
+    quarantine::Listing firstListing = service.List();
+    const double firstList = Seconds(first, Clock::now());
+    first = Clock::now();
+    firstListing = {};
+    const double firstFree = Seconds(first, Clock::now());
     for (int round = 0; round < rounds; ++round) {
         auto start = Clock::now();
-        const size_t bytes = ReadRecordsOnly(wide);
+        const bench::RecordsRead read = bench::ReadRecordsOnly(wide);
         floor.push_back(Seconds(start, Clock::now()));
         start = Clock::now();
         const auto listing = service.List();
         list.push_back(Seconds(start, Clock::now()));
         items = listing.items.size();
         if (round == 0)
-            std::printf("%d runs, %zu items listed, %zu problems, %zu record bytes\n", kRuns, items,
-                        listing.problems.size(), bytes);
+            std::printf("%d runs, %zu items listed, %zu problems, %zu record bytes\n", read.records, items,
+                        listing.problems.size(), read.bytes);
     }
     const double f = Median(floor);
     const double l = Median(list);
     std::printf("reading the records alone: %.3f s\nthe quarantine's list:     %.3f s (%.2f times)\n", f, l, l / f);
-    return items == static_cast<size_t>(kRuns * kItemsPerRun) ? 0 : 1;
+    std::printf("the first list of this process: %.3f s (%.3f s to free it)\n", firstList, firstFree);
+    PrintWhereTheTimeGoes(wide);
+    return items == static_cast<size_t>(bench::kLargeQuarantineItems) ? 0 : 1;
 }

@@ -63,6 +63,16 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
     const RunFiles files = {{"shortcuts.bin", 1000}, {"payload-1.bin", 10}, {"payload-2.bin", 0}};
     const auto items = ItemsOfRun("2026-12-17 23-21-19 E", run, files);
     Require(items.size() == run.items.size(), "every item listed");
+    // The listing takes the texts out of the record: the rows must be the same as copied.
+    RunRecord taken = run;
+    const auto takenItems = ItemsOfRun("2026-12-17 23-21-19 E", std::move(taken), files);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& a = items[i];
+        const Item& b = takenItems[i];
+        Require(a.ref == b.ref && a.when == b.when && a.kind == b.kind && a.where == b.where && a.size == b.size &&
+                    a.state == b.state && a.stateText == b.stateText,
+                "the rows taken out of the record are the rows copied", a.where);
+    }
 }
 
 }  // namespace

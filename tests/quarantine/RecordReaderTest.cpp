@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "quarantine/RunItems.h"
 
@@ -35,6 +36,29 @@ const std::string kGood =
     Line("автозапуск\tHKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\tvirus\tREG_EXPAND_SZ\t"
          "wscript \"%TEMP%\\x.vbs\"\tудалён; вернуть: reg add ...") +
     Line("возврат\t2\tE:\\setup.lnk") + Line("удаление\t1");
+
+// A line is judged by its first 256 bytes and read whole after: a long line's fields come from all
+// of it, and the line after it is split anew.
+TEST(RecordReader, ALongLineIsReadWholeAndTheNextOnItsOwn) {
+    const std::string longPath = "E:\\" + std::string(400, 'a') + ".vbs";
+    const RunRecord run =
+        ReadRecord(kHeader + Line("файл\t" + longPath + "\tpayload-7.bin\tярлык E:\\" + std::string(300, 'b') +
+                                  ".lnk\tдлина 42") +
+                   Line("ярлык\tE:\\x.lnk\tshortcuts.bin\tсмещение 5\tдлина 6") +
+                   Line("ярлык\t" + longPath + ".lnk\tshortcuts.bin\tсмещение 11\tдлина 12"));
+    EXPECT_THAT(run.problems, IsEmpty());
+    ASSERT_EQ(run.items.size(), 3u);
+    EXPECT_EQ(run.items[0].where, longPath);
+    EXPECT_EQ(run.items[0].payload, "payload-7.bin");
+    EXPECT_EQ(run.items[0].length, 42u);
+    EXPECT_EQ(run.items[1].where, "E:\\x.lnk");
+    EXPECT_EQ(run.items[1].offset, 5u);
+    EXPECT_EQ(run.items[1].length, 6u);
+    EXPECT_EQ(run.items[2].where, longPath + ".lnk");
+    EXPECT_EQ(run.items[2].offset, 11u);
+    EXPECT_EQ(run.items[2].length, 12u);
+    for (const RecordedItem& item : run.items) EXPECT_TRUE(item.readable) << item.number;
+}
 
 TEST(RecordReader, ReadsEveryLineFormAndNumbersTheItemsInOrder) {
     const RunRecord run = ReadRecord(kGood);
@@ -196,6 +220,17 @@ TEST(RunItems, AnItemWithoutAllItsBytesIsDamaged) {
         EXPECT_EQ(states, c.states) << c.what;
         ASSERT_EQ(items.size(), 5u);
         EXPECT_EQ(items[0].ref, (ItemRef{"2026-12-17 23-21-19 E", 5})) << c.what;
+        // Taken out of a record rather than copied, the rows are the same.
+        RunRecord record = run;
+        const std::vector<Item> taken = ItemsOfRun("2026-12-17 23-21-19 E", std::move(record), c.files);
+        ASSERT_EQ(taken.size(), items.size()) << c.what;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& a = taken[i];
+            const Item& b = items[i];
+            EXPECT_TRUE(std::tie(a.ref, a.when, a.kind, a.where, a.size, a.state, a.stateText) ==
+                        std::tie(b.ref, b.when, b.kind, b.where, b.size, b.state, b.stateText))
+                << c.what << ", row " << i << ": " << a.when << " " << a.where << " " << a.stateText;
+        }
     }
     const std::vector<Item> items = ItemsOfRun("r", run, {{"shortcuts.bin", 2000}, {"payload-1.bin", 5000}});
     EXPECT_EQ(items[2].size, 5000u);
