@@ -114,8 +114,6 @@ private:
     // Runs older than the quarantine keeps them: at start-up, then once a day.
     void RemoveExpiredRuns();
     void OpenQuarantineWindow(std::optional<quarantine::ItemRef> select);
-    // Remembers a restored file as the user's, by the bytes of its copy in the quarantine.
-    bool Allow(const std::string& keptFile, const std::string& originalPath);
 
 
     drivewatch::DriveWatchState driveWatch_;

@@ -8,7 +8,6 @@
 #include "forms/Icon.h"
 #include "forms/Application.h"
 #include "quarantine/Retention_win.h"
-#include "quarantine/Sha256_win.h"
 #include "settings/WindowIni.h"
 #include "tray/TrayPlatform_win.h"
 #include "windows/Form2.h"
@@ -77,7 +76,9 @@ Trux::Trux()
                  .tell = [](const std::string& text) { Application.ShowMessage(text); },
                  .log = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }}),
       quarantineService_(QuarantineFolderPath(),
-                         {.allow = [this](const std::string& kept, const std::string& original) { return Allow(kept, original); },
+                         {.allow = [this](const std::string& kept, const std::string& original) {
+                              return allowed_.Allow(kept, original);
+                          },
                           .list = [this] { return allowed_.Files().List(); },
                           .forget = [this] { return allowed_.Files().ForgetAll(); }}),
       restoreNotice_(quarantineService_, [this] { RebaseWatchedDrives(); }) {
@@ -269,15 +270,6 @@ void Trux::OpenQuarantineWindow(std::optional<quarantine::ItemRef> select) {
                                 .onLogLine = [this](const std::string& words) { AppendDeviceLog(timeText_.Now() + ":" + words); }});
     }
     quarantineWindow_->Open(std::move(select));
-}
-
-// The kept copy's bytes are those the user gets back, so they are what is remembered.
-bool Trux::Allow(const std::string& keptFile, const std::string& originalPath) {
-    const std::optional<quarantine::FileDigest> digest = quarantine::Sha256OfFile(keptFile);
-    if (!digest) return false;
-    const auto added = allowed_.Files().Add({digest->sha256, digest->size, originalPath});
-    return added == quarantine::AllowedFiles::AddResult::Added ||
-           added == quarantine::AllowedFiles::AddResult::AlreadyListed;
 }
 
 void Trux::LogCureLine(const std::string& words) {

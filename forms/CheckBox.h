@@ -15,7 +15,7 @@ public:
         TBounds bounds;  // in the form's client area
         TColor color;
         TFont font;
-        std::string caption;  // empty: the box alone
+        std::string caption{};  // empty: the box alone
     };
     TCheckBox(TForm& parent, const Settings& settings);
 

@@ -49,4 +49,11 @@ std::optional<uint64_t> Win32FileDigests::FileSize(const std::string& path) {
 
 std::optional<FileDigest> Win32FileDigests::Digest(const std::string& path) { return Sha256OfFile(path); }
 
+bool Win32AllowedFiles::Allow(const std::string& path, const std::string& shownAs) {
+    const std::optional<FileDigest> digest = digests_.Digest(path);
+    if (!digest) return false;
+    const AllowedFiles::AddResult added = files_.Add({digest->sha256, digest->size, shownAs});
+    return added == AllowedFiles::AddResult::Added || added == AllowedFiles::AddResult::AlreadyListed;
+}
+
 }  // namespace zorvel::quarantine

@@ -36,6 +36,9 @@ public:
     AllowedFiles& Files() { return files_; }
     // Whether the file at `path` (a drive's or the PC's) is byte for byte one of the list's.
     bool IsUsersFile(const std::string& path) { return quarantine::IsUsersFile(path, files_, digests_); }
+    // Remembers the file at `path` as the user's, by its bytes, named `shownAs`; false when it could
+    // not be read or the list not written.
+    bool Allow(const std::string& path, const std::string& shownAs);
 
 private:
     AllowedListFile file_;

@@ -12,6 +12,7 @@
 #include "core/Utf16.h"
 #include "drivewatch/QuietDriveErrors_win.h"
 #include "quarantine/RecordFormat.h"
+#include "quarantine/RunFolder_win.h"
 #include "quarantine/VolumeId_win.h"
 
 namespace zorvel::quarantine {
@@ -74,16 +75,15 @@ HANDLE OpenToRead(const std::wstring& path) {
                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-
-std::string Now(const char* format) {
+// The local time in a run folder's name: "2026-12-17 23-21-19" (no colon in a file name).
+std::string RunFolderTime() {
     SYSTEMTIME time;
     GetLocalTime(&time);
-    char text[64];
-    std::snprintf(text, sizeof text, format, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
-                  time.wSecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u-%02u-%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
+                  time.wMinute, time.wSecond);
     return text;
 }
-
 
 // The file from its position on, into a new file at `copyPath`, flushed to the disk; false unless it
 // held exactly `size` bytes, the size the run's limits were checked against.
@@ -202,7 +202,7 @@ bool QuarantineFolder::OpenRun() {
     runState_ = RunState::Failed;
     const std::wstring base = ExtendedPath(folder_);
     CreateDirectoryW(base.c_str(), nullptr);
-    const std::wstring stem = base + L"\\" + Widen(Now("%04u-%02u-%02u %02u-%02u-%02u")) + L" " +
+    const std::wstring stem = base + L"\\" + Widen(RunFolderTime()) + L" " +
                               std::wstring(1, driveLetter_ ? static_cast<wchar_t>(driveLetter_) : L'_');
     runFolder_.clear();
     for (int attempt = 1; attempt <= 100 && runFolder_.empty(); ++attempt) {
@@ -287,7 +287,7 @@ bool QuarantineFolder::AppendToRecordFile(std::string_view bytes) {
 
 // The lines of the shortcuts go a batch at a time; the bytes they describe are written at once.
 bool QuarantineFolder::AppendRecord(const std::string& line, bool writeNow) {
-    const std::string stamped = Now("%04u-%02u-%02u %02u:%02u:%02u") + "\t" + line + "\r\n";
+    const std::string stamped = RecordTime() + "\t" + line + "\r\n";
     Spend(stamped.size());
     return writeNow ? record_.AddAndWrite(stamped) : record_.Add(stamped);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/LongPath_win.h"
@@ -93,6 +94,20 @@ Destination::Check PcDriveCheck(const RecordedItem& item, Destination::Check che
     }
 }
 
+// Whether the item can go back to its original place now: the stick's volume asked once a call
+// (`volumes`), the PC's disk looked at.
+Destination::Check CheckOriginalPlace(const LoadedRun& run, const RecordedItem& item,
+                                      std::map<char, std::optional<Volume>>& volumes, std::string& text) {
+    std::optional<Volume> now;
+    if (run.letter) {
+        auto [volume, added] = volumes.try_emplace(run.letter);
+        if (added) volume->second = QueryVolume(run.letter);
+        now = volume->second;
+    }
+    const Destination::Check check = CheckItem(item, run.record, run.letter, BytesThere(run, item), now, text);
+    return run.letter ? check : PcDriveCheck(item, check, text);
+}
+
 bool IsOwnFileName(const std::string& name) {
     if (name == "record.txt" || name == "shortcuts.bin") return true;
     return name.starts_with("payload-") && name.ends_with(".bin");
@@ -160,14 +175,7 @@ std::vector<Destination> Win32Quarantine::Check(const std::vector<ItemRef>& item
         if (!item) {
             destination.text = "в карантине нет такого предмета";
         } else {
-            std::optional<Volume> now;
-            if (run->letter) {
-                auto [volume, added] = volumes.try_emplace(run->letter);
-                if (added) volume->second = QueryVolume(run->letter);
-                now = volume->second;
-            }
-            destination.check = CheckItem(*item, run->record, run->letter, BytesThere(*run, *item), now, destination.text);
-            if (!run->letter) destination.check = PcDriveCheck(*item, destination.check, destination.text);
+            destination.check = CheckOriginalPlace(*run, *item, volumes, destination.text);
         }
         destinations.push_back(std::move(destination));
     }
@@ -199,14 +207,7 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
             std::string why;
             Destination::Check check = Destination::Check::Ready;
             if (folder.empty()) {
-                std::optional<Volume> now;
-                if (run->letter) {
-                    auto [volume, added] = volumes.try_emplace(run->letter);
-                    if (added) volume->second = QueryVolume(run->letter);
-                    now = volume->second;
-                }
-                check = CheckItem(*item, run->record, run->letter, BytesThere(*run, *item), now, why);
-                if (!run->letter) check = PcDriveCheck(*item, check, why);
+                check = CheckOriginalPlace(*run, *item, volumes, why);
             } else if (item->deleted || !BytesThere(*run, *item)) {
                 check = Destination::Check::Impossible;
                 why = item->deleted ? "удалён из карантина" : "повреждён: его байтов в карантине нет";
@@ -231,10 +232,10 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                 const bool isFile = item->kind == ItemKind::File;
                 // The name comes from the record: it passes the checks in the chosen folder too.
                 const std::optional<std::string> badName = RefusedPath(target, '\0');
-                const PutBack put = badName ? PutBack{{}, false, "имя не годится: " + *badName} : isFile ? PutFileBack(run->folder + L"\\" + Widen(item->payload), 0, item->length,
-                                                         target, toOriginal)
-                                           : PutFileBack(run->folder + L"\\shortcuts.bin", item->offset, item->length,
-                                                         target, toOriginal);
+                // A file's bytes are a payload file of its own; a shortcut's, a piece of shortcuts.bin.
+                const std::wstring source = run->folder + L"\\" + (isFile ? Widen(item->payload) : L"shortcuts.bin");
+                const PutBack put = badName ? PutBack{{}, false, "имя не годится: " + *badName}
+                                            : PutFileBack(source, isFile ? 0 : item->offset, item->length, target, toOriginal);
                 if (!put.error.empty()) {
                     refuse(put.error);
                 } else {
