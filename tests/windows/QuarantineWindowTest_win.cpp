@@ -269,7 +269,7 @@ TEST_F(QuarantineWindowTest, WhatCannotBeRestoredAtAllIsToldWithoutAQuestion) {
 }
 
 TEST_F(QuarantineWindowTest, TheFolderButtonRestoresIntoThePickedFolderAndACancelRestoresNothing) {
-    for (const std::optional<std::string> folder : {std::optional<std::string>("D:\\Спасённое"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& folder : {std::optional<std::string>("D:\\Спасённое"), std::optional<std::string>()}) {
         SCOPED_TRACE(folder ? "a folder picked" : "cancelled");
         service.restores.clear();
         asker.folder = folder;
