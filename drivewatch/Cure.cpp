@@ -107,15 +107,16 @@ void Cure::ReadAutorun(RootFolder& root) {
     for (const std::string& command : AutorunCommands(*bytes)) rule_.AddAutorunCommand(autorun_, AutorunCommandAsLink(command));
 }
 
-bool Cure::BeforeShortcutDeleted(const std::string& path) {
-    const std::optional<std::string> head = store_.KeepShortcut(path, kMaxShellLinkBytes + 1);
-    if (!head) {
+ShortcutTaken Cure::TakeShortcut(const std::string& path) {
+    const std::optional<TakenShortcut> taken = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
+    if (!taken) {
         log_(kShortcutLeft + path);
-        return false;
+        return ShortcutTaken::Left;
     }
-    if (driveLetter_ == '\0' || head->size() > kMaxShellLinkBytes) return true;
-    if (const std::optional<ShellLink> link = ReadShellLink(*head)) rule_.AddShortcut(path, *link);
-    return true;
+    if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
+        if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) rule_.AddShortcut(path, *link);
+    }
+    return taken->deleted ? ShortcutTaken::Deleted : ShortcutTaken::Delete;
 }
 
 int Cure::QuarantinePayload() {

@@ -21,6 +21,19 @@ enum class QuarantineOutcome {
     DiskSpaceFloor,   // still on the drive: it would leave the quarantine's disk below its floor of free space
 };
 
+// A shortcut whose bytes the quarantine kept: its first bytes, and whether it is off the drive.
+struct TakenShortcut {
+    std::string head;
+    bool deleted = false;
+};
+
+// What the recovery does with a shortcut once the cure has seen it.
+enum class ShortcutTaken {
+    Deleted,   // kept, and deleted already
+    Delete,    // kept, still to be deleted by its path
+    Left,      // could not be kept: it stays on the drive
+};
+
 // Where the cure keeps what it takes off a drive, and the drive's files as it needs them. Paths
 // are UTF-8 and read "E:\name" or "E:\dir\name".
 class QuarantineStore {
@@ -33,6 +46,10 @@ public:
     // kept whole (unreadable, larger than a shortcut can be, past the run's limit or the disk's
     // floor, or the quarantine cannot be written), in which case nothing of it is kept.
     virtual std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) = 0;
+    // KeepShortcut, then the shortcut deleted from the drive through the same open file once its
+    // bytes are kept. `deleted` is false when the file is still there (the caller may delete it by
+    // its path); nullopt when nothing of it was kept, and the file is as it was.
+    virtual std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) = 0;
     // The file or folder at `path` as it is now, nullopt when there is none.
     virtual std::optional<DriveItem> Look(const std::string& path) = 0;
     // Copies the file into the quarantine a piece at a time, checks the copy against the file,
@@ -61,9 +78,9 @@ public:
     // After the root's first pass: reads the root's autorun.inf when it is hidden or system (the
     // worm's, not a vendor's), so that what it starts is judged like a shortcut's.
     void ReadAutorun(RootFolder& root);
-    // Called for each shortcut file before it is deleted: keeps its bytes and notes what it would
-    // run. Gives whether the shortcut may be deleted: one that could not be kept stays.
-    bool BeforeShortcutDeleted(const std::string& path);
+    // Called for each shortcut file of the root: keeps its bytes, notes what it would run, and
+    // deletes it when it can. One that could not be kept stays.
+    ShortcutTaken TakeShortcut(const std::string& path);
     // Decides on the noted shortcuts, moves the virus's files to the quarantine, each once, and
     // logs each; an autorun.inf that named a file moved goes with it. Removes the hidden folders
     // that this leaves empty. Gives the number moved.

@@ -33,9 +33,10 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
         if (!IsShortcutName(entry.name)) continue;
         const std::string path = state.currentDrive + ":\\" + entry.name;
         // A folder named like a shortcut is no shortcut to keep; its deletion fails as it always did.
-        if (!cure || entry.IsFolder() || cure->BeforeShortcutDeleted(path)) {
+        const ShortcutTaken taken = cure && !entry.IsFolder() ? cure->TakeShortcut(path) : ShortcutTaken::Delete;
+        if (taken == ShortcutTaken::Delete) {
             root.DeleteEntry(path);
-        } else {
+        } else if (taken == ShortcutTaken::Left) {
             root.EntryLeft(path);
         }
     }

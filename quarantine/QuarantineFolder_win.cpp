@@ -309,6 +309,34 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
     QuietDriveErrors quiet;
     Handle file(OpenToRead(source));
     if (!file.Valid()) return std::nullopt;
+    return KeepShortcutFrom(file.Get(), path, headBytes);
+}
+
+// Under Wine a deletion by path is an open and a close of its own, and a root holds thousands of
+// shortcuts: the one open that reads the bytes also deletes the file once they are kept.
+std::optional<drivewatch::TakenShortcut> QuarantineFolder::TakeShortcut(const std::string& path, size_t headBytes) {
+    const std::wstring source = DrivePath(path);
+    if (source.empty() || runState_ == RunState::Failed) return std::nullopt;
+    QuietDriveErrors quiet;
+    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // A file that may be read but not deleted is still kept; its deletion by path then fails as it would have.
+    const bool canDelete = opened != INVALID_HANDLE_VALUE;
+    Handle file(canDelete ? opened : OpenToRead(source));
+    if (!file.Valid()) return std::nullopt;
+    std::optional<std::string> head = KeepShortcutFrom(file.Get(), path, headBytes);
+    if (!head) return std::nullopt;
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    const bool deleted =
+        canDelete && SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+    return drivewatch::TakenShortcut{std::move(*head), deleted};
+}
+
+std::optional<std::string> QuarantineFolder::KeepShortcutFrom(void* source, const std::string& path,
+                                                              size_t headBytes) {
+    const HANDLE file = source;
     const uint64_t offset = bundleSize_;
     // One buffer for every shortcut of the run: a root holds thousands.
     std::string& piece = shortcutPiece_;
@@ -319,7 +347,7 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
     bool written = false;  // something of it may be in shortcuts.bin
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file.Get(), piece.data(), kShortcutPiece, &got, nullptr)) break;
+        if (!ReadFile(file, piece.data(), kShortcutPiece, &got, nullptr)) break;
         if (got > 0) {
             if (kept + got > kMaxShortcutBytes || RoomFor(kept + got) != Room::Enough || !OpenRun()) break;
             written = true;

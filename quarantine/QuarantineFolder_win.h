@@ -36,6 +36,7 @@ public:
 
     void BeginRun(char driveLetter) override;
     std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override;
+    std::optional<drivewatch::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override;
     std::optional<drivewatch::DriveItem> Look(const std::string& path) override;
     drivewatch::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
     bool RemoveEmptyFolder(const std::string& path) override;
@@ -57,6 +58,7 @@ public:
 
 private:
     enum class Room { Enough, RunLimit, DiskFloor };
+    std::optional<std::string> KeepShortcutFrom(void* file, const std::string& path, size_t headBytes);
     Room RoomFor(uint64_t bytes);  // whether this run may keep `bytes` more
     void Spend(uint64_t bytes);    // written to the quarantine's disk
     bool OpenRun();

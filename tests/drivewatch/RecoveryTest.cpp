@@ -91,8 +91,9 @@ public:
         if (found == contents.end()) return std::nullopt;
         return found->second.substr(0, maxBytes);
     }
-    // A folder taken away without a call of the recovery's own.
+    // A folder or a file taken away without a call of the recovery's own.
     void RemoveFolder(const std::string& path) { Erase(path, /*filesOnly=*/false); }
+    void RemoveFile(const std::string& path) { Erase(path, /*filesOnly=*/true); }
 
 private:
     void Erase(const std::string& path, bool filesOnly) {
@@ -349,6 +350,19 @@ public:
         events_.push_back("keep " + path);
         return found->second.substr(0, headBytes);
     }
+    std::set<std::string> deletedWhenTaken;  // shortcuts whose deletion through the kept file works
+    std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
+        if (!deletedWhenTaken.count(path)) {
+            std::optional<std::string> head = KeepShortcut(path, headBytes);
+            if (!head) return std::nullopt;
+            return TakenShortcut{std::move(*head), false};
+        }
+        const auto found = shortcuts.find(path);
+        if (found == shortcuts.end()) return std::nullopt;
+        events_.push_back("keep and delete " + path);
+        root_.RemoveFile(path);
+        return TakenShortcut{found->second.substr(0, headBytes), true};
+    }
     std::optional<DriveItem> Look(const std::string& path) override {
         ++lookCalls;
         std::string key = Lower(path);
@@ -430,7 +444,7 @@ protected:
     }
 };
 
-TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsListed) {
+TEST_F(CureTest, ShortcutsAreKeptThenDeletedOnceAndTheirScriptsLeaveBeforeTheRootIsListed) {
     Drive({{"E:\\Docs", kHidden, true},
            {"E:\\Docs.lnk"},
            {"E:\\helper.vbs", kHiddenSystem},  // the virus's script in the root
@@ -440,12 +454,14 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedAndTheirScriptsLeaveBeforeTheRootIsL
     store.shortcuts = {{"E:\\Docs.lnk", VirusLink("helper.vbs", "Docs")},
                        {"E:\\Photos.lnk", VirusLink("HELPER.VBS", "Photos")},  // the same file again
                        {"E:\\own.lnk", "not a link at all"}};
+    // One goes through the file its bytes were read from; the others, by their paths after that.
+    store.deletedWhenTaken = {"E:\\Docs.lnk"};
 
     Button1Click(state, root, host, &cure);
 
     EXPECT_THAT(events,
                 ElementsAre("begin E", "search E:\\*.*",  //
-                            "keep E:\\Docs.lnk", "delete E:\\Docs.lnk", "keep E:\\Photos.lnk",
+                            "keep and delete E:\\Docs.lnk", "keep E:\\Photos.lnk",
                             "delete E:\\Photos.lnk", "keep E:\\own.lnk", "delete E:\\own.lnk", "end",
                             "quarantine E:\\helper.vbs named by E:\\Docs.lnk", "delete E:\\helper.vbs",
                             "log:Помещён в карантин: E:\\helper.vbs", "end run",  //

@@ -225,6 +225,54 @@ TEST(QuarantineFolder, KeepsShortcutsOfAnySizeWholeAndGivesTheirHead) {
     for (const std::string& line : lines) EXPECT_THAT(record, HasSubstr(line));
 }
 
+// Taking a shortcut deletes it through the file its bytes were read from, and only once they are
+// kept: one the quarantine cannot hold, or the system will not delete, stays on the drive.
+TEST(QuarantineFolder, TakesAShortcutOffTheDriveOnlyOnceItsBytesAreKept) {
+    EmptyDrive('E');
+    struct Case {
+        const char* name;
+        uint32_t attributes;
+        size_t size;
+        bool kept;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {"a.lnk", kH, 76, true, true},
+        {"файл с пробелом.lnk", kH | kS, 300, true, true},
+        {"read-only.lnk", kRO, 76, true, false},  // the system refuses to delete it
+        {"too-big.lnk", 0, 5000, false, false},    // past the run's limit
+        {"b.lnk", 0, 76, true, true},             // the run goes on after the refusals
+    };
+    std::string expected;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string bytes = Varied(cases[i].size, static_cast<uint32_t>(i + 7));
+        MakeFile(std::string("E:\\") + cases[i].name, cases[i].attributes, bytes);
+        if (cases[i].kept) expected += bytes;
+    }
+    const std::string folder = NewQuarantine(L"take-shortcut");
+    QuarantineLimits limits;
+    limits.runBytes = 4096;
+    QuarantineFolder quarantine(folder, limits);
+    quarantine.BeginRun('E');
+    for (const Case& c : cases) {
+        const std::string path = std::string("E:\\") + c.name;
+        const std::string before = Read(path);
+        const std::optional<drivewatch::TakenShortcut> taken = quarantine.TakeShortcut(path, 10);
+        ASSERT_EQ(taken.has_value(), c.kept) << c.name;
+        if (taken) {
+            EXPECT_EQ(taken->head, before.substr(0, 10)) << c.name;
+            EXPECT_EQ(taken->deleted, c.deleted) << c.name;
+        }
+        EXPECT_EQ(Exists(path), !c.deleted) << c.name;
+        if (!c.deleted) {
+            EXPECT_EQ(Read(path), before) << c.name;
+        }
+    }
+    quarantine.EndRun();
+    EXPECT_TRUE(SameBytes(Read(OnlyRun(folder) + "\\shortcuts.bin"), expected));
+    SetFileAttributesW(L"E:\\read-only.lnk", FILE_ATTRIBUTE_NORMAL);
+}
+
 // Files are copied and checked a piece of 1 MiB at a time: one of several pieces and a bit.
 TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
     EmptyDrive('E');
