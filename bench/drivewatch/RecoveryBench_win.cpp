@@ -2,13 +2,16 @@
 // the program's own (wide calls on "\\?\" paths, two searches), the same with the cure keeping
 // every shortcut in a quarantine, the plain way of single-byte calls on plain paths, and the floor
 // (one wide search, one delete or reset per entry, nothing else).
-//   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds]
+// With "profile", it prints instead where the cured recovery's time goes, call by call, beside the
+// bare loop's own parts, each as the median of the rounds.
+//   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds] [profile]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -108,6 +111,167 @@ void Floor(char letter) {
     FindClose(search);
 }
 
+double Median(const std::vector<double>& times) {
+    std::vector<double> values = times;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A clock for the profile: seconds since an arbitrary start.
+double Now() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / frequency;
+}
+
+// Seconds spent in each named part of one round.
+using Parts = std::map<std::string, double>;
+
+// Times `work` into `parts[name]`.
+template <typename Work>
+auto Timed(Parts& parts, const std::string& name, Work&& work) {
+    struct Stop {
+        Parts& parts;
+        const std::string& name;
+        double start;
+        ~Stop() { parts[name] += Now() - start; }
+    } stop{parts, name, Now()};
+    return work();
+}
+
+// The recovery's file system, each call timed.
+class TimedRoot final : public RootFolder {
+public:
+    explicit TimedRoot(Parts& parts) : parts_(parts) {}
+    void StartSearch(const std::string& pattern) override {
+        ++searches_;
+        Timed(parts_, Search(), [&] { root_.StartSearch(pattern); });
+    }
+    bool NextEntry(RootEntry& entry) override { return Timed(parts_, Search(), [&] { return root_.NextEntry(entry); }); }
+    void EndSearch() override { Timed(parts_, Search(), [&] { root_.EndSearch(); }); }
+    void DeleteEntry(const std::string& path) override {
+        Timed(parts_, "shortcuts deleted by path", [&] { root_.DeleteEntry(path); });
+    }
+    void ResetAttributes(const std::string& path) override {
+        Timed(parts_, "attributes reset", [&] { root_.ResetAttributes(path); });
+    }
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        return Timed(parts_, "autorun.inf read", [&] { return root_.ReadHead(path, maxBytes); });
+    }
+    void EntryLeft(const std::string& path) override { root_.EntryLeft(path); }
+
+private:
+    std::string Search() const { return searches_ <= 1 ? "first search (every entry)" : "second search"; }
+    Parts& parts_;
+    Win32RootFolder root_;
+    int searches_ = 0;
+};
+
+// The quarantine, each call timed.
+class TimedStore final : public QuarantineStore {
+public:
+    TimedStore(Parts& parts, QuarantineStore& store) : parts_(parts), store_(store) {}
+    void BeginRun(char letter) override { store_.BeginRun(letter); }
+    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override {
+        return Timed(parts_, "shortcuts kept and deleted", [&] { return store_.KeepShortcut(path, headBytes); });
+    }
+    std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
+        return Timed(parts_, "shortcuts kept and deleted", [&] { return store_.TakeShortcut(path, headBytes); });
+    }
+    std::optional<DriveItem> Look(const std::string& path) override {
+        return Timed(parts_, "payload looked up", [&] { return store_.Look(path); });
+    }
+    QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override {
+        return Timed(parts_, "payload moved", [&] { return store_.QuarantineFile(path, namedBy); });
+    }
+    bool RemoveEmptyFolder(const std::string& path) override {
+        return Timed(parts_, "payload moved", [&] { return store_.RemoveEmptyFolder(path); });
+    }
+    bool EndRun() override { return Timed(parts_, "record ended", [&] { return store_.EndRun(); }); }
+
+private:
+    Parts& parts_;
+    QuarantineStore& store_;
+};
+
+Parts ProfileCured(char letter) {
+    Parts parts;
+    DriveWatchState state;
+    state.currentDrive = std::string(1, letter);
+    TimedRoot root(parts);
+    VectorHost host;
+    QuarantineFolder quarantine(BenchQuarantine());
+    TimedStore store(parts, quarantine);
+    Cure cure(store, [](const std::string&) {});
+    const double start = Now();
+    Button1Click(state, root, host, &cure);
+    parts["(whole)"] = Now() - start;
+    return parts;
+}
+
+// The bare loop's own parts: each search, the deletions, the resets.
+Parts ProfileBare(char letter) {
+    Parts parts;
+    const std::wstring root = L"\\\\?\\" + std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+    const double start = Now();
+    WIN32_FIND_DATAW data;
+    for (const bool shortcutPass : {true, false}) {
+        const std::string search = shortcutPass ? "first search (*.lnk)" : "second search";
+        HANDLE handle = Timed(parts, search, [&] {
+            return FindFirstFileExW((root + (shortcutPass ? L"*.lnk" : L"*")).c_str(), FindExInfoBasic, &data,
+                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        });
+        if (handle == INVALID_HANDLE_VALUE) continue;
+        do {
+            const std::wstring path = root + data.cFileName;
+            if (shortcutPass) {
+                Timed(parts, "shortcuts deleted by path", [&] { return DeleteFileW(path.c_str()); });
+            } else if (data.cFileName[0] != L'.') {
+                Timed(parts, "attributes reset", [&] { return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); });
+            }
+        } while (Timed(parts, search, [&] { return FindNextFileW(handle, &data); }));
+        Timed(parts, search, [&] { return FindClose(handle); });
+    }
+    parts["(whole)"] = Now() - start;
+    return parts;
+}
+
+int Profile(int rounds) {
+    const testing::InfectedRoot root{testing::TestDrive(0), kEntries};
+    std::printf("Where the time goes: %d entries in %c:\\ (%d shortcuts, the rest hidden+system), medians of %d "
+                "rounds\n",
+                kEntries, root.letter, kEntries / 10, rounds);
+    root.Fill();
+    std::map<std::string, std::vector<double>> cured, bare;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool curedTurn : {round % 2 == 0, round % 2 != 0}) {
+            RemoveQuarantine();
+            root.Refill();
+            for (const auto& [name, seconds] : curedTurn ? ProfileCured(root.letter) : ProfileBare(root.letter))
+                (curedTurn ? cured : bare)[name].push_back(seconds);
+            root.VerifyRestored();
+        }
+    }
+    for (const auto& [label, parts] : {std::pair{"cured recovery", &cured}, std::pair{"bare loop", &bare}}) {
+        std::printf("  %s:\n", label);
+        double known = 0;
+        for (const auto& [name, times] : *parts) {
+            const double median = Median(times);
+            std::printf("    %-30s %.3f s\n", name.c_str(), median);
+            if (name != "(whole)") known += median;
+        }
+        std::printf("    %-30s %.3f s\n", "(the rest: rule, names, list)", Median(parts->at("(whole)")) - known);
+    }
+    root.Clear();
+    RemoveQuarantine();
+    return 0;
+}
+
 double Seconds(const std::function<void(char)>& way, char letter) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
@@ -115,12 +279,6 @@ double Seconds(const std::function<void(char)>& way, char letter) {
     way(letter);
     QueryPerformanceCounter(&end);
     return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(const std::vector<double>& times) {
-    std::vector<double> values = times;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
@@ -175,7 +333,9 @@ int Run(int rounds) {
 
 int main(int argc, char** argv) {
     try {
-        return zorvel::drivewatch::Run(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
+        const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+        if (argc > 2 && std::string(argv[2]) == "profile") return zorvel::drivewatch::Profile(rounds);
+        return zorvel::drivewatch::Run(rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drivewatch_bench: %s\n", e.what());
         return 1;
