@@ -56,10 +56,16 @@ std::vector<std::string> FoldersAbove(const std::string& path) {
 
 size_t Depth(const std::string& path) { return static_cast<size_t>(std::count(path.begin(), path.end(), '\\')); }
 
+// The name of a root entry's path "E:\name"; empty for a path below the root.
+std::string RootEntryName(const std::string& path) {
+    return path.size() > 3 && path.find('\\', 3) == std::string::npos ? path.substr(3) : std::string();
+}
+
 // After the quarantine, the folders that held a moved file and are now empty go too, deepest
 // first, when they are the virus's: hidden or system, or inside such a folder. An empty folder
-// loses nothing, and the removal itself fails on one that still holds anything.
-void RemoveEmptiedVirusFolders(QuarantineStore& store, std::vector<std::string> folders) {
+// loses nothing, and the removal itself fails on one that still holds anything. Gives the
+// folders removed.
+std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::vector<std::string> folders) {
     std::map<std::string, bool> hidden;  // by path, as found before anything was removed
     const auto isHidden = [&](const std::string& folder) {
         const auto [entry, added] = hidden.try_emplace(FoldName(folder), false);
@@ -72,12 +78,15 @@ void RemoveEmptiedVirusFolders(QuarantineStore& store, std::vector<std::string> 
     std::stable_sort(folders.begin(), folders.end(),
                      [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
     std::set<std::string> tried;
+    std::vector<std::string> removed;
     for (const std::string& folder : folders) {
         if (!tried.insert(FoldName(folder)).second) continue;
         std::vector<std::string> chain = FoldersAbove(folder);
         chain.insert(chain.begin(), folder);
-        if (std::any_of(chain.begin(), chain.end(), isHidden)) store.RemoveEmptyFolder(folder);
+        if (std::any_of(chain.begin(), chain.end(), isHidden) && store.RemoveEmptyFolder(folder))
+            removed.push_back(folder);
     }
+    return removed;
 }
 
 }  // namespace
@@ -92,6 +101,7 @@ void Cure::BeginRun(const std::string& currentDrive) {
     rule_.Begin(driveLetter_);
     autorun_.clear();
     moved_.clear();
+    takenFromRoot_.clear();
     store_.BeginRun(driveLetter_);
 }
 
@@ -139,6 +149,7 @@ int Cure::QuarantinePayload() {
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
+        NoteTakenFromRoot(file.path);
         if (file.namedByAutorun && autorunNamedMoved.empty()) autorunNamedMoved = file.path;
         for (std::string& folder : FoldersAbove(file.path)) emptiedFolders.push_back(std::move(folder));
     }
@@ -151,12 +162,20 @@ int Cure::QuarantinePayload() {
         if (outcome == QuarantineOutcome::Moved) {
             ++moved;
             moved_.push_back(autorun_);
+            NoteTakenFromRoot(autorun_);
         }
     }
-    RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders));
+    for (const std::string& folder : RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders)))
+        NoteTakenFromRoot(folder);
     if (!store_.EndRun()) log_(kRecordUnfinished);
     return moved;
 }
+
+void Cure::NoteTakenFromRoot(const std::string& path) {
+    if (const std::string name = RootEntryName(path); !name.empty()) takenFromRoot_.insert(FoldName(name));
+}
+
+bool Cure::TookFromRoot(const std::string& name) const { return takenFromRoot_.count(FoldName(name)) != 0; }
 
 std::string QuarantineReportLine(int quarantined) {
     if (quarantined <= 0) return {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -85,15 +86,21 @@ public:
     // logs each; an autorun.inf that named a file moved goes with it. Removes the hidden folders
     // that this leaves empty. Gives the number moved.
     int QuarantinePayload();
+    // Whether the latest run's quarantine took this entry of the root away: a file moved, or an
+    // emptied folder removed.
+    bool TookFromRoot(const std::string& name) const;
     // The drive paths of the files the latest run moved to the quarantine.
     const std::vector<std::string>& MovedInLastRun() const { return moved_; }
 
 private:
+    void NoteTakenFromRoot(const std::string& path);
+
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
     std::function<bool(const std::string& path)> isUsersFile_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
+    std::set<std::string> takenFromRoot_;  // folded names of root entries the quarantine took
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one
     std::vector<std::string> moved_;
 };

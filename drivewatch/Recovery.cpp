@@ -1,5 +1,7 @@
 #include "drivewatch/Recovery.h"
 
+#include <vector>
+
 namespace zorvel::drivewatch {
 namespace {
 
@@ -27,30 +29,37 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
 
     // With a cure the pass looks at every root entry, so that the cure learns the root as the
     // drive came, names and attributes, in the same one search; only shortcuts are acted on.
+    // What the pass leaves is listed and reset from what it saw: under Wine a second search costs
+    // as much again as the first, for a root that only this recovery changes meanwhile.
+    std::vector<RootEntry> left;
     root.StartSearch(state.currentDrive + (cure ? ":\\*.*" : ":\\*.lnk"));
     while (root.NextEntry(entry)) {
         if (cure) cure->NoteRootEntry(entry);
-        if (!IsShortcutName(entry.name)) continue;
-        const std::string path = state.currentDrive + ":\\" + entry.name;
-        // A folder named like a shortcut is no shortcut to keep; its deletion fails as it always did.
-        const ShortcutTaken taken = cure && !entry.IsFolder() ? cure->TakeShortcut(path) : ShortcutTaken::Delete;
-        if (taken == ShortcutTaken::Delete) {
-            root.DeleteEntry(path);
-        } else if (taken == ShortcutTaken::Left) {
-            root.EntryLeft(path);
+        if (IsShortcutName(entry.name)) {
+            const std::string path = state.currentDrive + ":\\" + entry.name;
+            // A folder named like a shortcut is no shortcut to keep; its deletion fails as it always did.
+            const ShortcutTaken taken = cure && !entry.IsFolder() ? cure->TakeShortcut(path) : ShortcutTaken::Delete;
+            if (taken == ShortcutTaken::Deleted || (taken == ShortcutTaken::Delete && root.DeleteEntry(path))) continue;
+            if (taken == ShortcutTaken::Left) root.EntryLeft(path);
         }
+        if (cure) left.push_back(entry);
     }
     root.EndSearch();
     if (cure) cure->ReadAutorun(root);
     // The virus's files leave the drive before the root is listed, so that they are neither
     // listed nor counted as the user's files.
     const int quarantined = cure ? cure->QuarantinePayload() : 0;
+    if (cure) std::erase_if(left, [&](const RootEntry& e) { return cure->TookFromRoot(e.name); });
 
     std::string count;
     {
         // The list is redrawn once, before the box opens, and not at every line.
         const FilesListUpdate update(host);
-        root.StartSearch(state.currentDrive + ":\\*.*");
+        if (cure) {
+            root.StartSearchOver(std::move(left));
+        } else {
+            root.StartSearch(state.currentDrive + ":\\*.*");
+        }
         while (root.NextEntry(entry)) {
             // Windows keeps these hidden and system on every drive it writes to: they are not the
             // user's files, and revealing them only clutters the drive.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zorvel::drivewatch {
 
@@ -37,8 +38,12 @@ public:
     virtual bool NextEntry(RootEntry& entry) = 0;
     // Ends the search; does nothing when none is open.
     virtual void EndSearch() = 0;
-    // Deletes the file; a failure is passed over.
-    virtual void DeleteEntry(const std::string& path) = 0;
+    // Starts a search that gives these entries again, in their order, without asking the file
+    // system: a search the recovery made before, less what it took away itself. It ends like a
+    // search of the folder when a delete or reset finds the drive gone.
+    virtual void StartSearchOver(std::vector<RootEntry> entries) = 0;
+    // Deletes the file; false when it is still there. A failure is passed over.
+    virtual bool DeleteEntry(const std::string& path) = 0;
     // Leaves the entry with no read-only, hidden, system or archive attribute; a failure is passed over.
     virtual void ResetAttributes(const std::string& path) = 0;
     // The first `maxBytes` bytes of the root's file at `path` (all of them when it is shorter);

@@ -69,7 +69,19 @@ void Win32RootFolder::StartSearch(const std::string& pattern) {
     firstAttributes_ = data.dwFileAttributes;
 }
 
+void Win32RootFolder::StartSearchOver(std::vector<RootEntry> entries) {
+    EndSearch();
+    over_ = std::move(entries);
+    overNext_ = 0;
+    searchingOver_ = true;
+}
+
 bool Win32RootFolder::NextEntry(RootEntry& entry) {
+    if (searchingOver_) {
+        if (overNext_ >= over_.size()) return false;
+        entry = over_[overNext_++];
+        return true;
+    }
     if (search_ == nullptr) {
         return false;
     }
@@ -98,17 +110,19 @@ void Win32RootFolder::EndSearch() {
         search_ = nullptr;
     }
     firstPending_ = false;
+    searchingOver_ = false;
+    over_.clear();
 }
 
-void Win32RootFolder::DeleteEntry(const std::string& path) {
+bool Win32RootFolder::DeleteEntry(const std::string& path) {
     const std::wstring widePath = RootEntryPath(path);
     if (widePath.empty()) {
-        return;
+        return false;
     }
     QuietDriveErrors quiet;
-    if (!DeleteFileW(widePath.c_str())) {
-        EndSearchIfDriveGone(widePath);
-    }
+    if (DeleteFileW(widePath.c_str())) return true;
+    EndSearchIfDriveGone(widePath);
+    return false;
 }
 
 void Win32RootFolder::ResetAttributes(const std::string& path) {

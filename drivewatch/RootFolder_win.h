@@ -21,7 +21,8 @@ public:
     void StartSearch(const std::string& pattern) override;
     bool NextEntry(RootEntry& entry) override;
     void EndSearch() override;
-    void DeleteEntry(const std::string& path) override;
+    void StartSearchOver(std::vector<RootEntry> entries) override;
+    bool DeleteEntry(const std::string& path) override;
     void ResetAttributes(const std::string& path) override;
     void EntryLeft(const std::string& path) override;
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override;
@@ -33,6 +34,9 @@ private:
     bool firstPending_ = false;
     std::wstring firstName_;
     uint32_t firstAttributes_ = 0;
+    bool searchingOver_ = false;  // the search gives `over_` rather than the file system's entries
+    std::vector<RootEntry> over_;
+    size_t overNext_ = 0;
 };
 
 }  // namespace zorvel::drivewatch

@@ -154,8 +154,12 @@ public:
     }
     bool NextEntry(RootEntry& entry) override { return Timed(parts_, Search(), [&] { return root_.NextEntry(entry); }); }
     void EndSearch() override { Timed(parts_, Search(), [&] { root_.EndSearch(); }); }
-    void DeleteEntry(const std::string& path) override {
-        Timed(parts_, "shortcuts deleted by path", [&] { root_.DeleteEntry(path); });
+    void StartSearchOver(std::vector<RootEntry> entries) override {
+        ++searches_;
+        Timed(parts_, Search(), [&] { root_.StartSearchOver(std::move(entries)); });
+    }
+    bool DeleteEntry(const std::string& path) override {
+        return Timed(parts_, "shortcuts deleted by path", [&] { return root_.DeleteEntry(path); });
     }
     void ResetAttributes(const std::string& path) override {
         Timed(parts_, "attributes reset", [&] { root_.ResetAttributes(path); });

@@ -79,9 +79,16 @@ public:
         open_ = false;
         given_ = 0;
     }
-    void DeleteEntry(const std::string& path) override {
+    void StartSearchOver(std::vector<RootEntry> entries) override {
+        events_.push_back("search again");
+        EXPECT_FALSE(open_) << "a search was started while another was open";
+        matches_.clear();
+        for (const RootEntry& e : entries) matches_.push_back({e.name, e.IsFolder(), "", e.attributes & ~kAttributeFolder});
+        open_ = true;
+    }
+    bool DeleteEntry(const std::string& path) override {
         events_.push_back("delete " + path);
-        Erase(path, /*filesOnly=*/true);
+        return Erase(path, /*filesOnly=*/true);
     }
     void ResetAttributes(const std::string& path) override { events_.push_back("reset " + path); }
     std::map<std::string, std::string> contents;  // path -> bytes of a file the recovery may read
@@ -96,11 +103,11 @@ public:
     void RemoveFile(const std::string& path) { Erase(path, /*filesOnly=*/true); }
 
 private:
-    void Erase(const std::string& path, bool filesOnly) {
+    bool Erase(const std::string& path, bool filesOnly) {
         auto& entries = drives[path.substr(0, path.find(":\\"))];
-        std::erase_if(entries, [&](const Entry& e) {
+        return std::erase_if(entries, [&](const Entry& e) {
             return path.substr(path.find(":\\") + 2) == e.name && !(filesOnly && e.folder);
-        });
+        }) > 0;
     }
 
     std::vector<std::string>& events_;
@@ -465,7 +472,7 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedOnceAndTheirScriptsLeaveBeforeTheRoo
                             "delete E:\\Photos.lnk", "keep E:\\own.lnk", "delete E:\\own.lnk", "end",
                             "quarantine E:\\helper.vbs named by E:\\Docs.lnk", "delete E:\\helper.vbs",
                             "log:Помещён в карантин: E:\\helper.vbs", "end run",  //
-                            "search E:\\*.*",                                     //
+                            "search again",                                       //
                             "list E:\\Docs", "reset E:\\Docs", "hide",            //
                             "list E:\\notes.txt", "reset E:\\notes.txt", "hide",  //
                             "end", "list " + Summary("2"),

@@ -65,7 +65,11 @@ public:
         return found;
     }
     void EndSearch() override { real.EndSearch(); }
-    void DeleteEntry(const std::string& path) override { real.DeleteEntry(path); }
+    void StartSearchOver(std::vector<RootEntry> entries) override {
+        inShortcutSearch_ = false;
+        real.StartSearchOver(std::move(entries));
+    }
+    bool DeleteEntry(const std::string& path) override { return real.DeleteEntry(path); }
     void ResetAttributes(const std::string& path) override { real.ResetAttributes(path); }
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
         return real.ReadHead(path, maxBytes);
