@@ -123,17 +123,24 @@ bool AsciiWord(const char* at, uint64_t& word) {
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
+    std::string out;
+    AppendCp1251AsUtf8(bytes, out);
+    return out;
+}
+
+void AppendCp1251AsUtf8(std::string_view bytes, std::string& out) {
     const Tables& t = GetTables();
     size_t length = bytes.size();
     for (const char c : bytes) length += t.utf8Extra[static_cast<unsigned char>(c)];
-    std::string out(length, '\0');
+    const size_t start = out.size();
+    out.resize(start + length);
     if (length == bytes.size()) {
-        bytes.copy(out.data(), bytes.size());
-        return out;
+        bytes.copy(out.data() + start, bytes.size());
+        return;
     }
     const char* in = bytes.data();
     const char* const end = in + bytes.size();
-    char* at = out.data();
+    char* at = out.data() + start;
     while (in != end) {
         const unsigned char b = static_cast<unsigned char>(*in);
         if (b < 0x80) {
@@ -155,7 +162,6 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
         if (t.utf8Extra[b] == 2) at[2] = encoded[2];
         at += 1 + t.utf8Extra[b];
     }
-    return out;
 }
 
 size_t Utf8ToCp1251(std::string_view utf8, char* out) {

@@ -11,6 +11,8 @@ namespace zorvel {
 // UTF-8. Every one of the 256 bytes decodes to a character, so any file converts to UTF-8 and back
 // to the same bytes.
 std::string Cp1251ToUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void AppendCp1251AsUtf8(std::string_view bytes, std::string& out);
 // A character that Windows-1251 cannot hold (and any malformed UTF-8 byte) becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
 // The same into `out`, which has room for utf8.size() bytes (never more are needed); returns

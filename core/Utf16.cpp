@@ -68,21 +68,28 @@ void AppendUtf8(std::string& out, char32_t cp) {
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// Into any string of 16-bit units: one allocation at most for the caller's string, none more.
+template <class String>
+void AppendUtf16(std::string_view utf8, String& out) {
+    using Unit = typename String::value_type;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = DecodeOne(utf8, i);
+        if (cp >= 0x10000) {
+            const char32_t v = cp - 0x10000;
+            out += static_cast<Unit>(0xD800 + (v >> 10));
+            out += static_cast<Unit>(0xDC00 + (v & 0x3FF));
+        } else {
+            out += static_cast<Unit>(cp);
+        }
+    }
+}
+
 }  // namespace
 
 std::u16string ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t cp = DecodeOne(utf8, i);
-        if (cp >= 0x10000) {
-            const char32_t v = cp - 0x10000;
-            out += static_cast<char16_t>(0xD800 + (v >> 10));
-            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    AppendUtf16(utf8, out);
     return out;
 }
 
@@ -101,9 +108,18 @@ std::string FromUtf16(std::u16string_view utf16) {
 }
 
 #ifdef _WIN32
+// Under Wine every allocation costs about half a microsecond, and every Win32 call of the
+// program takes a widened text: one allocation each, not two.
 std::wstring Widen(std::string_view utf8) {
-    const std::u16string u = ToUtf16(utf8);
-    return std::wstring(u.begin(), u.end());
+    std::wstring out;
+    out.reserve(utf8.size());
+    AppendUtf16(utf8, out);
+    return out;
+}
+
+void WidenInto(std::string_view utf8, std::wstring& out) {
+    out.clear();
+    AppendUtf16(utf8, out);
 }
 
 std::string Narrow(std::wstring_view wide) {

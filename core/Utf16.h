@@ -14,6 +14,8 @@ std::string FromUtf16(std::u16string_view utf16);
 #ifdef _WIN32
 // wchar_t is UTF-16 on Windows; these are the forms used at the W call sites.
 std::wstring Widen(std::string_view utf8);
+// The same into `out`, replacing what it held: a loop over many texts reuses one buffer.
+void WidenInto(std::string_view utf8, std::wstring& out);
 std::string Narrow(std::wstring_view wide);
 #endif
 

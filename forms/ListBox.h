@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextLines.h"
 #include "forms/Control.h"
 #include "forms/Font.h"
 #include "forms/LineMeter.h"
@@ -23,16 +24,16 @@ public:
     TListBox(TForm& parent, const Settings& settings);
 
     // Appends one item exactly as given, carriage returns included.
-    void Add(const std::string& item);
+    void Add(std::string_view item);
     // Appends the items in order, as Add one by one would, with one redraw at the end.
-    void AddItems(const std::vector<std::string>& items);
+    void AddItems(const TextLines& items);
     // Between these (they nest) the list neither repaints nor updates its scroll bar; the last
     // EndUpdate does both once, leaving the list as the same additions one by one would have.
     void BeginUpdate();
     void EndUpdate();
     int Count() const;
     std::string Item(int index) const;
-    std::vector<std::string> Items() const;
+    TextLines Items() const;
 
     // A double click on an item, with the item's index.
     std::function<void(TObject& sender, int index)> OnDblClick;
@@ -46,6 +47,7 @@ private:
     LineMeter meter_;
     int widest_ = 0;  // the widest item's width in pixels, 0 while there is none
     int extentSent_ = 0;
+    std::wstring widened_;  // the item being added, in UTF-16
 };
 
 }  // namespace zorvel::forms

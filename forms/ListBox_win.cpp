@@ -28,11 +28,13 @@ TListBox::TListBox(TForm& parent, const Settings& settings)
     WithholdFocusUntilCuesShow();
 }
 
-void TListBox::Add(const std::string& item) {
-    const std::wstring text = Widen(item);
-    const LRESULT added = SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+// Each item is widened into the same buffer: under Wine an allocation costs about as much as the
+// item's addition to the list, and a recovery or a start-up adds thousands.
+void TListBox::Add(std::string_view item) {
+    WidenInto(item, widened_);
+    const LRESULT added = SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widened_.c_str()));
     if (added < 0) return;
-    NoteWidth(text);
+    NoteWidth(widened_);
     if (updateCount_ == 0) SendExtent();
 }
 
@@ -51,14 +53,14 @@ void TListBox::SendExtent() {
     extentSent_ = extent;
 }
 
-void TListBox::AddItems(const std::vector<std::string>& items) {
+void TListBox::AddItems(const TextLines& items) {
     size_t bytes = 0;
-    for (const std::string& item : items) bytes += (item.size() + 1) * sizeof(wchar_t);
+    for (const std::string_view item : items) bytes += (item.size() + 1) * sizeof(wchar_t);
     // Room for all of them at once, rather than the list's own growth step by step.
     SendMessageW(handle_, LB_INITSTORAGE, items.size(), bytes);
     BeginUpdate();
     try {
-        for (const std::string& item : items) Add(item);
+        for (const std::string_view item : items) Add(item);
     } catch (...) {
         EndUpdate();
         throw;
@@ -92,11 +94,21 @@ std::string TListBox::Item(int index) const {
     return Narrow(text);
 }
 
-std::vector<std::string> TListBox::Items() const {
-    std::vector<std::string> items;
+TextLines TListBox::Items() const {
+    TextLines items;
     const int count = Count();
-    items.reserve(count);
-    for (int i = 0; i < count; ++i) items.push_back(Item(i));
+    std::wstring text;
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(handle_, LB_GETTEXTLEN, i, 0);
+        if (length == LB_ERR) {
+            items.push_back({});
+            continue;
+        }
+        text.resize(static_cast<size_t>(length) + 1);
+        const LRESULT copied = SendMessageW(handle_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
+        items.push_back(Narrow(text));
+    }
     return items;
 }
 

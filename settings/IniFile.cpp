@@ -283,12 +283,13 @@ void TIniFile::ReadSection(std::string_view section, std::vector<std::string>& s
     for (const AddedKey& key : found->added) strings.push_back(Cp1251ToUtf8(key.name));
 }
 
-void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const {
+void TIniFile::ReadSectionInOrder(std::string_view section, TextLines& values) const {
     const Section* found = FindSection(Utf8ToCp1251(section));
     if (found == nullptr) return;
     const size_t lines = static_cast<size_t>(
         std::count(bytes_.begin() + found->bodyBegin, bytes_.begin() + found->bodyEnd, '\n') + 1);
-    values.reserve(values.size() + lines + found->added.size());
+    // The values without their names and line ends take about the section's bytes in UTF-8.
+    values.reserve(values.size() + lines + found->added.size(), found->bodyEnd - found->bodyBegin);
     // Each name's first key, by the place of its value in `values`. An added key's name is
     // never a line's, nor another added key's. The entries come from one arena: under Wine an
     // allocation each made this table take as long as the rest of the load.
@@ -297,11 +298,17 @@ void TIniFile::ReadSectionInOrder(std::string_view section, std::vector<std::str
     firstOf.reserve(lines);
     ForEachKeyLine(*found, [&](const KeyLine& line) {
         const auto [first, isFirst] = firstOf.try_emplace(line.name, values.size());
-        std::string value = isFirst ? Cp1251ToUtf8(ValueOf(line).substr(0, kValueLimit)) : values[first->second];
-        values.push_back(std::move(value));
+        if (isFirst) {
+            values.AddWritten(
+                [&](std::string& text) { AppendCp1251AsUtf8(ValueOf(line).substr(0, kValueLimit), text); });
+        } else {
+            values.push_back(values[first->second]);
+        }
         return true;
     });
-    for (const AddedKey& key : found->added) values.push_back(Cp1251ToUtf8(key.value.substr(0, kValueLimit)));
+    for (const AddedKey& key : found->added) {
+        values.AddWritten([&](std::string& text) { AppendCp1251AsUtf8(key.value.substr(0, kValueLimit), text); });
+    }
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
@@ -322,7 +329,7 @@ void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool 
 }
 
 void TIniFile::WriteNumbered(std::string_view section, std::string_view prefix,
-                             const std::vector<std::string>& values) {
+                             const TextLines& values) {
     if (values.empty()) return;
     Section& target = SectionToWrite(section);
     std::string name = Utf8ToCp1251(prefix);

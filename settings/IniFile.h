@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/TextLines.h"
+
 namespace zorvel::settings {
 
 // A profile (INI) file in memory: the file's bytes, and the writes made since. Names and values
@@ -46,13 +48,13 @@ public:
     void ReadSection(std::string_view section, std::vector<std::string>& strings) const;
     // ReadSection, then ReadString of each name in turn: appends to `values`, for each key line
     // of the section, the value of the first key of its name.
-    void ReadSectionInOrder(std::string_view section, std::vector<std::string>& values) const;
+    void ReadSectionInOrder(std::string_view section, TextLines& values) const;
 
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteBool(std::string_view section, std::string_view ident, bool value);
     // WriteString of prefix + "1" = values[0], prefix + "2" = values[1] ..., in one look through
     // the section.
-    void WriteNumbered(std::string_view section, std::string_view prefix, const std::vector<std::string>& values);
+    void WriteNumbered(std::string_view section, std::string_view prefix, const TextLines& values);
 
     // True when a write changed anything.
     bool Modified() const { return modified_; }

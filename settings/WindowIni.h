@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextLines.h"
+
 namespace zorvel::settings {
 
 // What window.ini carries from one run to the next.
 struct StoredSettings {
     bool automaticMode = true;            // [tools] check
-    std::vector<std::string> filesList;   // [files] file1.. in list order
+    TextLines filesList;                  // [files] file1.. in list order
 };
 
 enum class FileRead { frContents, frMissing, frRefused };

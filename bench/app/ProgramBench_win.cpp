@@ -3,7 +3,10 @@
 // - recovery: from the arrival notice of a 10,000-entry root (Automatic mode, main window shown)
 //   to the report box, against the bare loop doing the same file work on the same root;
 // - start-up: from starting zorvel.exe to its main window shown, with a 100,000-item Files list
-//   and with none, and the working set of each once it is idle; also the shutdown that saves the list back;
+//   and with none, and the working set of each once it is idle; also the shutdown that saves the list back.
+//   What the list adds to the start (the start with it less the start without) is set against its
+//   floor: this process reading window.ini's bytes, and a bare list box taking the same lines,
+//   ready made, with its redrawing off;
 // - the end of the session: from WM_ENDSESSION(TRUE) to the process gone, with a 100,000-item Files list
 //   and with none, against a bare program with the same windows and tray icon (bare_program.exe).
 // - the watch: the program's CPU time over the two minutes after a recovery, while it watches the
@@ -120,15 +123,59 @@ double ProgramRecovery(const std::wstring& exe, const InfectedRoot& root, const 
     return seconds;
 }
 
+// The Files list's line of item i, as the list shows it.
+std::string FilesListLine(int i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "E:\\Папка %05d\\file%05d.dat", i % 997, i);
+    return line;
+}
+
+// window.ini is Windows-1251: the source's UTF-8 letters are written as the file holds them.
 std::string FilesListIni(int items) {
     std::string text = "[tools]\r\ncheck=0\r\n[files]\r\n";
     text.reserve(static_cast<size_t>(items) * 40);
     for (int i = 1; i <= items; ++i) {
-        char line[64];
-        std::snprintf(line, sizeof line, "file%d=E:\\Папка %05d\\file%05d.dat\r\n", i, i % 997, i);
-        text += line;
+        const std::wstring wide = Widen(FilesListLine(i));
+        std::string line(wide.size() * 2, '\0');
+        line.resize(static_cast<size_t>(WideCharToMultiByte(1251, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                                            line.data(), static_cast<int>(line.size()), nullptr,
+                                                            nullptr)));
+        text += "file" + std::to_string(i) + "=" + line + "\r\n";
     }
     return text;
+}
+
+// The least a start-up can spend on the list: window.ini's bytes read, and a bare list box of the
+// program's kind and size taking the lines, made beforehand, with its redrawing off.
+double StartUpListFloor(const std::string& ini, int items) {
+    const std::wstring path = MakeScratchFolder(L"bench-startup-floor") + L"\\window.ini";
+    WriteFileBytes(path, ini);
+    std::vector<std::wstring> lines;
+    lines.reserve(static_cast<size_t>(items));
+    size_t bytes = 0;
+    for (int i = 1; i <= items; ++i) {
+        lines.push_back(Widen(FilesListLine(i)));
+        bytes += (lines.back().size() + 1) * sizeof(wchar_t);
+    }
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 565, 284, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    const HWND list = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, 112, 32, 209,
+        240, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window || !list) throw Exception("cannot make the floor's list box");
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+
+    const auto start = Clock::now();
+    if (ReadFileBytes(path).size() != ini.size()) throw Exception("the floor did not read window.ini whole");
+    SendMessageW(list, LB_INITSTORAGE, lines.size(), bytes);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::wstring& line : lines) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    const double seconds = Seconds(Clock::now() - start).count();
+    if (SendMessageW(list, LB_GETCOUNT, 0, 0) != items) throw Exception("the floor's list box did not take every line");
+    DestroyWindow(window);
+    return seconds;
 }
 
 struct StartUp {
@@ -316,20 +363,26 @@ void RunStartUp(const std::wstring& exe, int runs) {
     std::printf("Start-up: main window shown, %d-item Files list against an empty one, %d runs\n", kListItems, runs);
     const std::string longIni = FilesListIni(kListItems);
     const std::string emptyIni = FilesListIni(0);
-    std::vector<double> longTimes, emptyTimes, longMb, emptyMb, longEnd, emptyEnd;
+    std::vector<double> longTimes, emptyTimes, longMb, emptyMb, longEnd, emptyEnd, floors, listRatios;
     for (int run = 0; run < runs; ++run) {
         const StartUp empty = ProgramStartUp(exe, emptyIni);
         const StartUp full = ProgramStartUp(exe, longIni);
+        floors.push_back(StartUpListFloor(longIni, kListItems));
+        listRatios.push_back((full.seconds - empty.seconds) / floors.back());
         emptyTimes.push_back(empty.seconds);
         longTimes.push_back(full.seconds);
         emptyMb.push_back(empty.workingSetMb);
         longMb.push_back(full.workingSetMb);
         emptyEnd.push_back(empty.shutdownSeconds);
         longEnd.push_back(full.shutdownSeconds);
-        std::printf("  run %d: start %.3f s / %.3f s, working set %.1f / %.1f MB, shutdown %.3f / %.3f s\n", run + 1,
-                    full.seconds, empty.seconds, full.workingSetMb, empty.workingSetMb, full.shutdownSeconds,
-                    empty.shutdownSeconds);
+        std::printf("  run %d: start %.3f s / %.3f s, the list's floor %.3f s, list cost ratio %.2f; working set %.1f "
+                    "/ %.1f MB, shutdown %.3f / %.3f s\n",
+                    run + 1, full.seconds, empty.seconds, floors.back(), listRatios.back(), full.workingSetMb,
+                    empty.workingSetMb, full.shutdownSeconds, empty.shutdownSeconds);
     }
+    std::printf("  median list cost: %.3f s (the start with the list less the start without), its floor %.3f s; "
+                "median of the runs' ratios %.2f (goal <= 1.25)\n",
+                Median(longTimes) - Median(emptyTimes), Median(floors), Median(listRatios));
     std::printf("  median start-up: %.3f s with %d items, %.3f s empty, ratio %.2f (goal <= 1.50)\n",
                 Median(longTimes), kListItems, Median(emptyTimes), Median(longTimes) / Median(emptyTimes));
     std::printf("  median working set: %.1f MB with %d items, %.1f MB empty, %.1f MB above (goal <= 12)\n",

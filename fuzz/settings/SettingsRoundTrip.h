@@ -50,13 +50,13 @@ inline std::string CheckRewriteKeepsFile(std::string_view bytes) {
         }
     }
     for (const char* section : {"tools", "files"}) {
-        std::vector<std::string> inOrder;
+        TextLines inOrder;
         ini.ReadSectionInOrder(section, inOrder);
         std::vector<std::string> oneByOne;
         for (const Seen& s : seen) {
             if (s.section == section) oneByOne.push_back(s.value);
         }
-        if (inOrder != oneByOne) return "reading a section in order differs from reading it key by key";
+        if (inOrder != TextLines(oneByOne)) return "reading a section in order differs from reading it key by key";
     }
     for (const Seen& s : seen) ini.WriteString(s.section, s.name, s.value);
     const std::string after = ini.Bytes();
@@ -121,7 +121,7 @@ inline std::string CheckSaveLoad(std::string_view bytes) {
     SaveWindowIni(file, loaded);
     if (file.replaced != writes) return "a second save of the same settings wrote the file again";
 
-    for (std::vector<std::string> values : {loaded.filesList, std::vector<std::string>{}}) {
+    for (std::vector<std::string> values : {loaded.filesList.Strings(), std::vector<std::string>{}}) {
         // As loaded, one shorter (every later key moves up) and one longer.
         if (const std::string problem = CheckNumberedWriteIsSingleWrites(bytes, values); !problem.empty()) return problem;
         if (!values.empty()) {

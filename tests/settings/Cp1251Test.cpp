@@ -33,6 +33,10 @@ TEST(Cp1251, CharactersMapToTheirBytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8ToCp1251(c.utf8), c.bytes) << c.utf8;
         EXPECT_EQ(Cp1251ToUtf8(c.bytes), c.utf8) << c.utf8;
+        // Appended after text already there, of a length that puts the eight-byte steps off their stride.
+        std::string appended = "E:\\Папка\\x";
+        AppendCp1251AsUtf8(c.bytes, appended);
+        EXPECT_EQ(appended, "E:\\Папка\\x" + c.utf8) << c.utf8;
     }
 }
 

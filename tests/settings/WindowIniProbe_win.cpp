@@ -30,7 +30,7 @@ int wmain(int argc, wchar_t** argv) {
     Append(report, "path=" + settings::WindowIniPath());
     settings::StoredSettings stored = settings::LoadWindowIni();
     Append(report, std::string("check=") + (stored.automaticMode ? "1" : "0"));
-    for (const std::string& item : stored.filesList) Append(report, "item=" + item);
+    for (const std::string_view item : stored.filesList) Append(report, "item=" + std::string(item));
 
     stored.filesList.push_back(Narrow(argv[2]));
     int code = 0;

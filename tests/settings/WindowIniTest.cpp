@@ -205,7 +205,8 @@ TEST(WindowIniSave, TwoCopiesEndKeyByKeyWithTheLastWriter) {
     StoredSettings first = LoadWindowIni(file);
     StoredSettings second = LoadWindowIni(file);
     second.automaticMode = false;
-    second.filesList.insert(second.filesList.end(), {"y", "z"});
+    second.filesList.push_back("y");
+    second.filesList.push_back("z");
     first.filesList.push_back("x");
     SaveWindowIni(file, second);
     SaveWindowIni(file, first);
