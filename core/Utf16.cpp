@@ -122,6 +122,8 @@ void WidenInto(std::string_view utf8, std::wstring& out) {
     AppendUtf16(utf8, out);
 }
 
+void AppendWidened(std::string_view utf8, std::wstring& out) { AppendUtf16(utf8, out); }
+
 std::string Narrow(std::wstring_view wide) {
     return FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }

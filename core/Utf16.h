@@ -16,6 +16,8 @@ std::string FromUtf16(std::u16string_view utf16);
 std::wstring Widen(std::string_view utf8);
 // The same into `out`, replacing what it held: a loop over many texts reuses one buffer.
 void WidenInto(std::string_view utf8, std::wstring& out);
+// The same appended to `out`.
+void AppendWidened(std::string_view utf8, std::wstring& out);
 std::string Narrow(std::wstring_view wide);
 #endif
 

@@ -20,11 +20,16 @@ std::wstring RootEntryPath(const std::string& path) {
     if (!driveRoot) {
         return {};
     }
-    const std::string name = path.substr(3);
-    if (name.find_first_of("\\/") != std::string::npos || name == "." || name == "..") {
+    const std::string_view name = std::string_view(path).substr(3);
+    if (name.find_first_of("\\/") != std::string_view::npos || name == "." || name == "..") {
         return {};
     }
-    return L"\\\\?\\" + Widen(path);
+    // One allocation: a recovery makes one of these for every entry of the root.
+    std::wstring wide;
+    wide.reserve(4 + path.size());
+    wide = L"\\\\?\\";
+    AppendWidened(path, wide);
+    return wide;
 }
 
 // "." and ".." are no entries of the folder, and without path normalisation "E:\.." would be the
