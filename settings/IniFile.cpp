@@ -291,18 +291,42 @@ void TIniFile::ReadSectionInOrder(std::string_view section, TextLines& values) c
     // The values without their names and line ends take about the section's bytes in UTF-8.
     values.reserve(values.size() + lines + found->added.size(), found->bodyEnd - found->bodyBegin);
     // Each name's first key, by the place of its value in `values`. An added key's name is
-    // never a line's, nor another added key's. The entries come from one arena: under Wine an
-    // allocation each made this table take as long as the rest of the load.
+    // never a line's, nor another added key's.
+    // The program writes its keys as a prefix and a counting number ("file1", "file2"…): those
+    // are found by their number in a table, with no hashing; 100,000 look-ups in a hash table
+    // took most of the load. The prefix is the first such name's. Any other name goes to the hash
+    // table, whose entries come from one arena: under Wine an allocation each made it take as long
+    // as the rest of the load. Which way a name goes depends on its folded letters alone, so two
+    // names that match always meet in the same place.
+    std::optional<std::string_view> prefix;
+    std::vector<size_t> firstByNumber;  // the number's first value's place + 1; 0 while none
+    const auto numberOf = [&](std::string_view name) -> size_t {
+        size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+        const size_t number = CountingNumber(name.substr(digits), lines);
+        if (number == 0) return 0;
+        if (!prefix) {
+            prefix = name.substr(0, digits);
+            firstByNumber.assign(lines + 1, 0);
+        }
+        return FoldedEqual{}(name.substr(0, digits), *prefix) ? number : 0;
+    };
     std::pmr::monotonic_buffer_resource arena;
     std::pmr::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> firstOf(&arena);
-    firstOf.reserve(lines);
     ForEachKeyLine(*found, [&](const KeyLine& line) {
-        const auto [first, isFirst] = firstOf.try_emplace(line.name, values.size());
-        if (isFirst) {
+        std::optional<size_t> earlier;  // the place of the first value of the same name
+        if (const size_t number = numberOf(line.name); number != 0) {
+            size_t& first = firstByNumber[number];
+            if (first != 0) earlier = first - 1;
+            else first = values.size() + 1;
+        } else if (const auto [first, isFirst] = firstOf.try_emplace(line.name, values.size()); !isFirst) {
+            earlier = first->second;
+        }
+        if (earlier) {
+            values.push_back(values[*earlier]);
+        } else {
             values.AddWritten(
                 [&](std::string& text) { AppendCp1251AsUtf8(ValueOf(line).substr(0, kValueLimit), text); });
-        } else {
-            values.push_back(values[first->second]);
         }
         return true;
     });

@@ -1,5 +1,5 @@
 // Prints how long the form layer's list takes in the 100,000 lines a start-up can load, against a
-// bare list box taking the same lines with its redrawing off (the floor), and what the widths of
+// bare list box taking the same lines, ready made in UTF-16, with its redrawing off (the floor), and what the widths of
 // those lines cost on their own: summed from the face's advance widths as the list does, and laid
 // out one by one by the system. Wall and processor time of this thread, medians of the runs.
 //   tools/wine-session tools/wine-run build/windows/bench/forms/list_bench.exe [runs]
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextLines.h"
 #include "core/Utf16.h"
 #include "forms/Font.h"
 #include "forms/Form.h"
@@ -43,10 +44,9 @@ private:
     }
 };
 
-// As the start-up benchmark writes them into window.ini.
-std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    lines.reserve(kLines);
+// As the start-up benchmark writes them into window.ini, and as window.ini's load gives them.
+TextLines Lines() {
+    TextLines lines;
     for (int i = 1; i <= kLines; ++i) {
         char line[64];
         std::snprintf(line, sizeof line, "E:\\Папка %05d\\file%05d.dat", i % 997, i);
@@ -95,9 +95,9 @@ void Pump() {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::vector<std::string> lines = Lines();
+    const TextLines lines = Lines();
     std::vector<std::wstring> wide;
-    for (const std::string& line : lines) wide.push_back(Widen(line));
+    for (const std::string_view line : lines) wide.push_back(Widen(line));
     const TFont font;
     HFONT handle = FontHandle(font);
 
@@ -114,9 +114,8 @@ int main(int argc, char** argv) {
             Time(bare, [&] {
                 SendMessageW(list, LB_INITSTORAGE, wide.size(), wide.size() * 64);
                 SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-                for (const std::string& line : lines) {
-                    const std::wstring text = Widen(line);  // as the list takes its lines
-                    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                for (const std::wstring& line : wide) {
+                    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
                 }
                 SendMessageW(list, WM_SETREDRAW, TRUE, 0);
             });

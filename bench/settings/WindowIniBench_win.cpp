@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Utf16.h"
+#include "settings/IniFile.h"
 #include "settings/WindowIniFile.h"
 
 namespace {
@@ -141,6 +142,27 @@ double ReadInPieces(const std::wstring& path) {
     return Seconds(start, Clock::now());
 }
 
+// Where the load's time goes: the file read whole, its lines indexed, the Files list's lines made.
+struct LoadSteps {
+    double read = 0, index = 0, list = 0;
+};
+LoadSteps LoadStepByStep(const std::wstring& path) {
+    LoadSteps steps;
+    const auto start = Clock::now();
+    std::string bytes;
+    WindowIniFile(Narrow(path)).ReadAll(bytes);
+    const auto read = Clock::now();
+    const TIniFile ini(std::move(bytes));
+    const auto indexed = Clock::now();
+    TextLines list;
+    ini.ReadSectionInOrder("files", list);
+    const auto listed = Clock::now();
+    steps.read = Seconds(start, read);
+    steps.index = Seconds(read, indexed);
+    steps.list = Seconds(indexed, listed);
+    return steps;
+}
+
 // The least any load must do beyond the floor: one string per item, as the Files list needs.
 double SplitIntoList(const std::string& bytes) {
     const auto start = Clock::now();
@@ -201,6 +223,14 @@ Comparison OursAndFloor(const std::wstring& folder, size_t count) {
     c.floorFlushed = Median([&] { return Floor(folder + L"\\flat.bin", bytes, true); });
     c.split = MedianSeconds([&] { return SplitIntoList(bytes); });
     c.pieces = MedianSeconds([&] { return ReadInPieces(ini); });
+    std::vector<LoadSteps> steps;
+    for (int i = 0; i < kRepeats; ++i) steps.push_back(LoadStepByStep(ini));
+    const auto median = [&](double LoadSteps::*step) {
+        std::vector<double> values;
+        for (const LoadSteps& s : steps) values.push_back(s.*step);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
     std::printf("%7zu items, %.1f MB: window.ini save %.1f ms + load %.1f ms = %.1f ms (save over it at exit %.1f ms)\n",
                 count, bytes.size() / 1e6, c.ours.save * 1e3, c.ours.load * 1e3, c.ours.Total() * 1e3,
                 c.ours.resave * 1e3);
@@ -209,6 +239,8 @@ Comparison OursAndFloor(const std::wstring& folder, size_t count) {
     std::printf("%7s splitting the flat bytes into the list's strings alone: %.1f ms; "
                 "reading window.ini in 128 KB pieces, keeping nothing: %.1f ms\n",
                 "", c.split * 1e3, c.pieces * 1e3);
+    std::printf("%7s the load's steps (medians): file read %.1f ms, lines indexed %.1f ms, the list's lines made %.1f ms\n",
+                "", median(&LoadSteps::read) * 1e3, median(&LoadSteps::index) * 1e3, median(&LoadSteps::list) * 1e3);
     std::printf("%7s window.ini / floor: %.2fx; / flushed floor: %.2fx; / flushed floor with the list built: %.2fx\n",
                 "", c.ours.Total() / c.floor.Total(), c.ours.Total() / c.floorFlushed.Total(),
                 c.ours.Total() / (c.floorFlushed.Total() + c.split));

@@ -1,3 +1,4 @@
+#include "core/Cp1251.h"
 #include "settings/WindowIni.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,31 @@ TEST(WindowIniLoad, EveryKeyOfFilesInLineOrderWhateverItsName) {
     const StoredSettings loaded = LoadWindowIni(file);
     EXPECT_FALSE(loaded.automaticMode);
     EXPECT_EQ(loaded.filesList, (std::vector<std::string>{"second", "first", "hand", "first"}));
+}
+
+// A name read again gives its first key's value, however the look-up finds it: numbered names
+// by their number, any other name by a hash; names that match must meet whichever way they go.
+TEST(WindowIniLoad, ARepeatedNameGivesItsFirstValueWhateverItsForm) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"case", "FILE1=a\r\nfile1=b\r\nFile1=c\r\n", {"a", "a", "a"}},
+        {"leading zero is another name", "file1=a\r\nfile01=b\r\nfile01=c\r\n", {"a", "b", "b"}},
+        {"another prefix", "file1=a\r\nitem1=b\r\nITEM1=c\r\nfile1=d\r\n", {"a", "b", "b", "a"}},
+        {"first numbered name not file", "x1=a\r\nfile1=b\r\nX1=c\r\nFILE1=d\r\n", {"a", "b", "a", "b"}},
+        {"number past the lines", "file99999999999=a\r\nfile99999999999=b\r\nfile1=c\r\n", {"a", "a", "c"}},
+        {"bare numbers", "1=a\r\n2=b\r\n1=c\r\n", {"a", "b", "a"}},
+        {"digits inside", "a1b2=a\r\nA1B2=b\r\na1b=c\r\n", {"a", "a", "c"}},
+        {"Cyrillic prefix", Utf8ToCp1251("Ключ1=a\r\nключ1=b\r\nключ2=c\r\n"), {"a", "a", "c"}},
+    };
+    for (const Case& c : cases) {
+        FakeWindowIni file;
+        file.bytes = "[files]\r\n" + c.keys;
+        EXPECT_EQ(LoadWindowIni(file).filesList, c.files) << c.name;
+    }
 }
 
 TEST(WindowIniSave, HandWrittenKeyIsSavedUnderFileNAndItsOwnLineStays) {
