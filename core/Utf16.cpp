@@ -69,19 +69,28 @@ bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Into any string of 16-bit units: one allocation at most for the caller's string, none more.
+// No text takes more units than it has bytes: a character of four bytes takes two, any other one.
 template <class String>
 void AppendUtf16(std::string_view utf8, String& out) {
     using Unit = typename String::value_type;
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    Unit* at = out.data() + start;
     for (size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            *at++ = static_cast<Unit>(utf8[i++]);
+            continue;
+        }
         const char32_t cp = DecodeOne(utf8, i);
         if (cp >= 0x10000) {
             const char32_t v = cp - 0x10000;
-            out += static_cast<Unit>(0xD800 + (v >> 10));
-            out += static_cast<Unit>(0xDC00 + (v & 0x3FF));
+            *at++ = static_cast<Unit>(0xD800 + (v >> 10));
+            *at++ = static_cast<Unit>(0xDC00 + (v & 0x3FF));
         } else {
-            out += static_cast<Unit>(cp);
+            *at++ = static_cast<Unit>(cp);
         }
     }
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 }  // namespace
