@@ -17,10 +17,13 @@ using RunFiles = std::map<std::string, uint64_t, std::less<>>;
 // inside shortcuts.bin. Values and folders keep no bytes. The text says what is wrong, else empty.
 std::string MissingBytes(const RecordedItem& item, const RunFiles& files);
 
-// The run's items as the window lists them, newest (highest number) first.
-std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record, const RunFiles& files);
-// The same, the items' times and places taken out of `record` rather than copied: for a listing of
-// many runs that keeps no record afterwards.
-std::vector<Item> ItemsOfRun(const std::string& runName, RunRecord&& record, const RunFiles& files);
+// Appends the run's items to `items` as the window lists them, newest (highest number) first, with
+// the states the record gives; their texts are taken out of `record`, which a listing of many runs
+// keeps no longer. `run` is the run's place in the listing's runs.
+void AppendItems(uint32_t run, RunRecord&& record, std::vector<Item>& items);
+
+// What the run's folder holds of the bytes its record names: items deleted or unreadable are the
+// record's to tell, not this.
+RunBytes CheckRunBytes(const RunRecord& record, const RunFiles& files);
 
 }  // namespace zorvel::quarantine
