@@ -75,7 +75,7 @@ std::string StateText(const quarantine::Item& item, const quarantine::RunBytes* 
 
 std::string SizeText(const quarantine::Item& item, const quarantine::RunBytes* bytes) {
     if (item.size) return SizeText(item.kind, *item.size);
-    if (!bytes) return "";
+    if (!bytes || !bytes->unreadable.empty()) return "";
     const auto found = bytes->sizes.find(item.number);
     return SizeText(item.kind, found == bytes->sizes.end() ? 0 : found->second);
 }
