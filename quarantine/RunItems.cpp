@@ -19,10 +19,21 @@ std::string MissingBytes(const RecordedItem& item, const RunFiles& files) {
     return {};
 }
 
-// A row holds no text it does not need: the state's words are made when its cell is drawn.
-void AppendItems(uint32_t run, RunRecord&& record, std::vector<Item>& items) {
+size_t TextBytes(const RunRecord& record) {
+    size_t bytes = 0;
+    for (const RecordedItem& item : record.items)
+        bytes += item.when.size() + item.where.size() + (item.restoredTo.empty() ? 0 : item.restoredTo.back().size());
+    return bytes;
+}
+
+// A row holds no text of its own: its texts go to the listing's, and the state's words are made
+// when its cell is drawn. The items of a run are mostly taken in the same second: a time the row
+// before has too is kept once.
+void AppendItems(uint32_t run, const RunRecord& record, Listing& listing) {
+    std::string_view lastWhen;
+    TextPiece lastWhenPiece;
     for (auto recorded = record.items.rbegin(); recorded != record.items.rend(); ++recorded) {
-        Item& item = items.emplace_back();
+        Item& item = listing.items.emplace_back();
         item.run = run;
         item.number = recorded->number;
         item.kind = recorded->kind;
@@ -31,15 +42,19 @@ void AppendItems(uint32_t run, RunRecord&& record, std::vector<Item>& items) {
             item.size = recorded->length;
         else if (recorded->kind == ItemKind::File || recorded->kind == ItemKind::Shortcut)
             item.size = recorded->length.value_or(0);
-        item.when = std::move(recorded->when);
-        item.where = std::move(recorded->where);
+        if (recorded->when != lastWhen) {
+            lastWhen = recorded->when;
+            lastWhenPiece = listing.Keep(lastWhen);
+        }
+        item.when = lastWhenPiece;
+        item.where = listing.Keep(recorded->where);
         if (recorded->deleted) {
             item.state = ItemState::Deleted;
         } else if (!recorded->readable) {
             item.state = ItemState::Damaged;
         } else if (!recorded->restoredTo.empty()) {
             item.state = ItemState::Restored;
-            item.restoredTo = std::move(recorded->restoredTo.back());
+            item.restoredTo = listing.Keep(recorded->restoredTo.back());
         }
     }
 }

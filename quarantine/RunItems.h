@@ -17,10 +17,12 @@ using RunFiles = std::map<std::string, uint64_t, std::less<>>;
 // inside shortcuts.bin. Values and folders keep no bytes. The text says what is wrong, else empty.
 std::string MissingBytes(const RecordedItem& item, const RunFiles& files);
 
-// Appends the run's items to `items` as the window lists them, newest (highest number) first, with
-// the states the record gives; their texts are taken out of `record`, which a listing of many runs
-// keeps no longer. `run` is the run's place in the listing's runs.
-void AppendItems(uint32_t run, RunRecord&& record, std::vector<Item>& items);
+// The bytes the run's rows would add to the listing's texts.
+size_t TextBytes(const RunRecord& record);
+
+// Appends the run's items to the listing's rows as the window lists them, newest (highest number)
+// first, with the states the record gives. `run` is the run's place in the listing's runs.
+void AppendItems(uint32_t run, const RunRecord& record, Listing& listing);
 
 // What the run's folder holds of the bytes its record names: items deleted or unreadable are the
 // record's to tell, not this.

@@ -157,7 +157,17 @@ Listing Win32Quarantine::List() {
                                        " предметов: более старые не показаны");
             break;
         }
-        AppendItems(static_cast<uint32_t>(listing.runs.size()), std::move(run.record), listing.items);
+        if (listing.texts.size() + TextBytes(run.record) > Listing::kMaxTextBytes) {
+            listing.problems.push_back("Записи карантина слишком велики: более старые проверки не показаны");
+            break;
+        }
+        // Room for every run at once, the others taken to be like the newest: the rows and their
+        // texts then grow once rather than by doubling, a copy of them each time.
+        if (listing.runs.empty()) {
+            listing.items.reserve(std::min(kMaxListedItems, run.record.items.size() * names.size()));
+            listing.texts.reserve(std::min(Listing::kMaxTextBytes, TextBytes(run.record) * names.size()));
+        }
+        AppendItems(static_cast<uint32_t>(listing.runs.size()), run.record, listing);
         listing.runs.push_back(name);
     }
     return listing;

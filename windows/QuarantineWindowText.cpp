@@ -62,11 +62,11 @@ std::string WhatIsWrong(const quarantine::Item& item, const quarantine::RunBytes
 
 }  // namespace
 
-std::string StateText(const quarantine::Item& item, const quarantine::RunBytes* bytes) {
+std::string StateText(const quarantine::Item& item, std::string_view restoredTo, const quarantine::RunBytes* bytes) {
     if (const std::string wrong = WhatIsWrong(item, bytes); !wrong.empty()) return "повреждён: " + wrong;
     switch (item.state) {
     case ItemState::Kept: return item.kind == ItemKind::Folder ? "папка вируса удалена с диска" : "в карантине";
-    case ItemState::Restored: return "возвращён: " + item.restoredTo;
+    case ItemState::Restored: return "возвращён: " + std::string(restoredTo);
     case ItemState::Deleted: return "удалён";
     case ItemState::Damaged: return "повреждён: запись о нём не читается";
     }

@@ -167,11 +167,11 @@ std::string QuarantineWindow::ItemText(int row, int column) {
     if (row < 0 || static_cast<size_t>(row) >= listing_.items.size()) return "";
     const quarantine::Item& item = listing_.items[static_cast<size_t>(row)];
     switch (column) {
-    case kWhen: return item.when;
+    case kWhen: return std::string(listing_.Text(item.when));
     case kWhat: return KindText(item.kind);
-    case kWhere: return item.where;
+    case kWhere: return std::string(listing_.Text(item.where));
     case kSize: return SizeText(item, BytesOf(item, true));
-    case kState: return StateText(item, BytesOf(item, false));
+    case kState: return StateText(item, listing_.Text(item.restoredTo), BytesOf(item, false));
     default: return "";
     }
 }

@@ -67,13 +67,13 @@ void PrintWhereTheTimeGoes(const std::wstring& quarantine, quarantine::Win32Quar
     const double parsing = Seconds(start, Clock::now());
 
     start = Clock::now();
-    std::vector<quarantine::Item> items;
+    quarantine::Listing rowsMade;
     for (size_t run = 0; run < names.size(); ++run)
-        quarantine::AppendItems(static_cast<uint32_t>(run), quarantine::ReadRecord(texts[run]), items);
+        quarantine::AppendItems(static_cast<uint32_t>(run), quarantine::ReadRecord(texts[run]), rowsMade);
     const double rows = Seconds(start, Clock::now()) - parsing;
 
     start = Clock::now();
-    items = {};
+    rowsMade = {};
     const double freeing = Seconds(start, Clock::now());
 
     start = Clock::now();

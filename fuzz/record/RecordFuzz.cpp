@@ -62,13 +62,16 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
         if (check == Destination::Check::Ready && item.kind != ItemKind::StartupValue) RequireSafe(item.where, letter);
     }
     const RunFiles files = {{"shortcuts.bin", 1000}, {"payload-1.bin", 10}, {"payload-2.bin", 0}};
-    std::vector<Item> items;
-    AppendItems(3, RunRecord(run), items);
+    Listing listing;
+    AppendItems(3, run, listing);
+    const std::vector<Item>& items = listing.items;
     Require(items.size() == run.items.size(), "every item listed");
+    Require(listing.texts.size() <= TextBytes(run), "the rows' texts within what the record holds");
     const RunBytes bytes = CheckRunBytes(run, files);
     for (const Item& item : items) {
         const RecordedItem& recorded = run.items[static_cast<size_t>(item.number) - 1];
-        Require(item.run == 3 && item.where == recorded.where, "a row is its record's item", item.where);
+        Require(item.run == 3 && listing.Text(item.where) == recorded.where && listing.Text(item.when) == recorded.when,
+                "a row is its record's item", recorded.where);
         // The look at the bytes judges only what the record leaves in the quarantine.
         if (bytes.damaged.contains(item.number))
             Require(item.state == ItemState::Kept || item.state == ItemState::Restored, "damage found only for kept bytes");

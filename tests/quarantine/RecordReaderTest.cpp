@@ -204,8 +204,10 @@ TEST(RecordReader, StopsAtItsLimits) {
 // run's folder of its own, which leaves what the record already says (deleted, unreadable) alone.
 TEST(RunItems, RowsTakeTheRecordsStatesAndALookAtTheFolderFindsTheMissingBytes) {
     const RunRecord run = ReadRecord(kGood);
-    std::vector<Item> items(1);  // a row of an earlier run stays first
-    AppendItems(7, RunRecord(run), items);
+    Listing listing;
+    listing.items.resize(1);  // a row of an earlier run stays first
+    AppendItems(7, run, listing);
+    const std::vector<Item>& items = listing.items;
     ASSERT_EQ(items.size(), 6u);
     using S = ItemState;
     const std::vector<std::tuple<int, S, std::optional<uint64_t>>> rows = {
@@ -216,9 +218,12 @@ TEST(RunItems, RowsTakeTheRecordsStatesAndALookAtTheFolderFindsTheMissingBytes) 
                   std::tuple(7u, std::get<0>(rows[i]), std::get<1>(rows[i]), std::get<2>(rows[i])))
             << "row " << i;
     }
-    EXPECT_EQ(items[4].restoredTo, "E:\\setup.lnk");
-    EXPECT_EQ(items[3].where, "E:\\hid\\x.vbs");
-    EXPECT_EQ(items[3].when, "2026-12-17 23:21:19");
+    EXPECT_EQ(listing.Text(items[4].restoredTo), "E:\\setup.lnk");
+    EXPECT_EQ(listing.Text(items[3].where), "E:\\hid\\x.vbs");
+    EXPECT_EQ(listing.Text(items[3].when), "2026-12-17 23:21:19");
+    EXPECT_EQ(listing.Text(items[5].where), "E:\\Документы.lnk");
+    EXPECT_EQ(listing.Text(items[5].when), "2026-12-17 23:21:19");
+    EXPECT_EQ(listing.texts.size(), TextBytes(run) - 4 * 19) << "one time for the rows of one second";
 
     struct Case {
         const char* what;
@@ -245,8 +250,9 @@ TEST(RunItems, AFileWithoutARecordedLengthHasItsSizeFromTheFolder) {
     const RunRecord run = ReadRecord(kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\x.lnk") +
                                      Line("файл\tE:\\y.vbs\tpayload-2.bin\tярлык E:\\y.lnk") + Line("файл\tобрыв"));
     ASSERT_EQ(run.items.size(), 3u);
-    std::vector<Item> items;
-    AppendItems(0, RunRecord(run), items);
+    Listing listing;
+    AppendItems(0, run, listing);
+    const std::vector<Item>& items = listing.items;
     EXPECT_EQ(items[2].size, std::nullopt) << "known only from the folder";
     EXPECT_EQ(items[0].state, ItemState::Damaged) << "the line that cannot be read";
     EXPECT_EQ(items[0].size, 0u);

@@ -99,7 +99,7 @@ TEST(Win32Quarantine, ListsARunAsTheCureKeptIt) {
         const Item* item = Find(listing, {made.run, e.number});
         ASSERT_TRUE(item) << e.number;
         EXPECT_EQ(item->kind, e.kind) << e.number;
-        EXPECT_EQ(item->where, e.where) << e.number;
+        EXPECT_EQ(listing.Text(item->where), e.where) << e.number;
         EXPECT_EQ(item->size, e.size) << e.number;
         EXPECT_EQ(item->state, ItemState::Kept) << e.number;
     }
@@ -169,7 +169,7 @@ TEST(Win32Quarantine, RestoresAFileAndAShortcutByteForByteAndVisible) {
     const Listing listing = quarantine.List();
     ASSERT_TRUE(Find(listing, {made.run, 4}));
     EXPECT_EQ(Find(listing, {made.run, 4})->state, ItemState::Restored);
-    EXPECT_THAT(Find(listing, {made.run, 2})->restoredTo, HasSubstr("E:\\setup.lnk"));
+    EXPECT_THAT(std::string(listing.Text(Find(listing, {made.run, 2})->restoredTo)), HasSubstr("E:\\setup.lnk"));
     EXPECT_EQ(Find(listing, {made.run, 1})->state, ItemState::Kept);
     EXPECT_EQ(Read(made.runFolder + "\\payload-1.bin"), kScript);
 }
@@ -401,7 +401,7 @@ TEST(Win32Quarantine, ARunThatGoesOnAfterARestoreKeepsBothRecords) {
     EXPECT_THAT(listing.problems, IsEmpty());
     ASSERT_EQ(listing.items.size(), 2u);
     EXPECT_EQ(Find(listing, {run, 1})->state, ItemState::Restored);
-    EXPECT_EQ(Find(listing, {run, 2})->where, "E:\\b.lnk");
+    EXPECT_EQ(listing.Text(Find(listing, {run, 2})->where), "E:\\b.lnk");
     ASSERT_TRUE(DeleteFileW(LongPath("E:\\b.lnk").c_str()));
     ASSERT_TRUE(quarantine.Restore({{run, 2}}, "", false)[0].done);
     EXPECT_EQ(Read("E:\\b.lnk"), kSecondLink);

@@ -119,8 +119,9 @@ private:
                 continue;
             }
             item->state = state;
-            if (state == ItemState::Restored) item->restoredTo = item->where;
-            outcomes.push_back({ref, true, words + item->where});
+            const std::string where(listing.Text(item->where));
+            if (state == ItemState::Restored) item->restoredTo = listing.Keep(where);
+            outcomes.push_back({ref, true, words + where});
         }
         return outcomes;
     }

@@ -90,14 +90,15 @@ bool RowInView(HWND list, int row) {
 
 const std::string kRun = "2026-12-17 23-21-19 E";
 
-Item MakeItem(int number, ItemKind kind, const std::string& where, uint64_t size) {
+// A row whose texts go to `listing`.
+Item MakeItem(Listing& listing, int number, ItemKind kind, const std::string& where, uint64_t size) {
     Item item;
     item.run = 0;  // kRun, the listing's only run
     item.number = number;
     const int second = number % 60;
-    item.when = "2026-12-17 23:21:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+    item.when = listing.Keep("2026-12-17 23:21:" + std::string(second < 10 ? "0" : "") + std::to_string(second));
     item.kind = kind;
-    item.where = where;
+    item.where = listing.Keep(where);
     item.size = size;
     return item;
 }
@@ -108,7 +109,7 @@ Listing ManyFiles(int count) {
     listing.runs = {kRun};
     listing.items.reserve(static_cast<size_t>(count));
     for (int number = count; number >= 1; --number)
-        listing.items.push_back(MakeItem(number, ItemKind::File, "E:\\файл " + std::to_string(number) + ".vbs", 1024));
+        listing.items.push_back(MakeItem(listing, number, ItemKind::File, "E:\\файл " + std::to_string(number) + ".vbs", 1024));
     return listing;
 }
 
@@ -147,13 +148,13 @@ protected:
 };
 
 TEST_F(QuarantineWindowTest, ShowsEveryKindOfItemInTheListsOrderWithItsStateAndTheProblems) {
-    service.listing.items = {MakeItem(5, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
-                             MakeItem(4, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
-                             MakeItem(3, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0),
-                             MakeItem(2, ItemKind::Folder, "E:\\WindowsServices", 0),
-                             MakeItem(1, ItemKind::File, "C:\\Users\\user\\AppData\\Roaming\\x.vbs", 0)};
+    service.listing.items = {MakeItem(service.listing, 5, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
+                             MakeItem(service.listing, 4, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
+                             MakeItem(service.listing, 3, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0),
+                             MakeItem(service.listing, 2, ItemKind::Folder, "E:\\WindowsServices", 0),
+                             MakeItem(service.listing, 1, ItemKind::File, "C:\\Users\\user\\AppData\\Roaming\\x.vbs", 0)};
     service.listing.items[1].state = ItemState::Restored;
-    service.listing.items[1].restoredTo = "C:\\Users\\user\\Desktop\\Фото.lnk";
+    service.listing.items[1].restoredTo = service.listing.Keep("C:\\Users\\user\\Desktop\\Фото.lnk");
     service.listing.items[4].state = ItemState::Damaged;
     service.listing.problems = {"2026-12-16 08-00-00 F: record.txt не читается", "2026-12-15 09-00-00 G: нет payload-2.bin"};
     Open();
@@ -182,7 +183,7 @@ TEST_F(QuarantineWindowTest, ARunsBytesAreLookedAtWhenItsRowsShowAndAgainAtTheNe
     const std::string older = "2026-12-16 08-00-00 F";
     Listing listing = ManyFiles(300);  // far more rows than the window shows
     listing.runs.push_back(older);
-    Item old = MakeItem(1, ItemKind::File, "F:\\old.vbs", 0);
+    Item old = MakeItem(listing, 1, ItemKind::File, "F:\\old.vbs", 0);
     old.run = 1;
     old.size = std::nullopt;  // recorded before lengths were kept
     listing.items.push_back(old);
@@ -417,7 +418,7 @@ TEST_F(QuarantineWindowTest, OpenSelectsTheItemInTheOneWindowAndScrollsToIt) {
     EXPECT_TRUE(RowInView(list(), 450));
     EXPECT_EQ(GetFocus(), list());
 
-    service.listing.items.insert(service.listing.items.begin(), MakeItem(501, ItemKind::Shortcut, "F:\\Новый.lnk", 900));
+    service.listing.items.insert(service.listing.items.begin(), MakeItem(service.listing, 501, ItemKind::Shortcut, "F:\\Новый.lnk", 900));
     const int reads = service.listCalls;
     Open(RefAt(3));
     EXPECT_EQ(service.listCalls, reads + 1) << "the quarantine was not read again";
@@ -568,9 +569,9 @@ int InkIn(const testing::Pixels& shot, const RECT& area) {
 // On the screen every control shows its words, the list its rows on the window colour, and the
 // label its line above the list.
 TEST_F(QuarantineWindowTest, OnTheScreenEveryControlShowsItsWords) {
-    service.listing.items = {MakeItem(3, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
-                             MakeItem(2, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
-                             MakeItem(1, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0)};
+    service.listing.items = {MakeItem(service.listing, 3, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
+                             MakeItem(service.listing, 2, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
+                             MakeItem(service.listing, 1, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0)};
     service.listing.problems = {"2026-12-16 08-00-00 F: record.txt не читается"};
     service.allowed = {{std::string(64, 'a'), 1536, "E:\\setup.exe"}};
     OpenWithSelected({1});

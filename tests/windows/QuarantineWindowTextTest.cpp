@@ -92,8 +92,7 @@ TEST(QuarantineWindowText, TheStateIsTheRecordsUnlessTheLookAtTheBytesFoundThemW
         item.number = 7;
         item.kind = c.kind;
         item.state = c.state;
-        item.restoredTo = "E:\\x.lnk";
-        EXPECT_EQ(StateText(item, c.bytes), c.text);
+        EXPECT_EQ(StateText(item, "E:\\x.lnk", c.bytes), c.text);
     }
 }
 
