@@ -162,10 +162,11 @@ Listing Win32Quarantine::List() {
             break;
         }
         // Room for every run at once, the others taken to be like the newest: the rows and their
-        // texts then grow once rather than by doubling, a copy of them each time.
+        // texts then grow once rather than by doubling, a copy of them each time. Held to what a
+        // large quarantine needs, so that one huge newest run asks for no gigabytes.
         if (listing.runs.empty()) {
-            listing.items.reserve(std::min(kMaxListedItems, run.record.items.size() * names.size()));
-            listing.texts.reserve(std::min(Listing::kMaxTextBytes, TextBytes(run.record) * names.size()));
+            listing.items.reserve(std::min<size_t>(250'000, run.record.items.size() * names.size()));
+            listing.texts.reserve(std::min<size_t>(32u << 20, TextBytes(run.record) * names.size()));
         }
         AppendItems(static_cast<uint32_t>(listing.runs.size()), run.record, listing);
         listing.runs.push_back(name);
