@@ -17,6 +17,7 @@ public:
         : service_(service), afterRestore_(std::move(afterRestore)) {}
 
     quarantine::Listing List() override { return service_.List(); }
+    quarantine::RunBytes CheckBytes(const std::string& run) override { return service_.CheckBytes(run); }
     std::vector<quarantine::Destination> Check(const std::vector<quarantine::ItemRef>& items) override {
         return service_.Check(items);
     }

@@ -2,9 +2,13 @@
 
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/Exception.h"
 
 namespace zorvel::quarantine {
 
@@ -31,19 +35,55 @@ enum class ItemState {
     Damaged,   // the record names it, but its bytes are missing, short or unreadable
 };
 
+// A text of a listing's rows, kept in Listing::texts: a hundred thousand rows make no string each.
+struct TextPiece {
+    uint32_t offset = 0;
+    uint32_t length = 0;
+};
+
+// One row of the list. A listing reads only the records: the state is what the record says (Kept,
+// Restored, Deleted, or Damaged for a line that cannot be read), and whether a file's or a
+// shortcut's bytes are all there is known once its run is looked at (CheckBytes).
 struct Item {
-    ItemRef ref;
-    std::string when;   // local time the item was taken, "YYYY-MM-DD HH:MM:SS"
+    uint32_t run = 0;   // the run's place in Listing::runs
+    int number = 0;     // as in ItemRef
     ItemKind kind = ItemKind::File;
-    std::string where;  // the original path ("E:\x.vbs", "C:\Users\…\x.vbs"), or "HKCU\…\Run\name" for a value
-    uint64_t size = 0;  // bytes kept; 0 for a value or a folder
     ItemState state = ItemState::Kept;
-    std::string stateText;  // in the program's words, for the list's state column
+    // Bytes kept; 0 for a value or a folder. None for a file of a run recorded before lengths were
+    // kept: its payload's size comes with its run's bytes.
+    std::optional<uint64_t> size = 0;
+    TextPiece when;        // local time the item was taken, "YYYY-MM-DD HH:MM:SS"
+    TextPiece where;       // the original path ("E:\x.vbs", "C:\Users\…\x.vbs"), or "HKCU\…\Run\name" for a value
+    TextPiece restoredTo;  // Restored: the place it was put back to last
 };
 
 struct Listing {
+    std::vector<std::string> runs;      // the run folders' names, each once, newest first
     std::vector<Item> items;            // newest first
+    std::string texts;                  // the rows' texts, one after another
     std::vector<std::string> problems;  // one line each for damaged runs or lines, in the program's words
+
+    // The rows' texts stop short of this: their places must fit a TextPiece.
+    static constexpr size_t kMaxTextBytes = size_t{1} << 31;
+
+    ItemRef RefOf(const Item& item) const { return {runs.at(item.run), item.number}; }
+    std::string_view Text(TextPiece piece) const { return std::string_view(texts).substr(piece.offset, piece.length); }
+    // `text` must not be a piece of `texts` itself, which may move.
+    TextPiece Keep(std::string_view text) {
+        if (texts.size() + text.size() > kMaxTextBytes) throw Exception("Список карантина слишком велик");
+        const TextPiece piece{static_cast<uint32_t>(texts.size()), static_cast<uint32_t>(text.size())};
+        texts.append(text);
+        return piece;
+    }
+};
+
+// What one look at a run's folder found of its items' bytes.
+struct RunBytes {
+    // Not empty: the run cannot be looked at now (its folder or record is gone), so none of its
+    // files and shortcuts can be vouched for; says why.
+    std::string unreadable;
+    std::map<int, std::string> damaged;  // item number -> what is wrong with its bytes ("нет файла payload-3.bin")
+    std::map<int, uint64_t> sizes;       // files with no length in the record: their payload's size
 };
 
 // Where a restore would put an item back, checked before anything is written.
@@ -78,7 +118,10 @@ struct AllowedFile {
 class QuarantineService {
 public:
     virtual ~QuarantineService() = default;
+    // Every run's record read; the runs' bytes are not looked at.
     virtual Listing List() = 0;
+    // The run's folder looked at: which of its items' bytes are missing, short or unreadable.
+    virtual RunBytes CheckBytes(const std::string& run) = 0;
     virtual std::vector<Destination> Check(const std::vector<ItemRef>& items) = 0;
     // Puts the items back: to their original places when `folder` is empty, else into that folder
     // (a full path). Never overwrites: a name that is taken gets a suffix, and the outcome says so.

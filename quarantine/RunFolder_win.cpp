@@ -68,6 +68,19 @@ LoadedRun LoadRun(const std::wstring& quarantine, const std::string& name, const
     return run;
 }
 
+LoadedRun ReadRun(const std::wstring& quarantine, const std::string& name, const RecordLimits& limits) {
+    LoadedRun run;
+    run.name = name;
+    run.folder = quarantine + L"\\" + Widen(name);
+    run.letter = RunLetter(name).value_or('\0');
+    bool longer = false;
+    const std::optional<std::string> text = ReadAtMost(run.folder + L"\\record.txt", limits.bytes, longer);
+    if (!text) return LoadRun(quarantine, name, limits, true);
+    run.record = ReadRecord(*text, longer, limits);
+    run.exists = true;
+    return run;
+}
+
 std::string RecordTime() {
     SYSTEMTIME time;
     GetLocalTime(&time);

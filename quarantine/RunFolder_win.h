@@ -27,6 +27,12 @@ struct LoadedRun {
 LoadedRun LoadRun(const std::wstring& quarantine, const std::string& name, const RecordLimits& limits = {},
                   bool listedAsFolder = false);
 
+// The run's record alone, its folder not listed (`files` stays empty), for a listing of the runs
+// that leaves their bytes to be looked at later. `name` must be a run's name that a listing of the
+// quarantine just showed as a folder that is no link. A record that cannot be read is looked for
+// as LoadRun does, so that a folder without one is told apart from an empty one.
+LoadedRun ReadRun(const std::wstring& quarantine, const std::string& name, const RecordLimits& limits = {});
+
 // "2026-12-17 23:21:19", the local time as the record writes it.
 std::string RecordTime();
 

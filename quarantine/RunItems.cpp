@@ -1,17 +1,8 @@
 #include "quarantine/RunItems.h"
 
-#include <type_traits>
 #include <utility>
 
 namespace zorvel::quarantine {
-namespace {
-
-uint64_t SizeOf(const RunFiles& files, std::string_view name) {
-    const auto found = files.find(name);
-    return found == files.end() ? 0 : found->second;
-}
-
-}  // namespace
 
 std::string MissingBytes(const RecordedItem& item, const RunFiles& files) {
     if (!item.readable) return "запись о нём не читается";
@@ -28,55 +19,57 @@ std::string MissingBytes(const RecordedItem& item, const RunFiles& files) {
     return {};
 }
 
-namespace {
+size_t TextBytes(const RunRecord& record) {
+    size_t bytes = 0;
+    for (const RecordedItem& item : record.items)
+        bytes += item.when.size() + item.where.size() + (item.restoredTo.empty() ? 0 : item.restoredTo.back().size());
+    return bytes;
+}
 
-// `Record` is RunRecord, whose texts are then taken, or const RunRecord, copied.
-template <typename Record>
-std::vector<Item> MakeItems(const std::string& runName, Record& record, const RunFiles& files) {
-    std::vector<Item> items;
-    items.reserve(record.items.size());
+// A row holds no text of its own: its texts go to the listing's, and the state's words are made
+// when its cell is drawn. The items of a run are mostly taken in the same second: a time the row
+// before has too is kept once.
+void AppendItems(uint32_t run, const RunRecord& record, Listing& listing) {
+    std::string_view lastWhen;
+    TextPiece lastWhenPiece;
     for (auto recorded = record.items.rbegin(); recorded != record.items.rend(); ++recorded) {
-        Item item;
-        item.ref = {runName, recorded->number};
-        if constexpr (std::is_const_v<Record>) {
-            item.when = recorded->when;
-            item.where = recorded->where;
-        } else {
-            item.when = std::move(recorded->when);
-            item.where = std::move(recorded->where);
-        }
+        Item& item = listing.items.emplace_back();
+        item.run = run;
+        item.number = recorded->number;
         item.kind = recorded->kind;
-        if (recorded->kind == ItemKind::File)
-            item.size = recorded->length.value_or(SizeOf(files, recorded->payload));
-        else if (recorded->kind == ItemKind::Shortcut)
+        // A file of an old run has its size in its run's folder, looked at only for a row drawn.
+        if (recorded->kind == ItemKind::File && recorded->readable && !recorded->deleted)
+            item.size = recorded->length;
+        else if (recorded->kind == ItemKind::File || recorded->kind == ItemKind::Shortcut)
             item.size = recorded->length.value_or(0);
-        const std::string missing = recorded->deleted ? std::string() : MissingBytes(*recorded, files);
+        if (recorded->when != lastWhen) {
+            lastWhen = recorded->when;
+            lastWhenPiece = listing.Keep(lastWhen);
+        }
+        item.when = lastWhenPiece;
+        item.where = listing.Keep(recorded->where);
         if (recorded->deleted) {
             item.state = ItemState::Deleted;
-            item.stateText = "удалён";
-        } else if (!missing.empty()) {
+        } else if (!recorded->readable) {
             item.state = ItemState::Damaged;
-            item.stateText = "повреждён: " + missing;
         } else if (!recorded->restoredTo.empty()) {
             item.state = ItemState::Restored;
-            item.stateText = "возвращён: " + recorded->restoredTo.back();
-        } else {
-            item.state = ItemState::Kept;
-            item.stateText = recorded->kind == ItemKind::Folder ? "папка вируса удалена с диска" : "в карантине";
+            item.restoredTo = listing.Keep(recorded->restoredTo.back());
         }
-        items.push_back(std::move(item));
     }
-    return items;
 }
 
-}  // namespace
-
-std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record, const RunFiles& files) {
-    return MakeItems(runName, record, files);
-}
-
-std::vector<Item> ItemsOfRun(const std::string& runName, RunRecord&& record, const RunFiles& files) {
-    return MakeItems(runName, record, files);
+RunBytes CheckRunBytes(const RunRecord& record, const RunFiles& files) {
+    RunBytes bytes;
+    for (const RecordedItem& item : record.items) {
+        if (item.deleted || !item.readable) continue;
+        if (std::string missing = MissingBytes(item, files); !missing.empty()) bytes.damaged.emplace(item.number, std::move(missing));
+        if (item.kind == ItemKind::File && !item.length) {
+            const auto found = files.find(item.payload);
+            bytes.sizes.emplace(item.number, found == files.end() ? 0 : found->second);
+        }
+    }
+    return bytes;
 }
 
 }  // namespace zorvel::quarantine

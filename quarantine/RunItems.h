@@ -17,10 +17,15 @@ using RunFiles = std::map<std::string, uint64_t, std::less<>>;
 // inside shortcuts.bin. Values and folders keep no bytes. The text says what is wrong, else empty.
 std::string MissingBytes(const RecordedItem& item, const RunFiles& files);
 
-// The run's items as the window lists them, newest (highest number) first.
-std::vector<Item> ItemsOfRun(const std::string& runName, const RunRecord& record, const RunFiles& files);
-// The same, the items' times and places taken out of `record` rather than copied: for a listing of
-// many runs that keeps no record afterwards.
-std::vector<Item> ItemsOfRun(const std::string& runName, RunRecord&& record, const RunFiles& files);
+// The bytes the run's rows would add to the listing's texts.
+size_t TextBytes(const RunRecord& record);
+
+// Appends the run's items to the listing's rows as the window lists them, newest (highest number)
+// first, with the states the record gives. `run` is the run's place in the listing's runs.
+void AppendItems(uint32_t run, const RunRecord& record, Listing& listing);
+
+// What the run's folder holds of the bytes its record names: items deleted or unreadable are the
+// record's to tell, not this.
+RunBytes CheckRunBytes(const RunRecord& record, const RunFiles& files);
 
 }  // namespace zorvel::quarantine

@@ -145,7 +145,7 @@ Listing Win32Quarantine::List() {
     // The names begin with the date and time: the newest sort last.
     std::sort(names.begin(), names.end(), std::greater<>());
     for (const std::string& name : names) {
-        LoadedRun run = LoadRun(quarantine_, name, limits_, true);
+        LoadedRun run = ReadRun(quarantine_, name, limits_);
         if (!run.exists) {
             if (!run.files.empty()) listing.problems.push_back("Карантин «" + name + "»: нет record.txt, список не прочитан");
             continue;
@@ -157,11 +157,32 @@ Listing Win32Quarantine::List() {
                                        " предметов: более старые не показаны");
             break;
         }
-        std::vector<Item> items = ItemsOfRun(name, std::move(run.record), run.files);
-        listing.items.insert(listing.items.end(), std::make_move_iterator(items.begin()),
-                             std::make_move_iterator(items.end()));
+        if (listing.texts.size() + TextBytes(run.record) > Listing::kMaxTextBytes) {
+            listing.problems.push_back("Записи карантина слишком велики: более старые проверки не показаны");
+            break;
+        }
+        // Room for every run at once, the others taken to be like the newest: the rows and their
+        // texts then grow once rather than by doubling, a copy of them each time. Held to what a
+        // large quarantine needs, so that one huge newest run asks for no gigabytes.
+        if (listing.runs.empty()) {
+            listing.items.reserve(std::min<size_t>(250'000, run.record.items.size() * names.size()));
+            listing.texts.reserve(std::min<size_t>(32u << 20, TextBytes(run.record) * names.size()));
+        }
+        AppendItems(static_cast<uint32_t>(listing.runs.size()), run.record, listing);
+        listing.runs.push_back(name);
     }
     return listing;
+}
+
+RunBytes Win32Quarantine::CheckBytes(const std::string& name) {
+    RunBytes bytes;
+    const LoadedRun run = IsRunName(name) ? LoadRun(quarantine_, name, limits_) : LoadedRun{};
+    if (!run.exists) {
+        bytes.unreadable = run.record.problems.empty() ? "проверки «" + name + "» в карантине больше нет"
+                                                       : run.record.problems.front();
+        return bytes;
+    }
+    return CheckRunBytes(run.record, run.files);
 }
 
 std::vector<Destination> Win32Quarantine::Check(const std::vector<ItemRef>& items) {

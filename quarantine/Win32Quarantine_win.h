@@ -26,6 +26,7 @@ public:
     explicit Win32Quarantine(std::string folder, AllowedFilesHooks hooks = {}, RecordLimits limits = {});
 
     Listing List() override;
+    RunBytes CheckBytes(const std::string& run) override;
     std::vector<Destination> Check(const std::vector<ItemRef>& items) override;
     std::vector<Outcome> Restore(const std::vector<ItemRef>& items, const std::string& folder, bool allow) override;
     std::vector<Outcome> Delete(const std::vector<ItemRef>& items) override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,7 +71,11 @@ private:
     // Reads the quarantine and the user's files again; these rows selected afterwards.
     void Reload(const std::vector<quarantine::ItemRef>& select);
     std::vector<quarantine::ItemRef> SelectedRefs() const;
-    std::string ItemText(int row, int column) const;
+    // The rows of these items in the listing, in row order.
+    std::vector<int> RowsOf(const std::vector<quarantine::ItemRef>& refs) const;
+    std::string ItemText(int row, int column);
+    // The row's run looked at, once a listing; null when the row's cells need none of it.
+    const quarantine::RunBytes* BytesOf(const quarantine::Item& item, bool sizeToo);
     std::string AllowedText(int row, int column) const;
     void RestoreTo(const std::vector<quarantine::ItemRef>& items, const std::string& folder);
     void Report(Action action, const std::vector<quarantine::Outcome>& outcomes,
@@ -84,6 +90,7 @@ private:
     QuarantineAsker* asker_;
     // What the lists show, as read last; the form goes before them.
     quarantine::Listing listing_;
+    std::map<uint32_t, quarantine::RunBytes> bytes_;  // the runs whose rows were drawn, by their place in the listing
     std::vector<quarantine::AllowedFile> allowed_;
     std::unique_ptr<TQuarantineForm> form_;
 };

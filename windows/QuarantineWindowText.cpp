@@ -6,6 +6,7 @@ namespace zorvel::windows {
 
 using quarantine::Destination;
 using quarantine::ItemKind;
+using quarantine::ItemState;
 using quarantine::Outcome;
 
 std::string KindText(ItemKind kind) {
@@ -42,6 +43,41 @@ std::string SizeText(uint64_t bytes) {
 std::string SizeText(ItemKind kind, uint64_t bytes) {
     if (kind == ItemKind::StartupValue || kind == ItemKind::Folder) return "";
     return SizeText(bytes);
+}
+
+bool NeedsBytes(const quarantine::Item& item) {
+    const bool holdsBytes = item.kind == ItemKind::File || item.kind == ItemKind::Shortcut;
+    return holdsBytes && (item.state == ItemState::Kept || item.state == ItemState::Restored);
+}
+
+namespace {
+
+// What is wrong with the row's bytes, empty when nothing is (or nothing is known yet).
+std::string WhatIsWrong(const quarantine::Item& item, const quarantine::RunBytes* bytes) {
+    if (!bytes || !NeedsBytes(item)) return {};
+    if (!bytes->unreadable.empty()) return bytes->unreadable;
+    const auto found = bytes->damaged.find(item.number);
+    return found == bytes->damaged.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+std::string StateText(const quarantine::Item& item, std::string_view restoredTo, const quarantine::RunBytes* bytes) {
+    if (const std::string wrong = WhatIsWrong(item, bytes); !wrong.empty()) return "повреждён: " + wrong;
+    switch (item.state) {
+    case ItemState::Kept: return item.kind == ItemKind::Folder ? "папка вируса удалена с диска" : "в карантине";
+    case ItemState::Restored: return "возвращён: " + std::string(restoredTo);
+    case ItemState::Deleted: return "удалён";
+    case ItemState::Damaged: return "повреждён: запись о нём не читается";
+    }
+    return "";
+}
+
+std::string SizeText(const quarantine::Item& item, const quarantine::RunBytes* bytes) {
+    if (item.size) return SizeText(item.kind, *item.size);
+    if (!bytes || !bytes->unreadable.empty()) return "";
+    const auto found = bytes->sizes.find(item.number);
+    return SizeText(item.kind, found == bytes->sizes.end() ? 0 : found->second);
 }
 
 std::string ProblemsLine(const std::vector<std::string>& problems) {

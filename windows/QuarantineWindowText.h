@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quarantine/QuarantineService.h"
@@ -16,6 +17,16 @@ std::string KindText(quarantine::ItemKind kind);
 // of its own (a start-up value, a folder).
 std::string SizeText(quarantine::ItemKind kind, uint64_t bytes);
 std::string SizeText(uint64_t bytes);
+// Whether a row's state waits on a look at its run's bytes: a file or a shortcut the record says
+// is still kept.
+bool NeedsBytes(const quarantine::Item& item);
+// The state column's words for the row: the record's state, unless `bytes` (its run looked at, or
+// null before that) found its bytes wanting ("в карантине", "возвращён: E:\x.vbs", "повреждён:
+// нет файла payload-3.bin").
+// `restoredTo` is the row's text of that name.
+std::string StateText(const quarantine::Item& item, std::string_view restoredTo, const quarantine::RunBytes* bytes);
+// The size column: a file of an old run has its size once its run is looked at.
+std::string SizeText(const quarantine::Item& item, const quarantine::RunBytes* bytes);
 // The line above the list: what it shows, or what of the quarantine could not be read.
 std::string ProblemsLine(const std::vector<std::string>& problems);
 

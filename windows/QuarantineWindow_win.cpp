@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "forms/Application.h"
 #include "windows/QuarantineWindowText.h"
@@ -152,28 +155,44 @@ void QuarantineWindow::Open(std::optional<ItemRef> select) {
     if (IsIconic(form_->Handle())) ShowWindow(form_->Handle(), SW_RESTORE);
     SetForegroundWindow(form_->Handle());
     if (select) {
-        const auto& items = listing_.items;
-        const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.ref == *select; });
-        if (found != items.end()) form_->lvItems->SelectOnly(static_cast<int>(found - items.begin()));
+        const std::vector<int> rows = RowsOf({*select});
+        if (!rows.empty()) form_->lvItems->SelectOnly(rows.front());
     }
     SetFocus(form_->lvItems->Handle());
 }
 
 // Every cell comes from the listing as read last; a row past it (the list's count is set just
 // after a read) shows nothing.
-std::string QuarantineWindow::ItemText(int row, int column) const {
+std::string QuarantineWindow::ItemText(int row, int column) {
     if (row < 0 || static_cast<size_t>(row) >= listing_.items.size()) return "";
     const quarantine::Item& item = listing_.items[static_cast<size_t>(row)];
     switch (column) {
-    case kWhen: return item.when;
+    case kWhen: return std::string(listing_.Text(item.when));
     case kWhat: return KindText(item.kind);
-    case kWhere: return item.where;
-    case kSize: return SizeText(item.kind, item.size);
-    case kState: return item.stateText;
+    case kWhere: return std::string(listing_.Text(item.where));
+    case kSize: return SizeText(item, BytesOf(item, true));
+    case kState: return StateText(item, listing_.Text(item.restoredTo), BytesOf(item, false));
     default: return "";
     }
 }
 
+// A listing reads only the records: a run's folder is looked at when one of its rows is drawn,
+// which the list asks for the rows in view alone, so a large quarantine opens as fast as its
+// records read. The look is kept until the next listing, after every action and opening.
+const quarantine::RunBytes* QuarantineWindow::BytesOf(const quarantine::Item& item, bool sizeToo) {
+    if (!NeedsBytes(item) && !(sizeToo && !item.size)) return nullptr;
+    auto found = bytes_.find(item.run);
+    if (found != bytes_.end()) return &found->second;
+    quarantine::RunBytes bytes;
+    // The list asks for cells while it paints: a failed look is shown in the row, not as a box
+    // at every paint.
+    try {
+        bytes = service_.CheckBytes(listing_.runs.at(item.run));
+    } catch (const std::exception& error) {
+        bytes.unreadable = std::string("не удалось проверить: ") + error.what();
+    }
+    return &bytes_.emplace(item.run, std::move(bytes)).first->second;
+}
 std::string QuarantineWindow::AllowedText(int row, int column) const {
     if (row < 0 || static_cast<size_t>(row) >= allowed_.size()) return "";
     const quarantine::AllowedFile& file = allowed_[static_cast<size_t>(row)];
@@ -184,29 +203,40 @@ std::vector<ItemRef> QuarantineWindow::SelectedRefs() const {
     std::vector<ItemRef> refs;
     if (!form_) return refs;
     for (int row : form_->lvItems->Selected())
-        if (static_cast<size_t>(row) < listing_.items.size()) refs.push_back(listing_.items[static_cast<size_t>(row)].ref);
+        if (static_cast<size_t>(row) < listing_.items.size())
+            refs.push_back(listing_.RefOf(listing_.items[static_cast<size_t>(row)]));
     return refs;
+}
+
+// By the runs' places in the listing: a pass over the rows makes no run's name.
+std::vector<int> QuarantineWindow::RowsOf(const std::vector<ItemRef>& refs) const {
+    std::map<std::string_view, uint32_t> runs;
+    for (const ItemRef& ref : refs) runs.emplace(ref.run, 0);
+    for (size_t i = 0; i < listing_.runs.size(); ++i)
+        if (const auto found = runs.find(listing_.runs[i]); found != runs.end()) found->second = static_cast<uint32_t>(i + 1);
+    std::set<std::pair<uint32_t, int>> wanted;  // (place + 1, number); 0 for a run no longer listed
+    for (const ItemRef& ref : refs)
+        if (const uint32_t place = runs.at(ref.run)) wanted.emplace(place - 1, ref.number);
+    std::vector<int> rows;
+    for (size_t i = 0; i < listing_.items.size() && rows.size() < wanted.size(); ++i) {
+        const quarantine::Item& item = listing_.items[i];
+        if (wanted.contains({item.run, item.number})) rows.push_back(static_cast<int>(i));
+    }
+    return rows;
 }
 
 // The lists are emptied before the read, so that a failed read leaves no rows that are no longer
 // what the quarantine holds.
 void QuarantineWindow::Reload(const std::vector<ItemRef>& select) {
     listing_ = {};
+    bytes_.clear();
     allowed_.clear();
     form_->lvItems->SetItemCount(0);
     form_->lvAllowed->SetItemCount(0);
     listing_ = service_.List();
     form_->lvItems->SetItemCount(static_cast<int>(listing_.items.size()));
     form_->Label1->SetCaption(ProblemsLine(listing_.problems));
-    if (!select.empty()) {
-        std::map<ItemRef, int> rows;
-        for (size_t i = 0; i < listing_.items.size(); ++i) rows.emplace(listing_.items[i].ref, static_cast<int>(i));
-        std::vector<int> selected;
-        for (const ItemRef& ref : select)
-            if (const auto found = rows.find(ref); found != rows.end()) selected.push_back(found->second);
-        std::sort(selected.begin(), selected.end());
-        form_->lvItems->SetSelected(selected);
-    }
+    if (!select.empty()) form_->lvItems->SetSelected(RowsOf(select));
     allowed_ = service_.AllowedFiles();
     form_->lvAllowed->SetItemCount(static_cast<int>(allowed_.size()));
 }

@@ -1,7 +1,7 @@
 // Prints how long the quarantine's list takes on 1,000 runs holding 100,000 items, against just
 // reading those runs' record.txt files (the floor; the goal is at most 1.5 times it), and where the
-// list's time goes: the runs' folders listed, the records read, parsed and turned into rows. Run
-// under Wine:
+// list's time goes: the records read, parsed and turned into rows; and what a look at one run's
+// bytes costs, which the window takes for each run whose rows it draws. Run under Wine:
 //   tools/wine-session tools/wine-run build/windows/bench/quarantine/quarantine_bench.exe [rounds]
 
 #include <windows.h>
@@ -48,30 +48,12 @@ std::vector<std::string> RunNames(const std::wstring& quarantine) {
 }
 
 // Each step of the list on its own, over every run, as the list takes them: what its time is made
-// of. A record is parsed and dropped, as the list drops it once its rows are made.
-void PrintWhereTheTimeGoes(const std::wstring& quarantine) {
+// of. A record is parsed and dropped, as the list drops it once its rows are made. Then the look at
+// the bytes that the list leaves to the rows drawn: every run's, once each.
+void PrintWhereTheTimeGoes(const std::wstring& quarantine, quarantine::Win32Quarantine& service) {
     auto start = Clock::now();
     const std::vector<std::string> names = RunNames(quarantine);
     const double listing = Seconds(start, Clock::now());
-
-    start = Clock::now();
-    std::vector<quarantine::RunFiles> files;
-    size_t fileCount = 0;
-    for (const std::string& name : names) {
-        files.emplace_back();
-        WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileExW((quarantine + L"\\" + Widen(name) + L"\\*").c_str(), FindExInfoBasic,
-                                               &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (search == INVALID_HANDLE_VALUE) continue;
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            files.back().emplace(Narrow(found.cFileName),
-                                 (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
-            ++fileCount;
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    const double folders = Seconds(start, Clock::now());
 
     start = Clock::now();
     std::vector<std::string> texts;
@@ -85,26 +67,30 @@ void PrintWhereTheTimeGoes(const std::wstring& quarantine) {
     const double parsing = Seconds(start, Clock::now());
 
     start = Clock::now();
-    std::vector<quarantine::Item> items;
-    for (size_t run = 0; run < names.size(); ++run) {
-        std::vector<quarantine::Item> rows =
-            quarantine::ItemsOfRun(names[run], quarantine::ReadRecord(texts[run]), files[run]);
-        items.insert(items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    }
+    quarantine::Listing rowsMade;
+    for (size_t run = 0; run < names.size(); ++run)
+        quarantine::AppendItems(static_cast<uint32_t>(run), quarantine::ReadRecord(texts[run]), rowsMade);
     const double rows = Seconds(start, Clock::now()) - parsing;
 
     start = Clock::now();
-    items = {};
+    rowsMade = {};
     const double freeing = Seconds(start, Clock::now());
+
+    start = Clock::now();
+    size_t damaged = 0;
+    for (const std::string& name : names) damaged += service.CheckBytes(name).damaged.size();
+    const double looks = Seconds(start, Clock::now());
 
     std::printf("where the list's time goes, each step over every run:\n"
                 "  the quarantine listed and its %zu names sorted: %.3f s\n"
-                "  each run's folder listed (%zu files):          %.3f s\n"
                 "  each record.txt read whole:                     %.3f s\n"
                 "  each record parsed (%zu items), then dropped:  %.3f s\n"
                 "  the rows made of the records, kept:             %.3f s\n"
-                "  the rows freed:                                 %.3f s\n",
-                names.size(), listing, fileCount, folders, reading, parsed, parsing, rows, freeing);
+                "  the rows freed:                                 %.3f s\n"
+                "left to the rows drawn: a run's bytes looked at (its folder listed, its record read again):\n"
+                "  every run once (%zu damaged items):              %.3f s, %.2f ms a run\n",
+                names.size(), listing, reading, parsed, parsing, rows, freeing, damaged, looks,
+                names.empty() ? 0.0 : looks * 1000 / static_cast<double>(names.size()));
 }
 
 }  // namespace
@@ -143,6 +129,6 @@ int main(int argc, char** argv) {
     const double l = Median(list);
     std::printf("reading the records alone: %.3f s\nthe quarantine's list:     %.3f s (%.2f times)\n", f, l, l / f);
     std::printf("the first list of this process: %.3f s (%.3f s to free it)\n", firstList, firstFree);
-    PrintWhereTheTimeGoes(wide);
+    PrintWhereTheTimeGoes(wide, service);
     return items == static_cast<size_t>(bench::kLargeQuarantineItems) ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quarantine/PlaceChecks.h"
 #include "quarantine/RecordReader.h"
@@ -61,17 +62,20 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
         if (check == Destination::Check::Ready && item.kind != ItemKind::StartupValue) RequireSafe(item.where, letter);
     }
     const RunFiles files = {{"shortcuts.bin", 1000}, {"payload-1.bin", 10}, {"payload-2.bin", 0}};
-    const auto items = ItemsOfRun("2026-12-17 23-21-19 E", run, files);
+    Listing listing;
+    AppendItems(3, run, listing);
+    const std::vector<Item>& items = listing.items;
     Require(items.size() == run.items.size(), "every item listed");
-    // The listing takes the texts out of the record: the rows must be the same as copied.
-    RunRecord taken = run;
-    const auto takenItems = ItemsOfRun("2026-12-17 23-21-19 E", std::move(taken), files);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const Item& a = items[i];
-        const Item& b = takenItems[i];
-        Require(a.ref == b.ref && a.when == b.when && a.kind == b.kind && a.where == b.where && a.size == b.size &&
-                    a.state == b.state && a.stateText == b.stateText,
-                "the rows taken out of the record are the rows copied", a.where);
+    Require(listing.texts.size() <= TextBytes(run), "the rows' texts within what the record holds");
+    const RunBytes bytes = CheckRunBytes(run, files);
+    for (const Item& item : items) {
+        const RecordedItem& recorded = run.items[static_cast<size_t>(item.number) - 1];
+        Require(item.run == 3 && listing.Text(item.where) == recorded.where && listing.Text(item.when) == recorded.when,
+                "a row is its record's item", recorded.where);
+        // The look at the bytes judges only what the record leaves in the quarantine.
+        if (bytes.damaged.contains(item.number))
+            Require(item.state == ItemState::Kept || item.state == ItemState::Restored, "damage found only for kept bytes");
+        if (!item.size) Require(bytes.sizes.contains(item.number), "a size unknown to the record comes with the bytes");
     }
 }
 

@@ -284,6 +284,49 @@ TEST_F(QuarantineWindowTest, ADoubleClickOnALogLineOpensTheWindowOnItsItem) {
     ASSERT_EQ(OpenFromTheTray(), window) << "one window at a time";
 }
 
+// The window lists the records and looks at a run's bytes when its rows show, anew at each
+// opening: a payload removed while the window was shut shows damaged at the next opening, and
+// neither button puts anything back for it.
+TEST_F(QuarantineWindowTest, APayloadRemovedAfterAnOpeningShowsDamagedAtTheNextAndStaysOut) {
+    EmptyDrive('E');
+    Stick stick{'E'};
+    stick.Infect();
+    StartProgram(L"QuarantineWindowDamagedBytes");
+    Recover('E');
+    const std::vector<std::string> runs = ListNames(Quarantine());
+    ASSERT_EQ(runs.size(), 1u);
+    HWND window = OpenFromTheTray();
+    ASSERT_NE(window, nullptr);
+    RemoteListView rows(ListView(window, 0));
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return rows.RowCount() == 4; })) << rows.RowCount();
+    const int script = RowOf(rows, "E:\\WindowsServices\\helper.vbs");
+    ASSERT_GE(script, 0);
+    EXPECT_EQ(rows.Text(script, kState), "в карантине");
+
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(DeleteFileW(Widen(Quarantine() + "\\" + runs[0] + "\\payload-1.bin").c_str()));
+    ASSERT_EQ(OpenFromTheTray(), window);
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return rows.RowCount() == 4; })) << rows.RowCount();
+    EXPECT_EQ(rows.Text(script, kState), "повреждён: нет файла payload-1.bin");
+    EXPECT_EQ(rows.Text(RowOf(rows, "E:\\Документы.lnk"), kState), "в карантине") << "the shortcuts' bytes are there";
+
+    rows.Select({script});
+    Press(window, "Вернуть");
+    const std::string told = CloseBox();
+    EXPECT_THAT(told, HasSubstr("Этого не вернуть"));
+    EXPECT_THAT(told, HasSubstr("повреждён"));
+    const std::wstring folder = MakeScratchFolder(L"DamagedInto");
+    rows.Select({script});
+    Press(window, "Вернуть в папку…");
+    ASSERT_TRUE(PickFolder(Narrow(folder))) << "no folder picker";
+    const std::string summary = CloseBox();
+    EXPECT_THAT(summary, StartsWith("Возвращено: 0 из 1."));
+    EXPECT_THAT(summary, HasSubstr("повреждён"));
+    EXPECT_FALSE(Exists("E:\\WindowsServices\\helper.vbs"));
+    EXPECT_FALSE(Exists(Narrow(folder) + "\\helper.vbs"));
+    EXPECT_TRUE(LogLinesWith("Возвращён из карантина").empty());
+}
+
 // With the stick gone, the window says which stick to plug in and restores into a folder the user
 // picks instead; a name taken there is never overwritten.
 TEST_F(QuarantineWindowTest, WithTheStickGoneRestoresIntoAFolderWithoutOverwriting) {

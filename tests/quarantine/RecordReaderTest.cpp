@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -198,44 +200,65 @@ TEST(RecordReader, StopsAtItsLimits) {
     EXPECT_THAT(cut.problems[0], HasSubstr("только её начало"));
 }
 
-// The state the window shows comes from the record and the bytes the run's folder holds.
-TEST(RunItems, AnItemWithoutAllItsBytesIsDamaged) {
+// A row's state comes from the record alone; whether its bytes are all there is a look at the
+// run's folder of its own, which leaves what the record already says (deleted, unreadable) alone.
+TEST(RunItems, RowsTakeTheRecordsStatesAndALookAtTheFolderFindsTheMissingBytes) {
     const RunRecord run = ReadRecord(kGood);
+    Listing listing;
+    listing.items.resize(1);  // a row of an earlier run stays first
+    AppendItems(7, run, listing);
+    const std::vector<Item>& items = listing.items;
+    ASSERT_EQ(items.size(), 6u);
+    using S = ItemState;
+    const std::vector<std::tuple<int, S, std::optional<uint64_t>>> rows = {
+        {5, S::Kept, 0}, {4, S::Kept, 0}, {3, S::Kept, 5000}, {2, S::Restored, 800}, {1, S::Deleted, 1200}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Item& item = items[i + 1];
+        EXPECT_EQ(std::tie(item.run, item.number, item.state, item.size),
+                  std::tuple(7u, std::get<0>(rows[i]), std::get<1>(rows[i]), std::get<2>(rows[i])))
+            << "row " << i;
+    }
+    EXPECT_EQ(listing.Text(items[4].restoredTo), "E:\\setup.lnk");
+    EXPECT_EQ(listing.Text(items[3].where), "E:\\hid\\x.vbs");
+    EXPECT_EQ(listing.Text(items[3].when), "2026-12-17 23:21:19");
+    EXPECT_EQ(listing.Text(items[5].where), "E:\\Документы.lnk");
+    EXPECT_EQ(listing.Text(items[5].when), "2026-12-17 23:21:19");
+    EXPECT_EQ(listing.texts.size(), TextBytes(run) - 4 * 19) << "one time for the rows of one second";
+
     struct Case {
         const char* what;
         RunFiles files;
-        std::vector<ItemState> states;  // items 5, 4, 3, 2, 1: newest first
+        std::map<int, std::string> damaged;
     };
-    using S = ItemState;
     const std::vector<Case> cases = {
-        {"all there", {{"shortcuts.bin", 2000}, {"payload-1.bin", 5000}}, {S::Kept, S::Kept, S::Kept, S::Restored, S::Deleted}},
-        {"payload short", {{"shortcuts.bin", 2000}, {"payload-1.bin", 4999}}, {S::Kept, S::Kept, S::Damaged, S::Restored, S::Deleted}},
-        {"payload missing, shortcuts cut", {{"shortcuts.bin", 1999}}, {S::Kept, S::Kept, S::Damaged, S::Damaged, S::Deleted}},
-        {"no shortcuts.bin", {{"payload-1.bin", 5000}}, {S::Kept, S::Kept, S::Kept, S::Damaged, S::Deleted}},
+        {"all there", {{"shortcuts.bin", 2000}, {"payload-1.bin", 5000}}, {}},
+        {"payload short", {{"shortcuts.bin", 2000}, {"payload-1.bin", 4999}}, {{3, "файл payload-1.bin другого размера"}}},
+        {"payload missing, shortcuts cut", {{"shortcuts.bin", 1999}},
+         {{2, "shortcuts.bin короче записанного"}, {3, "нет файла payload-1.bin"}}},
+        {"no shortcuts.bin", {{"payload-1.bin", 5000}}, {{2, "нет файла shortcuts.bin"}}},
     };
     for (const Case& c : cases) {
-        const std::vector<Item> items = ItemsOfRun("2026-12-17 23-21-19 E", run, c.files);
-        std::vector<ItemState> states;
-        for (const Item& item : items) states.push_back(item.state);
-        EXPECT_EQ(states, c.states) << c.what;
-        ASSERT_EQ(items.size(), 5u);
-        EXPECT_EQ(items[0].ref, (ItemRef{"2026-12-17 23-21-19 E", 5})) << c.what;
-        // Taken out of a record rather than copied, the rows are the same.
-        RunRecord record = run;
-        const std::vector<Item> taken = ItemsOfRun("2026-12-17 23-21-19 E", std::move(record), c.files);
-        ASSERT_EQ(taken.size(), items.size()) << c.what;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const Item& a = taken[i];
-            const Item& b = items[i];
-            EXPECT_TRUE(std::tie(a.ref, a.when, a.kind, a.where, a.size, a.state, a.stateText) ==
-                        std::tie(b.ref, b.when, b.kind, b.where, b.size, b.state, b.stateText))
-                << c.what << ", row " << i << ": " << a.when << " " << a.where << " " << a.stateText;
-        }
+        const RunBytes bytes = CheckRunBytes(run, c.files);
+        EXPECT_EQ(bytes.damaged, c.damaged) << c.what;
+        EXPECT_TRUE(bytes.unreadable.empty()) << c.what;
+        EXPECT_TRUE(bytes.sizes.empty()) << c.what << ": every length is recorded";
     }
-    const std::vector<Item> items = ItemsOfRun("r", run, {{"shortcuts.bin", 2000}, {"payload-1.bin", 5000}});
-    EXPECT_EQ(items[2].size, 5000u);
-    EXPECT_EQ(items[3].size, 800u);
-    EXPECT_EQ(items[3].stateText, "возвращён: E:\\setup.lnk");
+}
+
+// A run recorded before lengths were kept: its files' sizes come from the folder, and only then.
+TEST(RunItems, AFileWithoutARecordedLengthHasItsSizeFromTheFolder) {
+    const RunRecord run = ReadRecord(kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\x.lnk") +
+                                     Line("файл\tE:\\y.vbs\tpayload-2.bin\tярлык E:\\y.lnk") + Line("файл\tобрыв"));
+    ASSERT_EQ(run.items.size(), 3u);
+    Listing listing;
+    AppendItems(0, run, listing);
+    const std::vector<Item>& items = listing.items;
+    EXPECT_EQ(items[2].size, std::nullopt) << "known only from the folder";
+    EXPECT_EQ(items[0].state, ItemState::Damaged) << "the line that cannot be read";
+    EXPECT_EQ(items[0].size, 0u);
+    const RunBytes bytes = CheckRunBytes(run, {{"payload-1.bin", 4321}});
+    EXPECT_EQ(bytes.sizes, (std::map<int, uint64_t>{{1, 4321}, {2, 0}}));
+    EXPECT_EQ(bytes.damaged, (std::map<int, std::string>{{2, "нет файла payload-2.bin"}})) << "nothing of the unreadable line";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ StickRun MakeStickRun(const wchar_t* hint) {
 
 const Item* Find(const Listing& listing, const ItemRef& ref) {
     for (const Item& item : listing.items)
-        if (item.ref == ref) return &item;
+        if (listing.RefOf(item) == ref) return &item;
     return nullptr;
 }
 
@@ -84,7 +85,7 @@ TEST(Win32Quarantine, ListsARunAsTheCureKeptIt) {
     const Listing listing = quarantine.List();
     EXPECT_THAT(listing.problems, IsEmpty());
     ASSERT_EQ(listing.items.size(), 5u);
-    EXPECT_EQ(listing.items[0].ref, (ItemRef{made.run, 5})) << "newest first";
+    EXPECT_EQ(listing.RefOf(listing.items[0]), (ItemRef{made.run, 5})) << "newest first";
     struct Expected {
         int number;
         ItemKind kind;
@@ -98,10 +99,42 @@ TEST(Win32Quarantine, ListsARunAsTheCureKeptIt) {
         const Item* item = Find(listing, {made.run, e.number});
         ASSERT_TRUE(item) << e.number;
         EXPECT_EQ(item->kind, e.kind) << e.number;
-        EXPECT_EQ(item->where, e.where) << e.number;
+        EXPECT_EQ(listing.Text(item->where), e.where) << e.number;
         EXPECT_EQ(item->size, e.size) << e.number;
         EXPECT_EQ(item->state, ItemState::Kept) << e.number;
     }
+}
+
+// The list reads the records alone; the bytes are the look at one run's folder, which a restore
+// makes again for itself: a payload gone since is named, and its item refused.
+TEST(Win32Quarantine, TheListReadsTheRecordsAndALookAtARunFindsItsMissingBytes) {
+    const StickRun made = MakeStickRun(L"bytes");
+    Win32Quarantine quarantine(made.quarantine);
+    EXPECT_TRUE(quarantine.CheckBytes(made.run).damaged.empty());
+    ASSERT_TRUE(DeleteFileW(LongPath(made.runFolder + "\\payload-1.bin").c_str()));
+
+    const Listing listing = quarantine.List();
+    ASSERT_EQ(listing.runs, std::vector<std::string>{made.run});
+    EXPECT_EQ(Find(listing, {made.run, 4})->state, ItemState::Kept) << "the record says nothing of the bytes";
+    const RunBytes bytes = quarantine.CheckBytes(made.run);
+    EXPECT_EQ(bytes.damaged, (std::map<int, std::string>{{4, "нет файла payload-1.bin"}}));
+    EXPECT_TRUE(bytes.unreadable.empty());
+
+    const Destination check = quarantine.Check({{made.run, 4}})[0];
+    EXPECT_EQ(check.check, Destination::Check::Impossible);
+    EXPECT_THAT(check.text, HasSubstr("повреждён"));
+    const std::string folder = Narrow(MakeScratchFolder(L"bytes-into"));
+    for (const std::string& into : {std::string(), folder}) {
+        const Outcome outcome = quarantine.Restore({{made.run, 4}}, into, false)[0];
+        EXPECT_FALSE(outcome.done) << outcome.text;
+        EXPECT_THAT(outcome.text, HasSubstr("повреждён")) << into;
+    }
+    EXPECT_FALSE(Exists("E:\\hid\\x.vbs"));
+    EXPECT_TRUE(quarantine.Restore({{made.run, 3}}, "", false)[0].done) << "its neighbours' bytes are there";
+
+    // A run that is gone, or a name that is no run's, vouches for nothing.
+    for (const std::string& name : {std::string("2026-01-01 00-00-00 F"), std::string("..\\" + made.run)})
+        EXPECT_FALSE(quarantine.CheckBytes(name).unreadable.empty()) << name;
 }
 
 TEST(Win32Quarantine, RestoresAFileAndAShortcutByteForByteAndVisible) {
@@ -136,7 +169,7 @@ TEST(Win32Quarantine, RestoresAFileAndAShortcutByteForByteAndVisible) {
     const Listing listing = quarantine.List();
     ASSERT_TRUE(Find(listing, {made.run, 4}));
     EXPECT_EQ(Find(listing, {made.run, 4})->state, ItemState::Restored);
-    EXPECT_THAT(Find(listing, {made.run, 2})->stateText, HasSubstr("E:\\setup.lnk"));
+    EXPECT_THAT(std::string(listing.Text(Find(listing, {made.run, 2})->restoredTo)), HasSubstr("E:\\setup.lnk"));
     EXPECT_EQ(Find(listing, {made.run, 1})->state, ItemState::Kept);
     EXPECT_EQ(Read(made.runFolder + "\\payload-1.bin"), kScript);
 }
@@ -175,7 +208,7 @@ TEST(Win32Quarantine, RestoresARunValueUnderTheCurrentUser) {
     Win32Quarantine quarantine(quarantinePath);
     const Listing listing = quarantine.List();
     ASSERT_EQ(listing.items.size(), 1u);
-    const ItemRef ref = listing.items[0].ref;
+    const ItemRef ref = listing.RefOf(listing.items[0]);
     EXPECT_EQ(listing.items[0].kind, ItemKind::StartupValue);
     EXPECT_EQ(quarantine.Check({ref})[0].check, Destination::Check::Ready);
 
@@ -224,7 +257,8 @@ TEST(Win32Quarantine, APcFileGoesBackToItsPathOnALocalDisk) {
     }
     ASSERT_TRUE(RemoveDirectoryW(LongPath("F:\\Users\\u").c_str()));
     Win32Quarantine quarantine(quarantinePath);
-    const ItemRef ref = quarantine.List().items.at(0).ref;
+    const Listing listing = quarantine.List();
+    const ItemRef ref = listing.RefOf(listing.items.at(0));
     EXPECT_EQ(quarantine.Check({ref})[0].check, Destination::Check::Ready) << quarantine.Check({ref})[0].text;
     const Outcome outcome = quarantine.Restore({ref}, "", false)[0];
     EXPECT_TRUE(outcome.done) << outcome.text;
@@ -367,7 +401,7 @@ TEST(Win32Quarantine, ARunThatGoesOnAfterARestoreKeepsBothRecords) {
     EXPECT_THAT(listing.problems, IsEmpty());
     ASSERT_EQ(listing.items.size(), 2u);
     EXPECT_EQ(Find(listing, {run, 1})->state, ItemState::Restored);
-    EXPECT_EQ(Find(listing, {run, 2})->where, "E:\\b.lnk");
+    EXPECT_EQ(listing.Text(Find(listing, {run, 2})->where), "E:\\b.lnk");
     ASSERT_TRUE(DeleteFileW(LongPath("E:\\b.lnk").c_str()));
     ASSERT_TRUE(quarantine.Restore({{run, 2}}, "", false)[0].done);
     EXPECT_EQ(Read("E:\\b.lnk"), kSecondLink);

@@ -23,17 +23,22 @@ using quarantine::ItemRef;
 using quarantine::ItemState;
 using quarantine::Listing;
 using quarantine::Outcome;
+using quarantine::RunBytes;
 
 class FakeQuarantine : public quarantine::QuarantineService {
 public:
     Listing listing;
     std::map<ItemRef, Destination::Check> checks;  // an item not named here is Ready
+    std::map<std::string, RunBytes> bytes;         // a run not named here has all its bytes
     std::vector<AllowedFile> allowed;
     bool forgetWorks = true;
     std::string listFailure;     // List throws this when set
     std::string restoreFailure;  // Restore throws this when set
+    std::string bytesFailure;    // CheckBytes of `bytesFailureRun` throws this when set
+    std::string bytesFailureRun;
 
     int listCalls = 0;
+    std::vector<std::string> bytesChecked;  // the runs looked at, in order
     std::vector<std::vector<ItemRef>> checked;
     struct RestoreCall {
         std::vector<ItemRef> items;
@@ -49,6 +54,13 @@ public:
         ++listCalls;
         if (!listFailure.empty()) throw Exception(listFailure);
         return listing;
+    }
+
+    RunBytes CheckBytes(const std::string& run) override {
+        bytesChecked.push_back(run);
+        if (!bytesFailure.empty() && run == bytesFailureRun) throw Exception(bytesFailure);
+        const auto found = bytes.find(run);
+        return found == bytes.end() ? RunBytes{} : found->second;
     }
 
     std::vector<Destination> Check(const std::vector<ItemRef>& items) override {
@@ -75,12 +87,12 @@ public:
     std::vector<Outcome> Restore(const std::vector<ItemRef>& items, const std::string& folder, bool allow) override {
         restores.push_back({items, folder, allow});
         if (!restoreFailure.empty()) throw Exception(restoreFailure);
-        return Change(items, ItemState::Restored, "возвращён", "Возвращён из карантина: ");
+        return Change(items, ItemState::Restored, "Возвращён из карантина: ");
     }
 
     std::vector<Outcome> Delete(const std::vector<ItemRef>& items) override {
         deletes.push_back(items);
-        return Change(items, ItemState::Deleted, "удалён", "Удалён из карантина навсегда: ");
+        return Change(items, ItemState::Deleted, "Удалён из карантина навсегда: ");
     }
 
     std::vector<AllowedFile> AllowedFiles() override { return allowed; }
@@ -93,13 +105,12 @@ public:
 
     Item* Find(const ItemRef& ref) {
         for (Item& item : listing.items)
-            if (item.ref == ref) return &item;
+            if (listing.RefOf(item) == ref) return &item;
         return nullptr;
     }
 
 private:
-    std::vector<Outcome> Change(const std::vector<ItemRef>& items, ItemState state, const std::string& stateText,
-                                const std::string& words) {
+    std::vector<Outcome> Change(const std::vector<ItemRef>& items, ItemState state, const std::string& words) {
         std::vector<Outcome> outcomes;
         for (const ItemRef& ref : items) {
             Item* item = Find(ref);
@@ -108,8 +119,9 @@ private:
                 continue;
             }
             item->state = state;
-            item->stateText = stateText;
-            outcomes.push_back({ref, true, words + item->where});
+            const std::string where(listing.Text(item->where));
+            if (state == ItemState::Restored) item->restoredTo = listing.Keep(where);
+            outcomes.push_back({ref, true, words + where});
         }
         return outcomes;
     }

@@ -90,24 +90,26 @@ bool RowInView(HWND list, int row) {
 
 const std::string kRun = "2026-12-17 23-21-19 E";
 
-Item MakeItem(int number, ItemKind kind, const std::string& where, uint64_t size) {
+// A row whose texts go to `listing`.
+Item MakeItem(Listing& listing, int number, ItemKind kind, const std::string& where, uint64_t size) {
     Item item;
-    item.ref = {kRun, number};
+    item.run = 0;  // kRun, the listing's only run
+    item.number = number;
     const int second = number % 60;
-    item.when = "2026-12-17 23:21:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+    item.when = listing.Keep("2026-12-17 23:21:" + std::string(second < 10 ? "0" : "") + std::to_string(second));
     item.kind = kind;
-    item.where = where;
+    item.where = listing.Keep(where);
     item.size = size;
-    item.stateText = "в карантине";
     return item;
 }
 
 // Files of one run, newest (the highest number) first, as the quarantine lists them.
 Listing ManyFiles(int count) {
     Listing listing;
+    listing.runs = {kRun};
     listing.items.reserve(static_cast<size_t>(count));
     for (int number = count; number >= 1; --number)
-        listing.items.push_back(MakeItem(number, ItemKind::File, "E:\\файл " + std::to_string(number) + ".vbs", 1024));
+        listing.items.push_back(MakeItem(listing, number, ItemKind::File, "E:\\файл " + std::to_string(number) + ".vbs", 1024));
     return listing;
 }
 
@@ -131,7 +133,7 @@ protected:
     }
     TQuarantineForm* form() const { return window->Form(); }
     HWND list() const { return form()->lvItems->Handle(); }
-    ItemRef RefAt(int row) const { return service.listing.items[static_cast<size_t>(row)].ref; }
+    ItemRef RefAt(int row) const { return service.listing.RefOf(service.listing.items[static_cast<size_t>(row)]); }
     // Restored refs in the list's order.
     std::vector<ItemRef> Refs(const std::vector<int>& rows) const {
         std::vector<ItemRef> refs;
@@ -146,13 +148,14 @@ protected:
 };
 
 TEST_F(QuarantineWindowTest, ShowsEveryKindOfItemInTheListsOrderWithItsStateAndTheProblems) {
-    service.listing.items = {MakeItem(5, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
-                             MakeItem(4, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
-                             MakeItem(3, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0),
-                             MakeItem(2, ItemKind::Folder, "E:\\WindowsServices", 0),
-                             MakeItem(1, ItemKind::File, "C:\\Users\\user\\AppData\\Roaming\\x.vbs", 0)};
-    service.listing.items[1].stateText = "возвращён";
-    service.listing.items[4].stateText = "повреждён";
+    service.listing.items = {MakeItem(service.listing, 5, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
+                             MakeItem(service.listing, 4, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
+                             MakeItem(service.listing, 3, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0),
+                             MakeItem(service.listing, 2, ItemKind::Folder, "E:\\WindowsServices", 0),
+                             MakeItem(service.listing, 1, ItemKind::File, "C:\\Users\\user\\AppData\\Roaming\\x.vbs", 0)};
+    service.listing.items[1].state = ItemState::Restored;
+    service.listing.items[1].restoredTo = service.listing.Keep("C:\\Users\\user\\Desktop\\Фото.lnk");
+    service.listing.items[4].state = ItemState::Damaged;
     service.listing.problems = {"2026-12-16 08-00-00 F: record.txt не читается", "2026-12-15 09-00-00 G: нет payload-2.bin"};
     Open();
 
@@ -161,16 +164,54 @@ TEST_F(QuarantineWindowTest, ShowsEveryKindOfItemInTheListsOrderWithItsStateAndT
     ASSERT_EQ(Count(list()), 5);
     const std::vector<std::vector<std::string>> rows = {
         {"2026-12-17 23:21:05", "файл", "E:\\WindowsServices\\helper.vbs", "1,5 КБ", "в карантине"},
-        {"2026-12-17 23:21:04", "ярлык", "E:\\Фото.lnk", "1,2 КБ", "возвращён"},
+        {"2026-12-17 23:21:04", "ярлык", "E:\\Фото.lnk", "1,2 КБ", "возвращён: C:\\Users\\user\\Desktop\\Фото.lnk"},
         {"2026-12-17 23:21:03", "автозапуск", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", "", "в карантине"},
-        {"2026-12-17 23:21:02", "папка", "E:\\WindowsServices", "", "в карантине"},
-        {"2026-12-17 23:21:01", "файл", "C:\\Users\\user\\AppData\\Roaming\\x.vbs", "0 байт", "повреждён"},
+        {"2026-12-17 23:21:02", "папка", "E:\\WindowsServices", "", "папка вируса удалена с диска"},
+        {"2026-12-17 23:21:01", "файл", "C:\\Users\\user\\AppData\\Roaming\\x.vbs", "0 байт", "повреждён: запись о нём не читается"},
     };
     for (int row = 0; row < 5; ++row) EXPECT_EQ(Row(list(), row), rows[static_cast<size_t>(row)]) << "row " << row;
     const std::string line = form()->Label1->Caption();
     EXPECT_NE(line.find("record.txt не читается"), std::string::npos) << line;
     EXPECT_NE(line.find("и ещё 1"), std::string::npos) << line;
     EXPECT_TRUE(asker.errors.empty());
+}
+
+// A run's bytes are looked at when its rows are drawn, once a listing: the rows in view change
+// from kept to damaged as the look finds, a run far below is left alone until it is scrolled to,
+// and every listing (each opening, each action) looks anew.
+TEST_F(QuarantineWindowTest, ARunsBytesAreLookedAtWhenItsRowsShowAndAgainAtTheNextListing) {
+    const std::string older = "2026-12-16 08-00-00 F";
+    Listing listing = ManyFiles(300);  // far more rows than the window shows
+    listing.runs.push_back(older);
+    Item old = MakeItem(listing, 1, ItemKind::File, "F:\\old.vbs", 0);
+    old.run = 1;
+    old.size = std::nullopt;  // recorded before lengths were kept
+    listing.items.push_back(old);
+    service.listing = listing;
+    service.bytes[kRun].damaged = {{299, "нет файла payload-299.bin"}};
+    service.bytes[older].sizes = {{1, 4096}};
+    Open();
+    Settle();
+    EXPECT_EQ(service.bytesChecked, std::vector<std::string>{kRun}) << "only the run in view";
+    EXPECT_EQ(Cell(list(), 1, 4), "повреждён: нет файла payload-299.bin");
+    EXPECT_EQ(Cell(list(), 0, 4), "в карантине");
+    EXPECT_EQ(Cell(list(), 300, 3), "4,0 КБ") << "the old run's file has its size from the look";
+    EXPECT_EQ(Cell(list(), 300, 4), "в карантине");
+    EXPECT_EQ(service.bytesChecked, (std::vector<std::string>{kRun, older})) << "each run looked at once";
+
+    // The payload comes back, another goes, a look fails: the next opening shows what is now.
+    service.bytes[kRun].damaged = {{300, "файл payload-300.bin другого размера"}};
+    service.bytesFailure = "Диск не отвечает";
+    service.bytesFailureRun = older;
+    service.bytesChecked.clear();
+    Open();
+    Settle();
+    EXPECT_EQ(Cell(list(), 1, 4), "в карантине");
+    EXPECT_EQ(Cell(list(), 0, 4), "повреждён: файл payload-300.bin другого размера");
+    EXPECT_EQ(Cell(list(), 300, 4), "повреждён: не удалось проверить: Диск не отвечает");
+    EXPECT_EQ(Cell(list(), 300, 3), "") << "no size known";
+    EXPECT_EQ(service.bytesChecked, (std::vector<std::string>{kRun, older}));
+    EXPECT_TRUE(asker.errors.empty()) << "a look that fails is no box at each paint";
 }
 
 // Enter from the list, and from the check box after Space took the box off: the selection goes
@@ -200,7 +241,7 @@ TEST_F(QuarantineWindowTest, EnterRestoresTheSelectionAndTheListShowsTheNewState
                                                       "Возвращён из карантина: E:\\файл 2.vbs"}));
         ASSERT_EQ(asker.told.size(), 1u);
         EXPECT_EQ(asker.told[0].rfind("Возвращено: 2 из 2.", 0), 0u) << asker.told[0];
-        EXPECT_EQ(Cell(list(), 1, 4), "возвращён");
+        EXPECT_EQ(Cell(list(), 1, 4), "возвращён: E:\\файл 4.vbs");
         EXPECT_EQ(Cell(list(), 2, 4), "в карантине");
         EXPECT_EQ(SelectedRows(list()), (std::vector<int>{1, 3}));
         EXPECT_EQ(GetFocus(), list()) << "the focus is back on the list";
@@ -377,7 +418,7 @@ TEST_F(QuarantineWindowTest, OpenSelectsTheItemInTheOneWindowAndScrollsToIt) {
     EXPECT_TRUE(RowInView(list(), 450));
     EXPECT_EQ(GetFocus(), list());
 
-    service.listing.items.insert(service.listing.items.begin(), MakeItem(501, ItemKind::Shortcut, "F:\\Новый.lnk", 900));
+    service.listing.items.insert(service.listing.items.begin(), MakeItem(service.listing, 501, ItemKind::Shortcut, "F:\\Новый.lnk", 900));
     const int reads = service.listCalls;
     Open(RefAt(3));
     EXPECT_EQ(service.listCalls, reads + 1) << "the quarantine was not read again";
@@ -528,9 +569,9 @@ int InkIn(const testing::Pixels& shot, const RECT& area) {
 // On the screen every control shows its words, the list its rows on the window colour, and the
 // label its line above the list.
 TEST_F(QuarantineWindowTest, OnTheScreenEveryControlShowsItsWords) {
-    service.listing.items = {MakeItem(3, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
-                             MakeItem(2, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
-                             MakeItem(1, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0)};
+    service.listing.items = {MakeItem(service.listing, 3, ItemKind::File, "E:\\WindowsServices\\helper.vbs", 1536),
+                             MakeItem(service.listing, 2, ItemKind::Shortcut, "E:\\Фото.lnk", 1210),
+                             MakeItem(service.listing, 1, ItemKind::StartupValue, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\helper", 0)};
     service.listing.problems = {"2026-12-16 08-00-00 F: record.txt не читается"};
     service.allowed = {{std::string(64, 'a'), 1536, "E:\\setup.exe"}};
     OpenWithSelected({1});

@@ -59,6 +59,43 @@ TEST(QuarantineWindowText, ValuesAndFoldersHaveNoSizeButAnEmptyFileHas) {
     EXPECT_EQ(SizeText(ItemKind::Shortcut, 2048), "2,0 КБ");
 }
 
+// The state column: the record's state, unless the look at the run found the item's bytes wanting;
+// what keeps no bytes, or is deleted, is never judged by that look.
+TEST(QuarantineWindowText, TheStateIsTheRecordsUnlessTheLookAtTheBytesFoundThemWanting) {
+    using quarantine::ItemState;
+    using quarantine::RunBytes;
+    RunBytes damaged;
+    damaged.damaged = {{7, "нет файла payload-7.bin"}};
+    RunBytes gone;
+    gone.unreadable = "проверки в карантине больше нет";
+    const RunBytes fine;
+    struct Case {
+        ItemKind kind;
+        ItemState state;
+        const RunBytes* bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ItemKind::File, ItemState::Kept, nullptr, "в карантине"},
+        {ItemKind::File, ItemState::Kept, &fine, "в карантине"},
+        {ItemKind::File, ItemState::Kept, &damaged, "повреждён: нет файла payload-7.bin"},
+        {ItemKind::Shortcut, ItemState::Restored, &damaged, "повреждён: нет файла payload-7.bin"},
+        {ItemKind::Shortcut, ItemState::Restored, &fine, "возвращён: E:\\x.lnk"},
+        {ItemKind::Shortcut, ItemState::Kept, &gone, "повреждён: проверки в карантине больше нет"},
+        {ItemKind::File, ItemState::Deleted, &gone, "удалён"},
+        {ItemKind::File, ItemState::Damaged, &fine, "повреждён: запись о нём не читается"},
+        {ItemKind::Folder, ItemState::Kept, &gone, "папка вируса удалена с диска"},
+        {ItemKind::StartupValue, ItemState::Kept, &damaged, "в карантине"},
+    };
+    for (const Case& c : cases) {
+        quarantine::Item item;
+        item.number = 7;
+        item.kind = c.kind;
+        item.state = c.state;
+        EXPECT_EQ(StateText(item, "E:\\x.lnk", c.bytes), c.text);
+    }
+}
+
 TEST(QuarantineWindowText, EachStickToPlugInIsNamedOnceAndWhatCannotBeRestoredApart) {
     std::vector<Destination> notReady;
     notReady.push_back(MakeDestination("r", 1, Destination::Check::NoVolume, "Вставьте флешку «ФОТО» (E:)"));
