@@ -52,7 +52,7 @@ std::string TextOf(HWND window) {
 struct Stick {
     char letter;
     std::string root() const { return std::string(1, letter) + ":\\"; }
-    std::string links[2];
+    std::string links[2] = {};
 
     void Infect() {
         // Again and again: the virus hides what is there anew.
