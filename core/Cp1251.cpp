@@ -128,10 +128,16 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     return out;
 }
 
-void AppendCp1251AsUtf8(std::string_view bytes, std::string& out) {
+size_t Utf8SizeOfCp1251(std::string_view bytes) {
     const Tables& t = GetTables();
     size_t length = bytes.size();
     for (const char c : bytes) length += t.utf8Extra[static_cast<unsigned char>(c)];
+    return length;
+}
+
+void AppendCp1251AsUtf8(std::string_view bytes, std::string& out) {
+    const Tables& t = GetTables();
+    const size_t length = Utf8SizeOfCp1251(bytes);
     const size_t start = out.size();
     out.resize(start + length);
     if (length == bytes.size()) {

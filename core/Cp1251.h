@@ -13,6 +13,8 @@ namespace zorvel {
 std::string Cp1251ToUtf8(std::string_view bytes);
 // The same, appended to `out`.
 void AppendCp1251AsUtf8(std::string_view bytes, std::string& out);
+// The length of Cp1251ToUtf8(bytes), without making it.
+size_t Utf8SizeOfCp1251(std::string_view bytes);
 // A character that Windows-1251 cannot hold (and any malformed UTF-8 byte) becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
 // The same into `out`, which has room for utf8.size() bytes (never more are needed); returns

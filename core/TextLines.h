@@ -32,9 +32,10 @@ public:
     }
     std::string_view back() const { return (*this)[size() - 1]; }
 
+    // Room for this many more lines of this many bytes in all.
     void reserve(size_t lines, size_t bytes) {
-        ends_.reserve(lines);
-        text_.reserve(bytes);
+        ends_.reserve(ends_.size() + lines);
+        text_.reserve(text_.size() + bytes);
     }
     // `line` may be one of these very lines.
     void push_back(std::string_view line) {

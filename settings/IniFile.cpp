@@ -288,8 +288,10 @@ void TIniFile::ReadSectionInOrder(std::string_view section, TextLines& values) c
     if (found == nullptr) return;
     const size_t lines = static_cast<size_t>(
         std::count(bytes_.begin() + found->bodyBegin, bytes_.begin() + found->bodyEnd, '\n') + 1);
-    // The values without their names and line ends take about the section's bytes in UTF-8.
-    values.reserve(values.size() + lines + found->added.size(), found->bodyEnd - found->bodyBegin);
+    // The values take less than the section's lines in UTF-8. Reserved at once: under Wine fresh
+    // memory costs about 3 ms a megabyte to touch, and a buffer grown by doubling is touched twice.
+    values.reserve(lines + found->added.size(),
+                   Utf8SizeOfCp1251(std::string_view(bytes_).substr(found->bodyBegin, found->bodyEnd - found->bodyBegin)));
     // Each name's first key, by the place of its value in `values`. An added key's name is
     // never a line's, nor another added key's.
     // The program writes its keys as a prefix and a counting number ("file1", "file2"…): those
