@@ -42,14 +42,12 @@ public:
     virtual ~QuarantineStore() = default;
     // A recovery of the drive with this letter starts; nothing is created until something is kept.
     virtual void BeginRun(char driveLetter) = 0;
-    // Keeps the shortcut file's bytes exactly, a piece at a time, and gives its first `headBytes`
-    // bytes (all of them when it is shorter) for the link to be read; nullopt when it could not be
-    // kept whole (unreadable, larger than a shortcut can be, past the run's limit or the disk's
-    // floor, or the quarantine cannot be written), in which case nothing of it is kept.
-    virtual std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) = 0;
-    // KeepShortcut, then the shortcut deleted from the drive through the same open file once its
-    // bytes are kept. `deleted` is false when the file is still there (the caller may delete it by
-    // its path); nullopt when nothing of it was kept, and the file is as it was.
+    // Keeps the shortcut file's bytes exactly, a piece at a time, then deletes the shortcut from
+    // the drive through the same open file. Gives its first `headBytes` bytes (all of them when it
+    // is shorter) for the link to be read, and `deleted` false when the file is still there (the
+    // caller may delete it by its path). Nullopt when it could not be kept whole (unreadable,
+    // larger than a shortcut can be, past the run's limit or the disk's floor, or the quarantine
+    // cannot be written): then nothing of it is kept and the file is as it was.
     virtual std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) = 0;
     // The file or folder at `path` as it is now, nullopt when there is none.
     virtual std::optional<DriveItem> Look(const std::string& path) = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Utf16.h"
 #include "drivewatch/QuietDriveErrors_win.h"
@@ -84,7 +85,7 @@ void Win32RootFolder::StartSearchOver(std::vector<RootEntry> entries) {
 bool Win32RootFolder::NextEntry(RootEntry& entry) {
     if (searchingOver_) {
         if (overNext_ >= over_.size()) return false;
-        entry = over_[overNext_++];
+        entry = std::move(over_[overNext_++]);
         return true;
     }
     if (search_ == nullptr) {

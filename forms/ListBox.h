@@ -40,6 +40,8 @@ public:
     bool Command(WORD code) override;
 
 private:
+    // The item's text into `text`; empty for no such item.
+    void ReadItem(int index, std::wstring& text) const;
     void NoteWidth(std::wstring_view item);
     void SendExtent();
 

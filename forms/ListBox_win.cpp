@@ -85,28 +85,29 @@ void TListBox::EndUpdate() {
 
 int TListBox::Count() const { return static_cast<int>(SendMessageW(handle_, LB_GETCOUNT, 0, 0)); }
 
-std::string TListBox::Item(int index) const {
+void TListBox::ReadItem(int index, std::wstring& text) const {
     const LRESULT length = SendMessageW(handle_, LB_GETTEXTLEN, index, 0);
-    if (length == LB_ERR) return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    if (length == LB_ERR) {
+        text.clear();
+        return;
+    }
+    text.resize(static_cast<size_t>(length) + 1);
     const LRESULT copied = SendMessageW(handle_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
+}
+
+std::string TListBox::Item(int index) const {
+    std::wstring text;
+    ReadItem(index, text);
     return Narrow(text);
 }
 
 TextLines TListBox::Items() const {
     TextLines items;
     const int count = Count();
-    std::wstring text;
+    std::wstring text;  // one buffer for every item
     for (int i = 0; i < count; ++i) {
-        const LRESULT length = SendMessageW(handle_, LB_GETTEXTLEN, i, 0);
-        if (length == LB_ERR) {
-            items.push_back({});
-            continue;
-        }
-        text.resize(static_cast<size_t>(length) + 1);
-        const LRESULT copied = SendMessageW(handle_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
+        ReadItem(i, text);
         items.push_back(Narrow(text));
     }
     return items;

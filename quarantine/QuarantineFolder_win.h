@@ -35,8 +35,10 @@ public:
     QuarantineFolder& operator=(const QuarantineFolder&) = delete;
 
     void BeginRun(char driveLetter) override;
-    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override;
     std::optional<drivewatch::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override;
+    // TakeShortcut's keeping alone: the file stays where it is (the PC's Startup copies are
+    // deleted by their own code once the record is written).
+    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes);
     std::optional<drivewatch::DriveItem> Look(const std::string& path) override;
     drivewatch::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
     bool RemoveEmptyFolder(const std::string& path) override;

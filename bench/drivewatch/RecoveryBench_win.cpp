@@ -181,9 +181,6 @@ class TimedStore final : public QuarantineStore {
 public:
     TimedStore(Parts& parts, QuarantineStore& store) : parts_(parts), store_(store) {}
     void BeginRun(char letter) override { store_.BeginRun(letter); }
-    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override {
-        return Timed(parts_, "shortcuts kept and deleted", [&] { return store_.KeepShortcut(path, headBytes); });
-    }
     std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
         return Timed(parts_, "shortcuts kept and deleted", [&] { return store_.TakeShortcut(path, headBytes); });
     }

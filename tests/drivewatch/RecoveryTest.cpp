@@ -351,24 +351,14 @@ public:
     int lookCalls = 0;
 
     void BeginRun(char letter) override { events_.push_back(std::string("begin ") + (letter ? letter : '-')); }
-    std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes) override {
-        const auto found = shortcuts.find(path);
-        if (found == shortcuts.end() || refusedKeeps.count(path)) return std::nullopt;
-        events_.push_back("keep " + path);
-        return found->second.substr(0, headBytes);
-    }
     std::set<std::string> deletedWhenTaken;  // shortcuts whose deletion through the kept file works
     std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
-        if (!deletedWhenTaken.count(path)) {
-            std::optional<std::string> head = KeepShortcut(path, headBytes);
-            if (!head) return std::nullopt;
-            return TakenShortcut{std::move(*head), false};
-        }
         const auto found = shortcuts.find(path);
-        if (found == shortcuts.end()) return std::nullopt;
-        events_.push_back("keep and delete " + path);
-        root_.RemoveFile(path);
-        return TakenShortcut{found->second.substr(0, headBytes), true};
+        if (found == shortcuts.end() || refusedKeeps.count(path)) return std::nullopt;
+        const bool deleted = deletedWhenTaken.count(path) != 0;
+        events_.push_back((deleted ? "keep and delete " : "keep ") + path);
+        if (deleted) root_.RemoveFile(path);
+        return TakenShortcut{found->second.substr(0, headBytes), deleted};
     }
     std::optional<DriveItem> Look(const std::string& path) override {
         ++lookCalls;
