@@ -10,6 +10,7 @@ namespace {
 constexpr size_t kSizeOffset = 0;
 constexpr size_t kDeviceTypeOffset = 4;
 constexpr size_t kUnitMaskOffset = 12;
+constexpr size_t kFlagsOffset = 16;  // a 16-bit field
 
 uint32_t ReadField(const void* record, size_t offset) {
     uint32_t value = 0;
@@ -25,6 +26,14 @@ bool IsVolumeRecord(const void* record, size_t bytesNeeded) {
     }
     const uint32_t size = ReadField(record, kSizeOffset);
     return size >= bytesNeeded && ReadField(record, kDeviceTypeOffset) == kDeviceTypeVolume;
+}
+
+// The record's flags, where its size says it has them.
+uint16_t VolumeFlags(const void* record) {
+    if (ReadField(record, kSizeOffset) < kFlagsOffset + sizeof(uint16_t)) return 0;
+    uint16_t flags = 0;
+    std::memcpy(&flags, static_cast<const unsigned char*>(record) + kFlagsOffset, sizeof flags);
+    return flags;
 }
 
 }  // namespace
@@ -56,11 +65,16 @@ void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eve
         if (!IsVolumeRecord(record, kUnitMaskOffset + sizeof(uint32_t))) {
             return;
         }
-        state.currentDrive = DriveLetterFromUnitMask(ReadField(record, kUnitMaskOffset));
-        const std::string label = host.QueryVolumeLabel(state.currentDrive + ":\\");
+        const std::string letter = DriveLetterFromUnitMask(ReadField(record, kUnitMaskOffset));
+        const DriveKind kind = host.KindOfDrive(letter[0], (VolumeFlags(record) & kVolumeFlagNet) != 0);
+        // Only a stick becomes the drive that the buttons restore.
+        if (kind == DriveKind::Stick) state.currentDrive = letter;
+        const std::string label = host.QueryVolumeLabel(letter + ":\\");
         host.AppendDeviceLog(host.TimeText() + ":Добавлен логический диск.");
-        host.AppendDeviceLog(std::string(16, ' ') + state.currentDrive + ":\\" + label);
-        if (host.AutomaticMode()) {
+        host.AppendDeviceLog(std::string(16, ' ') + letter + ":\\" + label);
+        if (kind != DriveKind::Stick) {
+            host.AppendDeviceLog(NotCheckedLine(kind));
+        } else if (host.AutomaticMode()) {
             host.ClickButton1();
         } else {
             host.ShowPrompt();

@@ -64,6 +64,8 @@ public:
     bool automaticMode = false;
     std::string label = "FLASH";
     int clock = 0;
+    DriveKind kind = DriveKind::Stick;
+    std::vector<std::string> kindsAsked;  // "E" or "E net"
 
     void AppendDeviceLog(const std::string& line) override {
         calls.push_back("log " + line);
@@ -83,6 +85,10 @@ public:
         ++clock;
         calls.push_back("time");
         return "10:00:0" + std::to_string(clock);
+    }
+    DriveKind KindOfDrive(char letter, bool networkFlag) override {
+        kindsAsked.push_back(std::string(1, letter) + (networkFlag ? " net" : ""));
+        return kind;
     }
 };
 
@@ -115,7 +121,6 @@ TEST(WMDeviceChange, ArrivalLinesForUnusualVolumes) {
         {"no label", Volume(kDriveE), "", "E", "                E:\\"},
         {"several bits: lowest only", Volume(kDriveF | (1u << 7)), "Data", "F", "                F:\\Data"},
         {"new media in an existing drive", Volume(kDriveE, 1), "CARD", "E", "                E:\\CARD"},
-        {"network volume", Volume(1u << 25, 2), "share", "Z", "                Z:\\share"},
         {"mask of 0", Volume(0), "", "\\", "                \\:\\"},
         {"label in Cyrillic", Volume(kDriveE), "ФЛЕШКА", "E", "                E:\\ФЛЕШКА"},
     };
@@ -129,6 +134,65 @@ TEST(WMDeviceChange, ArrivalLinesForUnusualVolumes) {
 
         EXPECT_EQ(state.currentDrive, c.drive);
         EXPECT_THAT(host.deviceLog, ElementsAre("10:00:01:Добавлен логический диск.", c.secondLine));
+    }
+}
+
+// A network drive, a substituted folder, the Windows disk, a DVD or an internal disk: the arrival
+// is logged with the reason, and neither the current drive nor anything on the drive changes.
+TEST(WMDeviceChange, ArrivalOfADriveThatIsNotAStickIsLoggedWithTheReasonOnly) {
+    struct Case {
+        DriveKind kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {DriveKind::Network, "                Сетевой диск: не проверяется"},
+        {DriveKind::Substituted, "                Папка, подключённая как диск: не проверяется"},
+        {DriveKind::WindowsDisk, "                Диск с Windows: не проверяется"},
+        {DriveKind::OpticalDisc, "                Диск CD/DVD: не проверяется"},
+        {DriveKind::InternalDisk, "                Внутренний диск компьютера: не проверяется"},
+    };
+    for (const bool automatic : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.reason) + (automatic ? ", Automatic mode on" : ", Automatic mode off"));
+            DriveWatchState state;
+            state.currentDrive = "G";
+            FakeHost host;
+            host.automaticMode = automatic;
+            host.kind = c.kind;
+            const VolumeRecord record = Volume(kDriveE);
+
+            WMDeviceChange(state, host, kDeviceArrival, &record);
+
+            EXPECT_EQ(state.currentDrive, "G");
+            EXPECT_THAT(host.calls, ElementsAre("label E:\\", "time", "log 10:00:01:Добавлен логический диск.",
+                                                "log                 E:\\FLASH", std::string("log ") + c.reason));
+        }
+    }
+}
+
+TEST(WMDeviceChange, TheNetworkFlagOfTheRecordReachesTheDecision) {
+    struct Case {
+        const char* what;
+        uint32_t size;
+        uint16_t flags;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"network", 20, 2, "Z net"},
+        {"network, record without padding", 18, 2, "Z net"},
+        {"new media", 20, 1, "Z"},
+        {"record that ends before its flags", 16, 2, "Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DriveWatchState state;
+        FakeHost host;
+        VolumeRecord record = Volume(1u << 25, c.flags);
+        record.size = c.size;
+
+        WMDeviceChange(state, host, kDeviceArrival, &record);
+
+        EXPECT_THAT(host.kindsAsked, ElementsAre(c.asked));
     }
 }
 

@@ -1,0 +1,83 @@
+#include "drivewatch/DriveKind.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+// Buses inside the computer's case (or behind its controllers): SCSI, ATAPI, ATA, SSA, Fibre
+// Channel, RAID, iSCSI, SAS, SATA, Storage Spaces, NVMe, SCM, UFS. USB, FireWire, SD and MMC card
+// slots and virtual disks are not among them: the system does not say such a disk is the PC's own.
+bool IsInternalBus(uint32_t bus) {
+    switch (bus) {
+    case 1: case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11: case 16: case 17: case 18: case 19:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A substituted letter stands for a folder: it is no volume's root, and the system names its
+// target as a path ("\??\C:\Users\me", "\??\UNC\server\share\folder").
+bool IsSubstituted(DriveFacts& facts, char letter) {
+    if (facts.IsVolumeRoot(letter)) return false;
+    const std::string target = facts.DosDeviceTarget(letter);
+    if (!target.starts_with("\\??\\")) return false;
+    const std::string path = target.substr(4);
+    const bool drivePath = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    return drivePath || path.starts_with("UNC\\");
+}
+
+struct Verdict {
+    DriveKind kind = DriveKind::Stick;
+    bool saidByTheSystem = false;  // removable, or fixed on the USB bus
+};
+
+Verdict Judge(DriveFacts& facts, char letter, bool networkFlag) {
+    if (networkFlag) return {DriveKind::Network};
+    if (letter < 'A' || letter > 'Z') return {};
+    const uint32_t type = facts.DriveType(letter);
+    if (type == kDriveRemote) return {DriveKind::Network};
+    if (IsSubstituted(facts, letter)) return {DriveKind::Substituted};
+    if (facts.HoldsWindows(letter)) return {DriveKind::WindowsDisk};
+    if (type == kDriveCdRom) return {DriveKind::OpticalDisc};
+    if (type == kDriveRemovable) return {DriveKind::Stick, true};
+    if (type == kDriveFixed) {
+        const std::optional<uint32_t> bus = facts.BusType(letter);
+        if (bus && IsInternalBus(*bus)) return {DriveKind::InternalDisk};
+        return {DriveKind::Stick, bus == kBusUsb};
+    }
+    return {};
+}
+
+}  // namespace
+
+DriveKind KindOfArrivedDrive(DriveFacts& facts, char letter, bool networkFlag) {
+    return Judge(facts, letter, networkFlag).kind;
+}
+
+bool IsAttachedStick(DriveFacts& facts, char letter) {
+    const uint32_t type = facts.DriveType(letter);
+    if (type != kDriveRemovable && type != kDriveFixed) return false;
+    const Verdict verdict = Judge(facts, letter, false);
+    return verdict.kind == DriveKind::Stick && verdict.saidByTheSystem && facts.HasMedia(letter);
+}
+
+std::string NotCheckedLine(DriveKind kind) {
+    const std::string indent(16, ' ');
+    switch (kind) {
+    case DriveKind::Stick:
+        return {};
+    case DriveKind::Network:
+        return indent + "Сетевой диск: не проверяется";
+    case DriveKind::Substituted:
+        return indent + "Папка, подключённая как диск: не проверяется";
+    case DriveKind::WindowsDisk:
+        return indent + "Диск с Windows: не проверяется";
+    case DriveKind::OpticalDisc:
+        return indent + "Диск CD/DVD: не проверяется";
+    case DriveKind::InternalDisk:
+        return indent + "Внутренний диск компьютера: не проверяется";
+    }
+    return {};
+}
+
+}  // namespace zorvel::drivewatch
