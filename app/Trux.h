@@ -8,6 +8,7 @@
 #include "core/TimeText_win.h"
 #include "drivewatch/Cure.h"
 #include "drivewatch/DeviceNotice.h"
+#include "drivewatch/DriveFacts_win.h"
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/ReinfectionWatch.h"
@@ -78,6 +79,11 @@ public:
     void Timer2Timer(forms::TObject& sender);
     void Button1Click(forms::TObject& sender);
 
+    // The sticks attached now are handled, one after another in the order of their letters, as
+    // if they had just arrived, once the message loop runs with the main window shown: a stick
+    // left in at log-on, or in before the first start, is checked like one plugged in later.
+    void QueueAttachedSticks();
+
 protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -89,6 +95,7 @@ private:
     void ShowPrompt() override;
     std::string QueryVolumeLabel(const std::string& rootPath) override;
     std::string TimeText() override;
+    drivewatch::DriveKind KindOfDrive(char letter, bool networkFlag) override;
     // RecoveryHost
     void AppendFilesList(const std::string& line) override;
     void HidePrompt() override;
@@ -101,6 +108,11 @@ private:
     void SaveSettings() override;
     bool SettingsChangedSinceSave() override;
     void ShowError(const std::string& message) override;
+
+    // A device-change notice, the system's or one of the sticks found attached at start-up.
+    void DeviceChange(uint32_t eventCode, const void* record);
+    // The message that stands for the arrival of a stick found attached; wParam is its letter.
+    static constexpr UINT kAttachedStickMessage = WM_APP + 1;
 
     // The main window shown, raised and made the foreground window.
     void ShowInFront();
@@ -118,6 +130,7 @@ private:
 
     drivewatch::DriveWatchState driveWatch_;
     drivewatch::Win32RootFolder rootFolder_;
+    drivewatch::Win32DriveFacts driveFacts_;
     quarantine::QuarantineFolder quarantine_;
     // The files the user said are theirs: the cure and the source search leave them where they are.
     quarantine::Win32AllowedFiles allowed_;

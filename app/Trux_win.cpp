@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <dbt.h>
+
 #include "app/SingleInstance_win.h"
 #include "drivewatch/RootLook_win.h"
 #include "drivewatch/VolumeLabel_win.h"
@@ -182,13 +184,18 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     switch (message) {
     case WM_DEVICECHANGE:
         result = 0;  // every notice, handled or not, is answered 0
-        for (const char letter : drivewatch::RemovedDriveLetters(static_cast<uint32_t>(wParam),
-                                                                 reinterpret_cast<const void*>(lParam))) {
-            watch_.Stop(letter);
-        }
-        drivewatch::WMDeviceChange(driveWatch_, *this, static_cast<uint32_t>(wParam),
-                                   reinterpret_cast<const void*>(lParam));
+        DeviceChange(static_cast<uint32_t>(wParam), reinterpret_cast<const void*>(lParam));
         return true;
+    case kAttachedStickMessage: {
+        result = 0;
+        if (wParam < 'A' || wParam > 'Z') return true;
+        DEV_BROADCAST_VOLUME volume{};
+        volume.dbcv_size = sizeof volume;
+        volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+        volume.dbcv_unitmask = 1u << (wParam - 'A');
+        DeviceChange(DBT_DEVICEARRIVAL, &volume);
+        return true;
+    }
     case WM_SETTINGCHANGE:
         timeText_.Reload();
         return false;
@@ -206,6 +213,19 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         return true;
     default:
         return false;
+    }
+}
+
+void Trux::DeviceChange(uint32_t eventCode, const void* record) {
+    for (const char letter : drivewatch::RemovedDriveLetters(eventCode, record)) watch_.Stop(letter);
+    drivewatch::WMDeviceChange(driveWatch_, *this, eventCode, record);
+}
+
+// Posted, not handled at once: each goes through the loop as a broadcast would, so that in
+// Automatic mode a later stick's recovery runs inside the earlier one's report box.
+void Trux::QueueAttachedSticks() {
+    for (const char letter : drivewatch::AttachedSticks(driveFacts_)) {
+        PostMessageW(Handle(), kAttachedStickMessage, static_cast<WPARAM>(letter), 0);
     }
 }
 
@@ -327,6 +347,9 @@ void Trux::ClickButton1() { Button1->Click(); }
 void Trux::ShowPrompt() { Form2->Show(); }
 std::string Trux::QueryVolumeLabel(const std::string& rootPath) { return drivewatch::QueryVolumeLabel(rootPath); }
 std::string Trux::TimeText() { return timeText_.Now(); }
+drivewatch::DriveKind Trux::KindOfDrive(char letter, bool networkFlag) {
+    return drivewatch::KindOfArrivedDrive(driveFacts_, letter, networkFlag);
+}
 
 void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
 void Trux::HidePrompt() { Form2->SetVisible(false); }

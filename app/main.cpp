@@ -20,6 +20,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     windows::Form2 = forms::Application.CreateForm<windows::TForm2>();
     windows::Form2->mainButton1 = app::rux->Button1.get();
     windows::Form3 = forms::Application.CreateForm<windows::TForm3>();
+    // Looked at now, with the settings loaded and every window made; handled once the loop runs.
+    app::rux->QueueAttachedSticks();
     forms::Application.Run();
     return 0;
 }

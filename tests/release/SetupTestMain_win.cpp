@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/release/SetupUnderTest_win.h"
+#include "tests/support/DriveFolder_win.h"
 
 namespace zorvel::testing {
 std::string setupPath;
@@ -16,5 +17,8 @@ int main(int argc, char** argv) {
     }
     zorvel::testing::setupPath = argv[1];
     zorvel::testing::programPath = argv[2];
+    // The setup program starts the program itself, which would handle the session's test drives
+    // as sticks left in: these tests are about installing, with no stick in.
+    const zorvel::testing::TestDrivesOut noSticks;
     return RUN_ALL_TESTS();
 }

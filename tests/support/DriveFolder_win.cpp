@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/Utf16.h"
@@ -65,6 +66,8 @@ char TestDrive(size_t index) {
 
 char AbsentDrive() { return Environment("ZORVEL_ABSENT_DRIVE").at(0); }
 
+char NetworkDrive() { return Environment("ZORVEL_NETWORK_DRIVE").at(0); }
+
 std::string UnixFolderOfDrive(char letter) {
     const char lower = static_cast<char>(letter | 0x20);
     return Environment("ZORVEL_TEST_SESSION") + "/drives/" + std::string(1, lower);
@@ -82,6 +85,32 @@ std::string DriveLink(char letter) {
 void UnmapDrive(char letter) { RunUnixCommand("rm -f '" + DriveLink(letter) + "'"); }
 
 void MapDrive(char letter) { RunUnixCommand("ln -sfn '" + UnixFolderOfDrive(letter) + "' '" + DriveLink(letter) + "'"); }
+
+TestDrivesOut::TestDrivesOut() {
+    const char* letters = std::getenv("ZORVEL_TEST_DRIVES");
+    if (letters == nullptr || *letters == '\0') return;
+    std::string command = "rm -f";
+    for (const char letter : std::string(letters)) command += " '" + DriveLink(letter) + "'";
+    RunUnixCommand(command);
+    letters_ = letters;
+}
+
+void TestDrivesOut::PlugBackIn() {
+    std::string command = "true";
+    for (const char letter : std::exchange(letters_, {})) {
+        command += " && ln -sfn '" + UnixFolderOfDrive(letter) + "' '" + DriveLink(letter) + "'";
+    }
+    RunUnixCommand(command);
+}
+
+TestDrivesOut::~TestDrivesOut() {
+    if (letters_.empty()) return;
+    try {
+        PlugBackIn();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cannot give the test drives back: %s\n", error.what());
+    }
+}
 
 // A destructor must not throw; the drive left unmapped makes the next test that uses it fail
 // with its own clear message.

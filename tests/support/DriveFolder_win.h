@@ -17,6 +17,8 @@ inline constexpr uint32_t kNoSuchEntry = 0xFFFFFFFF;  // INVALID_FILE_ATTRIBUTES
 char TestDrive(size_t index);
 // A letter mapped to a folder that does not exist (ZORVEL_ABSENT_DRIVE).
 char AbsentDrive();
+// A letter that the system reports as a network drive, mapped to an empty folder (ZORVEL_NETWORK_DRIVE).
+char NetworkDrive();
 
 // The Linux folder behind a test drive, and the drive letter taken away from it and given back, as
 // when a flash drive is pulled out and plugged in again.
@@ -43,6 +45,21 @@ public:
 private:
     char letter_;
     bool pulled_ = false;
+};
+
+// Every test drive of the session pulled out at once (one Linux command for all), and given back
+// at the end of the scope whatever happens; nothing at all outside a test session. A program
+// started meanwhile finds no stick in.
+class TestDrivesOut {
+public:
+    TestDrivesOut();
+    ~TestDrivesOut();
+    TestDrivesOut(const TestDrivesOut&) = delete;
+    TestDrivesOut& operator=(const TestDrivesOut&) = delete;
+    void PlugBackIn();
+
+private:
+    std::string letters_;
 };
 
 // Deletes everything under the drive's root, whatever the attributes, leaving it empty. Tests

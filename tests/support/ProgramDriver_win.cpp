@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/Utf16.h"
+#include "tests/support/DriveFolder_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -122,7 +123,8 @@ bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& folder, const std::wstring& workingDir)
+ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& folder, const std::wstring& workingDir,
+                             TestDrivesAtStart drives)
     : folder_(folder) {
     const std::wstring copy = folder_ + L"\\zorvel.exe";
     const bool inPlace = lstrcmpiW(exePath.c_str(), copy.c_str()) == 0;
@@ -133,6 +135,9 @@ ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& fo
     const std::wstring cwd = workingDir.empty() ? folder_ : workingDir;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    // The program looks for sticks before it shows its main window.
+    std::optional<TestDrivesOut> out;
+    if (drives == TestDrivesAtStart::pulledOut) out.emplace();
     const auto started = std::chrono::steady_clock::now();
     if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &startup,
                         &processInfo_)) {
@@ -143,6 +148,7 @@ ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& fo
                                             : "the main window did not show");
     }
     startUpTime_ = std::chrono::steady_clock::now() - started;
+    if (out) out->PlugBackIn();
 }
 
 ProgramDriver::ProgramDriver(DWORD runningProcessId) {

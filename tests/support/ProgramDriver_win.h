@@ -37,13 +37,18 @@ struct MessageBoxSeen {
     bool hasIcon = false;  // the report box has none, the error box the stop icon
 };
 
+// Whether the session's test drives are in when the program starts. The program handles the
+// sticks it finds in at start-up, so by default they are pulled out until its main window shows,
+// and a test sees only the arrivals that it announces.
+enum class TestDrivesAtStart { pulledOut, pluggedIn };
+
 class ProgramDriver {
 public:
     // Copies `exePath` (a Windows path) into `folder` and starts the copy there, with `workingDir`
     // as its working directory (the folder itself when empty). Waits for the main window.
     // An `exePath` that already is `folder`\zorvel.exe is started where it is.
-    ProgramDriver(const std::wstring& exePath, const std::wstring& folder,
-                  const std::wstring& workingDir = L"");
+    ProgramDriver(const std::wstring& exePath, const std::wstring& folder, const std::wstring& workingDir = L"",
+                  TestDrivesAtStart drives = TestDrivesAtStart::pulledOut);
     // Takes over a copy that something else started (a setup program, say), by its process id.
     // Waits for the main window; the folder is the one the copy runs from.
     explicit ProgramDriver(DWORD runningProcessId);
