@@ -2,7 +2,8 @@
 # Builds zorvel.exe and runs it under Wine. The Wine prefix is kept between runs in
 # ~/.local/share/zorvel/wine; the settings file window.ini lands beside the program in build/windows.
 # Without a display ($DISPLAY unset) it starts a virtual one and says how to look at it.
-# To try it without a flash drive, in a second terminal: tools/plug-drive E   (then tools/unplug-drive E)
+# To try it without a flash drive, in a second terminal: tools/plug-drive E   (then tools/unplug-drive E);
+# tools/plug-drive E before ./run.sh gives a stick that is already in when the program starts.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
@@ -20,5 +21,6 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "  Click:       DISPLAY=$display xdotool mousemove X Y click 1"
 fi
 zorvel_prepare_prefix
+zorvel_map_demo_drives
 echo "Starting Зорвель (end it from its tray menu, \"выход\")."
 zorvel_wine "$ZORVEL_BUILD/zorvel.exe"
