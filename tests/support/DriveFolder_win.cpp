@@ -88,11 +88,17 @@ void MapDrive(char letter) { RunUnixCommand("ln -sfn '" + UnixFolderOfDrive(lett
 
 TestDrivesOut::TestDrivesOut() {
     const char* letters = std::getenv("ZORVEL_TEST_DRIVES");
-    if (letters == nullptr || *letters == '\0') return;
+    if (letters == nullptr) return;
+    // Only those that are in: a drive pulled out already stays out afterwards.
+    std::string in;
+    for (const char letter : std::string(letters)) {
+        if (Attributes(std::string(1, letter) + ":\\") != kNoSuchEntry) in += letter;
+    }
+    if (in.empty()) return;
     std::string command = "rm -f";
-    for (const char letter : std::string(letters)) command += " '" + DriveLink(letter) + "'";
+    for (const char letter : in) command += " '" + DriveLink(letter) + "'";
     RunUnixCommand(command);
-    letters_ = letters;
+    letters_ = in;
 }
 
 void TestDrivesOut::PlugBackIn() {

@@ -47,9 +47,9 @@ private:
     bool pulled_ = false;
 };
 
-// Every test drive of the session pulled out at once (one Linux command for all), and given back
-// at the end of the scope whatever happens; nothing at all outside a test session. A program
-// started meanwhile finds no stick in.
+// Every test drive of the session that is in, pulled out at once (one Linux command for all), and
+// given back at the end of the scope whatever happens; nothing at all outside a test session. A
+// program started meanwhile finds no stick in.
 class TestDrivesOut {
 public:
     TestDrivesOut();
