@@ -126,6 +126,7 @@ private:
     void ChangeDpi(int dpi, const RECT& suggested);
     SIZE FrameFor(int clientWidth, int clientHeight) const;  // the whole window's size
     void NoteSmallestSize();
+    SIZE FirstSize() const;
     void PlaceOnFirstShowing();
     TGraphicControl* ControlAt(int x, int y) const;
     void MouseMessage(UINT message, int x, int y);

@@ -87,14 +87,14 @@ TForm::TForm(const TFormDefinition& definition)
     minClient_ = {definition.minClientWidth, definition.minClientHeight};
     NoteSmallestSize();
     LiveForms().push_back(this);
-    const SIZE frame = FrameFor(Scaled(designClient_.cx), Scaled(designClient_.cy));
+    const SIZE frame = FirstSize();
     // Owned by the application window: no taskbar button of its own, and above its owner.
     CreateWindowExW(exStyle, definition.className, Widen(definition.caption).c_str(), style, 0, 0, frame.cx,
                     frame.cy, Application.Handle(), nullptr, ProgramInstance(), this);
     if (handle_ && WindowDpi(handle_) != dpi_) {
         dpi_ = WindowDpi(handle_);
         NoteSmallestSize();
-        const SIZE scaled = FrameFor(Scaled(designClient_.cx), Scaled(designClient_.cy));
+        const SIZE scaled = FirstSize();
         SetWindowPos(handle_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
@@ -116,6 +116,18 @@ SIZE TForm::FrameFor(int clientWidth, int clientHeight) const {
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectForDpi(frame, style_, exStyle_, dpi_);
     return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// A sizeable window comes up no larger than the screen's work area, which its layout at a high
+// scale may exceed (780x500 at 150 % on a 1366x768 laptop); the user may make it larger.
+SIZE TForm::FirstSize() const {
+    SIZE size = FrameFor(Scaled(designClient_.cx), Scaled(designClient_.cy));
+    RECT work{};
+    if (sizeable_ && SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+        size.cx = std::min<LONG>(size.cx, work.right - work.left);
+        size.cy = std::min<LONG>(size.cy, work.bottom - work.top);
+    }
+    return size;
 }
 
 void TForm::NoteSmallestSize() {
