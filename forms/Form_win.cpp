@@ -146,6 +146,14 @@ void TForm::ChangeDpi(int dpi, const RECT& suggested) {
     SIZE size{suggested.right - suggested.left, suggested.bottom - suggested.top};
     if (!sizeable_) size = FrameFor(Scaled(designClient_.cx), Scaled(designClient_.cy));
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame as the system really draws it may differ from its measure for the new density
+    // (a system that scales no frames): the client area is what must come out right.
+    RECT client{};
+    GetClientRect(handle_, &client);
+    if (!sizeable_ && (client.right != Scaled(designClient_.cx) || client.bottom != Scaled(designClient_.cy))) {
+        SetWindowPos(handle_, nullptr, 0, 0, size.cx + Scaled(designClient_.cx) - client.right,
+                     size.cy + Scaled(designClient_.cy) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
