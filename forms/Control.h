@@ -48,7 +48,6 @@ public:
     // caption over its place, which a reader finds and asks (its name, its default action), while
     // the mouse and the painting stay the form's. Made once the form is whole (TForm::DoCreate),
     // so the stand-ins come after every windowed control in the window order.
-    const std::string& AccessibleName() const { return accessibleName_; }
     HWND StandIn() const { return standIn_; }
     void CreateStandIn();
     // A reader's default action on the stand-in.

@@ -94,9 +94,6 @@ public:
     // The button Enter clicks while the focus is on a control that is no push button itself.
     void SetDefaultButton(TButton* button) { defaultButton_ = button; }
     void InvalidateRect(const RECT& rect);
-    // Paints the non-windowed controls over `area` of the client area into `target`, whose
-    // top-left stands at `origin` of the client area.
-    void PaintControls(HDC target, const RECT& area, POINT origin);
 
     // A key pressed in the form, seen by the message loop before the control with the focus gets
     // it; true when the form used it up (Tab and Shift+Tab move the focus on; Enter clicks the
@@ -121,6 +118,9 @@ private:
     TWinControl* WinControlOf(HWND window) const;
     bool EnterKey();
     void Paint();
+    // Paints the non-windowed controls over `area` of the client area into `target`, whose
+    // top-left stands at `origin` of the client area.
+    void PaintControls(HDC target, const RECT& area, POINT origin);
     void DrawStandIn(const DRAWITEMSTRUCT& item);
     // The window moved to a display of another density: `suggested` is the system's new place.
     void ChangeDpi(int dpi, const RECT& suggested);
