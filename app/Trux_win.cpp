@@ -33,6 +33,7 @@ TFormDefinition Definition() {
     definition.borderStyle = TBorderStyle::bsNone;
     definition.clientWidth = 565;
     definition.clientHeight = 284;
+    definition.classicStyle = true;
     definition.color = clBlue;
     definition.rightToLeft = true;  // bdRightToLeftNoAlign: effective only with Middle East support
     definition.iconName = resources::MainIcon;
@@ -107,15 +108,16 @@ Trux::Trux()
                                                               .color = Rgb(0xCBF2F5), .showAccelChar = false});
     Button1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {35, 48, 66, 22},
                                                                           .glyph = resources::CheckButton,
-                                                                          .layout = TButtonLayout::blGlyphLeft});
+                                                                          .layout = TButtonLayout::blGlyphLeft,
+                                                                          .caption = "Проверить"});
     Button1->OnClick = [this](TObject& sender) { Button1Click(sender); };
     SpeedButton1 = std::make_unique<TSpeedButton>(
         *this, TSpeedButton::Settings{.bounds = {28, 112, 73, 65}, .glyph = resources::InfoButton,
-                                      .layout = TButtonLayout::blGlyphTop});
+                                      .layout = TButtonLayout::blGlyphTop, .caption = "Информация"});
     SpeedButton1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };
     BitBtn1 = std::make_unique<TSpeedButton>(
         *this, TSpeedButton::Settings{.bounds = {520, 3, 41, 16}, .glyph = resources::HideButton,
-                                      .layout = TButtonLayout::blGlyphTop});
+                                      .layout = TButtonLayout::blGlyphTop, .caption = "Скрыть"});
     BitBtn1->OnClick = [this](TObject& sender) { BitBtn1Click(sender); };
     Timer2 = std::make_unique<TTimer>();
     Timer2->SetEnabled(false);

@@ -20,11 +20,25 @@ public:
     // The colour left out of a transparent drawing: that of the bottom-left pixel.
     COLORREF TransparentColor() const { return transparentColor_; }
 
-    void Draw(HDC dc, int x, int y) const;
+    // Into `place`: at its own size pixel for pixel; at another size (a display of another
+    // density) smoothly scaled.
+    void Draw(HDC dc, const RECT& place) const;
     // Leaves out every pixel of the transparent colour.
-    void DrawTransparent(HDC dc, int x, int y) const;
+    void DrawTransparent(HDC dc, const RECT& place) const;
 
 private:
+    // The picture at another size, made once for the size last asked for.
+    struct ScaledCopy {
+        int width = 0;
+        int height = 0;
+        HBITMAP picture = nullptr;
+        HBITMAP mask = nullptr;
+        HBITMAP cutOut = nullptr;
+    };
+    const ScaledCopy& ScaledTo(int width, int height) const;
+    static void Release(ScaledCopy& copy);
+    mutable ScaledCopy scaled_;
+
     HBITMAP handle_ = nullptr;
     HBITMAP mask_ = nullptr;       // white where transparent
     HBITMAP cutOut_ = nullptr;     // the picture, black where transparent

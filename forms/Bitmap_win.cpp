@@ -1,5 +1,7 @@
 #include "forms/Bitmap.h"
 
+#include <initializer_list>
+
 #include "forms/Paint.h"
 
 namespace zorvel::forms {
@@ -55,25 +57,71 @@ TBitmap::TBitmap(const wchar_t* resourceName) {
 }
 
 TBitmap::~TBitmap() {
+    Release(scaled_);
     if (cutOut_) DeleteObject(cutOut_);
     if (mask_) DeleteObject(mask_);
     if (handle_) DeleteObject(handle_);
 }
 
-void TBitmap::Draw(HDC dc, int x, int y) const {
-    if (!handle_) return;
-    SelectedBitmap picture(handle_);
-    BitBlt(dc, x, y, width_, height_, picture.Dc(), 0, 0, SRCCOPY);
+void TBitmap::Release(ScaledCopy& copy) {
+    for (HBITMAP bitmap : {copy.picture, copy.mask, copy.cutOut})
+        if (bitmap) DeleteObject(bitmap);
+    copy = {};
 }
 
-void TBitmap::DrawTransparent(HDC dc, int x, int y) const {
+// The colours by the system's smoothing filter (HALFTONE); the mask by nearest pixels, so that a
+// pixel is either the picture's or left out, and the cut-out black exactly where the mask is white.
+const TBitmap::ScaledCopy& TBitmap::ScaledTo(int width, int height) const {
+    if (scaled_.picture && scaled_.width == width && scaled_.height == height) return scaled_;
+    Release(scaled_);
+    scaled_.width = width;
+    scaled_.height = height;
+    HDC screen = GetDC(nullptr);
+    scaled_.picture = CreateCompatibleBitmap(screen, width, height);
+    scaled_.cutOut = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    scaled_.mask = CreateBitmap(width, height, 1, 1, nullptr);
+
+    SelectedBitmap source(handle_);
+    SelectedBitmap picture(scaled_.picture);
+    SetStretchBltMode(picture.Dc(), HALFTONE);
+    SetBrushOrgEx(picture.Dc(), 0, 0, nullptr);
+    StretchBlt(picture.Dc(), 0, 0, width, height, source.Dc(), 0, 0, width_, height_, SRCCOPY);
+
+    SelectedBitmap sourceMask(mask_);
+    SelectedBitmap mask(scaled_.mask);
+    SetStretchBltMode(mask.Dc(), COLORONCOLOR);
+    StretchBlt(mask.Dc(), 0, 0, width, height, sourceMask.Dc(), 0, 0, width_, height_, SRCCOPY);
+
+    SelectedBitmap cutOut(scaled_.cutOut);
+    BitBlt(cutOut.Dc(), 0, 0, width, height, picture.Dc(), 0, 0, SRCCOPY);
+    SetBkColor(cutOut.Dc(), RGB(0, 0, 0));
+    SetTextColor(cutOut.Dc(), RGB(255, 255, 255));
+    BitBlt(cutOut.Dc(), 0, 0, width, height, mask.Dc(), 0, 0, SRCAND);
+    return scaled_;
+}
+
+void TBitmap::Draw(HDC dc, const RECT& place) const {
     if (!handle_) return;
-    SelectedBitmap mask(mask_);
-    SelectedBitmap cutOut(cutOut_);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (width <= 0 || height <= 0) return;
+    SelectedBitmap picture(width == width_ && height == height_ ? handle_ : ScaledTo(width, height).picture);
+    BitBlt(dc, place.left, place.top, width, height, picture.Dc(), 0, 0, SRCCOPY);
+}
+
+void TBitmap::DrawTransparent(HDC dc, const RECT& place) const {
+    if (!handle_) return;
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (width <= 0 || height <= 0) return;
+    const bool ownSize = width == width_ && height == height_;
+    SelectedBitmap mask(ownSize ? mask_ : ScaledTo(width, height).mask);
+    SelectedBitmap cutOut(ownSize ? cutOut_ : ScaledTo(width, height).cutOut);
     const COLORREF background = SetBkColor(dc, RGB(255, 255, 255));
     const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
-    BitBlt(dc, x, y, width_, height_, mask.Dc(), 0, 0, SRCAND);     // clears where the picture shows
-    BitBlt(dc, x, y, width_, height_, cutOut.Dc(), 0, 0, SRCPAINT);  // and puts it there
+    BitBlt(dc, place.left, place.top, width, height, mask.Dc(), 0, 0, SRCAND);     // clears where the picture shows
+    BitBlt(dc, place.left, place.top, width, height, cutOut.Dc(), 0, 0, SRCPAINT);  // and puts it there
     SetBkColor(dc, background);
     SetTextColor(dc, text);
 }

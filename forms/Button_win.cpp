@@ -8,8 +8,7 @@ namespace zorvel::forms {
 TButton::TButton(TForm& parent, const Settings& settings)
     : TWinControl(parent, L"BUTTON", WS_TABSTOP | (settings.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
                   settings.bounds) {
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(settings.font ? *settings.font : parent.Font())),
-                 FALSE);
+    SetFont(settings.font ? *settings.font : parent.Font());
     SetWindowTextW(handle_, Widen(settings.caption).c_str());
     if (settings.isDefault) parent.SetDefaultButton(this);
 }

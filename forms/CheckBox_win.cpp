@@ -8,7 +8,7 @@ namespace zorvel::forms {
 TCheckBox::TCheckBox(TForm& parent, const Settings& settings)
     : TWinControl(parent, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, settings.bounds),
       color_(settings.color) {
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(settings.font)), FALSE);
+    SetFont(settings.font);
     if (!settings.caption.empty()) SetWindowTextW(handle_, Widen(settings.caption).c_str());
 }
 

@@ -1,37 +1,93 @@
 #include "forms/Control.h"
 
+#include <uxtheme.h>
+
 #include <algorithm>
 #include <vector>
 
+#include "core/Utf16.h"
 #include "forms/Form.h"
 #include "forms/Paint.h"
 
 namespace zorvel::forms {
 
-TGraphicControl::TGraphicControl(TForm& parent, const TBounds& bounds)
-    : parent_(parent), left_(bounds.left), top_(bounds.top), width_(bounds.width), height_(bounds.height) {
+TGraphicControl::TGraphicControl(TForm& parent, const TBounds& bounds) : parent_(parent), design_(bounds) {
+    const RECT place = parent_.Scaled(bounds);
+    left_ = place.left;
+    top_ = place.top;
+    width_ = place.right - place.left;
+    height_ = place.bottom - place.top;
     parent_.AddControl(this);
+}
+
+// A form whose window is gone took the stand-in with it.
+TGraphicControl::~TGraphicControl() {
+    if (standIn_ && parent_.Handle()) DestroyWindow(standIn_);
 }
 
 void TGraphicControl::Invalidate() { parent_.InvalidateRect(BoundsRect()); }
 
-void TGraphicControl::SetBounds(int left, int top, int width, int height) {
-    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+void TGraphicControl::Place(const RECT& bounds) {
+    const RECT now = BoundsRect();
+    if (EqualRect(&now, &bounds)) return;
     Invalidate();
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    left_ = bounds.left;
+    top_ = bounds.top;
+    width_ = bounds.right - bounds.left;
+    height_ = bounds.bottom - bounds.top;
     Invalidate();
+    if (standIn_) MoveWindow(standIn_, left_, top_, width_, height_, FALSE);
+}
+
+void TGraphicControl::SetDesignBounds(const TBounds& design) {
+    design_ = design;
+    Place(parent_.Scaled(design));
+}
+
+void TGraphicControl::ScaleChanged() { SetDesignBounds(design_); }
+
+namespace {
+
+// The stand-in lets the mouse through to the form, which presses and releases the picture button
+// as it always did, and leaves its background to the form's painting (WM_DRAWITEM).
+LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto button = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return CallWindowProcW(button, window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+// A push button of the system's class: a screen reader names it by its caption and presses it
+// through its default action. Owner-drawn, it shows no caption of its own; no tab stop, so the
+// keyboard never lands on it, as on the picture button.
+void TGraphicControl::CreateStandIn() {
+    if (accessibleName_.empty() || standIn_ || !parent_.Handle()) return;
+    standIn_ = CreateWindowExW(0, L"BUTTON", Widen(accessibleName_).c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                               left_, top_, width_, height_, parent_.Handle(), nullptr, ProgramInstance(), nullptr);
+    if (!standIn_) return;
+    SetWindowLongPtrW(standIn_, GWLP_USERDATA, GetWindowLongPtrW(standIn_, GWLP_WNDPROC));
+    SetWindowLongPtrW(standIn_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StandInProc));
 }
 
 TWinControl::TWinControl(TForm& parent, const wchar_t* className, DWORD style, DWORD exStyle,
                          const TBounds& bounds)
-    : parent_(parent) {
+    : parent_(parent), design_(bounds) {
     if (parent.RightToLeftReading()) exStyle |= WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-    handle_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
-                              bounds.width, bounds.height,
+    const RECT place = parent.Scaled(bounds);
+    handle_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                              place.right - place.left, place.bottom - place.top,
                               parent.Handle(), nullptr, ProgramInstance(), nullptr);
+    // No visual style: the classic frames and boxes, whatever the system's common controls are. A
+    // blank rather than an empty name: it names no style on every system, where an empty one is
+    // not taken by all.
+    if (parent.ClassicStyle()) SetWindowTheme(handle_, L" ", L" ");
     parent_.AddControl(this);
 }
 
@@ -92,7 +148,20 @@ void TWinControl::RevealFocus() {
 }
 
 void TWinControl::SetBounds(const TBounds& bounds) {
-    MoveWindow(handle_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    design_ = bounds;
+    const RECT place = parent_.Scaled(bounds);
+    MoveWindow(handle_, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+}
+
+void TWinControl::SetFont(const TFont& font) {
+    font_ = font;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_.FontFor(font)), FALSE);
+}
+
+void TWinControl::ScaleChanged() {
+    if (font_) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_.FontFor(*font_)), FALSE);
+    SetBounds(design_);
+    ::InvalidateRect(handle_, nullptr, TRUE);
 }
 
 bool TWinControl::TakesFocus() const {

@@ -17,6 +17,7 @@ namespace zorvel::forms {
 class TButton;
 class TGraphicControl;
 class TWinControl;
+struct TBounds;
 
 // bsSizeable: an ordinary window, with a title bar, a frame to resize it by, the minimise,
 // maximise and close boxes and a taskbar button of its own.
@@ -39,6 +40,8 @@ struct TFormDefinition {
     int minClientWidth = 0;
     int minClientHeight = 0;
     bool closeOnEscape = false;  // Esc closes the window (as its close box does)
+    // Its controls in the classic style, as it was designed in, not in the system's visual style.
+    bool classicStyle = false;
 };
 
 // A top-level window of the program, owned by the application window. Its non-windowed
@@ -59,7 +62,14 @@ public:
     void Close();  // a close request: OnCloseQuery decides; a window other than the main one hides
 
     const TFont& Font() const { return font_; }
+    // The display density the window is drawn at, and the layouts' numbers (pixels at 96 DPI)
+    // at it: a place by its edges, a length, a font of the layout's height.
+    int Dpi() const { return dpi_; }
+    int Scaled(int designPixels) const;
+    RECT Scaled(const TBounds& design) const;
+    HFONT FontFor(const TFont& font) const;
     TColor Color() const { return color_; }
+    bool ClassicStyle() const { return classicStyle_; }
     // Right-to-left reading takes effect only where the system has Middle East support.
     bool RightToLeftReading() const;
 
@@ -69,6 +79,7 @@ public:
     std::function<void(TObject& sender)> OnDestroy;
     // The client area changed size (not while minimised): the controls are laid out again.
     std::function<void(TObject& sender)> OnResize;
+    // The client area's size in layout pixels (96 DPI), to lay the controls out by.
     int ClientWidth() const;
     int ClientHeight() const;
 
@@ -107,6 +118,15 @@ private:
     TWinControl* WinControlOf(HWND window) const;
     bool EnterKey();
     void Paint();
+    // Paints the non-windowed controls over `area` of the client area into `target`, whose
+    // top-left stands at `origin` of the client area.
+    void PaintControls(HDC target, const RECT& area, POINT origin);
+    void DrawStandIn(const DRAWITEMSTRUCT& item);
+    // The window moved to a display of another density: `suggested` is the system's new place.
+    void ChangeDpi(int dpi, const RECT& suggested);
+    SIZE FrameFor(int clientWidth, int clientHeight) const;  // the whole window's size
+    void NoteSmallestSize();
+    SIZE FirstSize() const;
     void PlaceOnFirstShowing();
     TGraphicControl* ControlAt(int x, int y) const;
     void MouseMessage(UINT message, int x, int y);
@@ -120,6 +140,11 @@ private:
     void ShowFocusCues();
 
     HWND handle_ = nullptr;
+    DWORD style_ = 0;
+    DWORD exStyle_ = 0;
+    int dpi_ = 96;
+    bool sizeable_ = false;
+    SIZE designClient_{0, 0};  // in layout pixels
     TFont font_;
     TColor color_;
     bool rightToLeft_;
@@ -133,7 +158,9 @@ private:
     bool focusCuesShown_ = false;
     TButton* defaultButton_ = nullptr;
     bool closeOnEscape_ = false;
-    SIZE minTrackSize_{0, 0};  // the whole window's, from the smallest client area
+    bool classicStyle_ = false;
+    SIZE minClient_{0, 0};     // in layout pixels
+    SIZE minTrackSize_{0, 0};  // the whole window's, from the smallest client area at the window's scale
 };
 
 }  // namespace zorvel::forms

@@ -8,6 +8,7 @@
 #include "core/Utf16.h"
 #include "forms/Application.h"
 #include "forms/Control.h"
+#include "forms/Dpi.h"
 #include "forms/Paint.h"
 #include "forms/Placement.h"
 
@@ -55,7 +56,11 @@ TForm::TForm(const TFormDefinition& definition)
       color_(definition.color),
       rightToLeft_(definition.rightToLeft),
       formStyle_(definition.formStyle),
-      closeOnEscape_(definition.closeOnEscape) {
+      closeOnEscape_(definition.closeOnEscape),
+      classicStyle_(definition.classicStyle) {
+    // Made for the session's density; a window that comes up on a display of another one is
+    // scaled again at once, before any control exists.
+    dpi_ = SystemDpi();
     RegisterFormClass(definition, WindowProc);
     DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -75,18 +80,81 @@ TForm::TForm(const TFormDefinition& definition)
     }
     if (formStyle_ == TFormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
     if (RightToLeftReading()) exStyle |= WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-    if (definition.minClientWidth > 0 || definition.minClientHeight > 0) {
-        RECT smallest{0, 0, definition.minClientWidth, definition.minClientHeight};
-        AdjustWindowRectEx(&smallest, style, FALSE, exStyle);
-        minTrackSize_ = {smallest.right - smallest.left, smallest.bottom - smallest.top};
-    }
+    style_ = style;
+    exStyle_ = exStyle;
+    sizeable_ = definition.borderStyle == TBorderStyle::bsSizeable;
+    designClient_ = {definition.clientWidth, definition.clientHeight};
+    minClient_ = {definition.minClientWidth, definition.minClientHeight};
+    NoteSmallestSize();
     LiveForms().push_back(this);
-    RECT frame{0, 0, definition.clientWidth, definition.clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const SIZE frame = FirstSize();
     // Owned by the application window: no taskbar button of its own, and above its owner.
-    CreateWindowExW(exStyle, definition.className, Widen(definition.caption).c_str(), style, 0, 0,
-                    frame.right - frame.left, frame.bottom - frame.top, Application.Handle(), nullptr,
-                    ProgramInstance(), this);
+    CreateWindowExW(exStyle, definition.className, Widen(definition.caption).c_str(), style, 0, 0, frame.cx,
+                    frame.cy, Application.Handle(), nullptr, ProgramInstance(), this);
+    if (handle_ && WindowDpi(handle_) != dpi_) {
+        dpi_ = WindowDpi(handle_);
+        NoteSmallestSize();
+        const SIZE scaled = FirstSize();
+        SetWindowPos(handle_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+int TForm::Scaled(int designPixels) const { return ScalePixels(designPixels, dpi_); }
+
+RECT TForm::Scaled(const TBounds& design) const {
+    return {Scaled(design.left), Scaled(design.top), Scaled(design.left + design.width),
+            Scaled(design.top + design.height)};
+}
+
+HFONT TForm::FontFor(const TFont& font) const {
+    TFont scaled = font;
+    scaled.height = Scaled(font.height);
+    return FontHandle(scaled);
+}
+
+SIZE TForm::FrameFor(int clientWidth, int clientHeight) const {
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectForDpi(frame, style_, exStyle_, dpi_);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// A sizeable window comes up no larger than the screen's work area, which its layout at a high
+// scale may exceed (780x500 at 150 % on a 1366x768 laptop); the user may make it larger.
+SIZE TForm::FirstSize() const {
+    SIZE size = FrameFor(Scaled(designClient_.cx), Scaled(designClient_.cy));
+    RECT work{};
+    if (sizeable_ && SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+        size.cx = std::min<LONG>(size.cx, work.right - work.left);
+        size.cy = std::min<LONG>(size.cy, work.bottom - work.top);
+    }
+    return size;
+}
+
+void TForm::NoteSmallestSize() {
+    if (minClient_.cx > 0 || minClient_.cy > 0) minTrackSize_ = FrameFor(Scaled(minClient_.cx), Scaled(minClient_.cy));
+}
+
+// Everything is placed and its fonts made again at the new density; a window of fixed size takes
+// its client area at that density, a sizeable one the system's suggestion, which keeps its size as
+// the user left it, in layout pixels.
+void TForm::ChangeDpi(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    dpi_ = dpi;
+    NoteSmallestSize();
+    for (TGraphicControl* control : graphicControls_) control->ScaleChanged();
+    for (TWinControl* control : winControls_) control->ScaleChanged();
+    SIZE size{suggested.right - suggested.left, suggested.bottom - suggested.top};
+    if (!sizeable_) size = FrameFor(Scaled(designClient_.cx), Scaled(designClient_.cy));
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame as the system really draws it may differ from its measure for the new density
+    // (a system that scales no frames): the client area is what must come out right.
+    RECT client{};
+    GetClientRect(handle_, &client);
+    if (!sizeable_ && (client.right != Scaled(designClient_.cx) || client.bottom != Scaled(designClient_.cy))) {
+        SetWindowPos(handle_, nullptr, 0, 0, size.cx + Scaled(designClient_.cx) - client.right,
+                     size.cy + Scaled(designClient_.cy) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
 TForm::~TForm() {
@@ -101,6 +169,7 @@ bool TForm::RightToLeftReading() const { return rightToLeft_ && GetSystemMetrics
 
 void TForm::DoCreate() {
     created_ = true;
+    for (TGraphicControl* control : graphicControls_) control->CreateStandIn();
     HideFocusCues();
     if (OnCreate) Application.Guarded([&] { OnCreate(*this); });
 }
@@ -119,13 +188,13 @@ void TForm::DestroyHandle() {
 int TForm::ClientWidth() const {
     RECT client{};
     if (handle_) GetClientRect(handle_, &client);
-    return client.right;
+    return UnscalePixels(client.right, dpi_);
 }
 
 int TForm::ClientHeight() const {
     RECT client{};
     if (handle_) GetClientRect(handle_, &client);
-    return client.bottom;
+    return UnscalePixels(client.bottom, dpi_);
 }
 
 bool TForm::Visible() const { return handle_ && IsWindowVisible(handle_); }
@@ -173,8 +242,17 @@ void TForm::Close() {
         SetVisible(false);
 }
 
+// The stand-ins over the place are painted by the form too, in their own windows.
 void TForm::InvalidateRect(const RECT& rect) {
-    if (handle_) ::InvalidateRect(handle_, &rect, FALSE);
+    if (!handle_) return;
+    ::InvalidateRect(handle_, &rect, FALSE);
+    for (TGraphicControl* control : graphicControls_) {
+        const RECT bounds = control->BoundsRect();
+        RECT overlap;
+        if (!control->StandIn() || !IntersectRect(&overlap, &bounds, &rect)) continue;
+        OffsetRect(&overlap, -bounds.left, -bounds.top);
+        ::InvalidateRect(control->StandIn(), &overlap, FALSE);
+    }
 }
 
 bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -237,7 +315,23 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                 return reinterpret_cast<LRESULT>(brush);
         }
         break;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType != ODT_BUTTON) break;
+        DrawStandIn(item);
+        return TRUE;
+    }
+    case WM_DPICHANGED:
+        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam) {
+            for (TGraphicControl* control : graphicControls_) {
+                if (control->StandIn() != reinterpret_cast<HWND>(lParam)) continue;
+                if (created_ && !Application.Terminated()) control->AccessibleClick();
+                return 0;
+            }
+        }
         if (TWinControl* control = WinControlOf(reinterpret_cast<HWND>(lParam)); control && control->Command(HIWORD(wParam)))
             return 0;
         break;
@@ -286,12 +380,28 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 void TForm::Paint() {
     PAINTSTRUCT paint;
     HDC target = BeginPaint(handle_, &paint);
+    PaintControls(target, paint.rcPaint, {0, 0});
+    EndPaint(handle_, &paint);
+}
+
+// A stand-in shows what the form paints at its place: the picture button and what lies beneath.
+void TForm::DrawStandIn(const DRAWITEMSTRUCT& item) {
+    for (TGraphicControl* control : graphicControls_) {
+        if (control->StandIn() != item.hwndItem) continue;
+        const RECT bounds = control->BoundsRect();
+        RECT area = item.rcItem;
+        OffsetRect(&area, bounds.left, bounds.top);
+        PaintControls(item.hDC, area, {bounds.left, bounds.top});
+        return;
+    }
+}
+
+void TForm::PaintControls(HDC target, const RECT& dirty, POINT origin) {
     RECT client;
     GetClientRect(handle_, &client);
     HDC buffer = CreateCompatibleDC(target);
     HBITMAP surface = CreateCompatibleBitmap(target, client.right, client.bottom);
     HGDIOBJ previous = SelectObject(buffer, surface);
-    const RECT& dirty = paint.rcPaint;
     IntersectClipRect(buffer, dirty.left, dirty.top, dirty.right, dirty.bottom);
     FillRect(buffer, &dirty, BrushOf(color_));
     for (TGraphicControl* control : graphicControls_) {
@@ -303,12 +413,11 @@ void TForm::Paint() {
         control->Paint(buffer);
         RestoreDC(buffer, saved);
     }
-    BitBlt(target, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, buffer, dirty.left,
-           dirty.top, SRCCOPY);
+    BitBlt(target, dirty.left - origin.x, dirty.top - origin.y, dirty.right - dirty.left, dirty.bottom - dirty.top,
+           buffer, dirty.left, dirty.top, SRCCOPY);
     SelectObject(buffer, previous);
     DeleteObject(surface);
     DeleteDC(buffer);
-    EndPaint(handle_, &paint);
 }
 
 TGraphicControl* TForm::ControlAt(int x, int y) const {

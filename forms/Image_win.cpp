@@ -1,5 +1,7 @@
 #include "forms/Image.h"
 
+#include "forms/Form.h"
+
 namespace zorvel::forms {
 
 TImage::TImage(TForm& parent, const Settings& settings)
@@ -8,20 +10,22 @@ TImage::TImage(TForm& parent, const Settings& settings)
       center_(settings.center),
       transparent_(settings.transparent) {
     if (settings.autoSize && !picture_.Empty())
-        SetBounds(left_, top_, picture_.Width(), picture_.Height());
+        SetDesignBounds({design_.left, design_.top, picture_.Width(), picture_.Height()});
 }
 
+// Placed as laid out, then scaled with the form.
 void TImage::Paint(HDC dc) {
-    int x = left_;
-    int y = top_;
+    int x = design_.left;
+    int y = design_.top;
     if (center_) {
-        x += (width_ - picture_.Width()) / 2;
-        y += (height_ - picture_.Height()) / 2;
+        x += (design_.width - picture_.Width()) / 2;
+        y += (design_.height - picture_.Height()) / 2;
     }
+    const RECT place = parent_.Scaled(TBounds{x, y, picture_.Width(), picture_.Height()});
     if (transparent_)
-        picture_.DrawTransparent(dc, x, y);
+        picture_.DrawTransparent(dc, place);
     else
-        picture_.Draw(dc, x, y);
+        picture_.Draw(dc, place);
 }
 
 }  // namespace zorvel::forms

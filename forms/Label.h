@@ -24,8 +24,9 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
-    void SetPosition(int left, int top);  // the size stays the text's
+    void SetPosition(int left, int top);  // in layout pixels; the size stays the text's
     void Paint(HDC dc) override;
+    void ScaleChanged() override { AdjustSize(); }
 
 private:
     void AdjustSize();

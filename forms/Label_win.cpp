@@ -22,7 +22,12 @@ void TLabel::SetCaption(const std::string& caption) {
     Invalidate();
 }
 
-void TLabel::SetPosition(int left, int top) { SetBounds(left, top, width_, height_); }
+void TLabel::SetPosition(int left, int top) {
+    if (left == design_.left && top == design_.top) return;
+    design_.left = left;
+    design_.top = top;
+    AdjustSize();
+}
 
 UINT TLabel::TextFormat() const {
     UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE;
@@ -33,7 +38,7 @@ UINT TLabel::TextFormat() const {
 
 void TLabel::AdjustSize() {
     HDC screen = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(screen, FontHandle(font_));
+    HGDIOBJ previous = SelectObject(screen, parent_.FontFor(font_));
     RECT extent{0, 0, 0, 0};
     const std::wstring text = Widen(caption_);
     DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &extent, TextFormat() | DT_CALCRECT);
@@ -41,15 +46,17 @@ void TLabel::AdjustSize() {
     GetTextMetricsW(screen, &metrics);
     SelectObject(screen, previous);
     ReleaseDC(nullptr, screen);
-    // An empty text still has the height of a line.
-    SetBounds(left_, top_, extent.right - extent.left, metrics.tmHeight);
+    // An empty text still has the height of a line. The text is measured at the form's scale.
+    const int left = parent_.Scaled(design_.left);
+    const int top = parent_.Scaled(design_.top);
+    Place({left, top, left + extent.right - extent.left, top + metrics.tmHeight});
 }
 
 void TLabel::Paint(HDC dc) {
     RECT bounds = BoundsRect();
     // Classic labels are opaque: the strip first, then the text.
     FillRect(dc, &bounds, BrushOf(color_));
-    HGDIOBJ previous = SelectObject(dc, FontHandle(font_));
+    HGDIOBJ previous = SelectObject(dc, parent_.FontFor(font_));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(font_.color));
     const std::wstring text = Widen(caption_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     // A double click on an item, with the item's index.
     std::function<void(TObject& sender, int index)> OnDblClick;
     bool Command(WORD code) override;
+    void ScaleChanged() override;
 
 private:
     // The item's text into `text`; empty for no such item.
@@ -46,7 +48,8 @@ private:
     void SendExtent();
 
     int updateCount_ = 0;
-    LineMeter meter_;
+    TFont listFont_;
+    std::unique_ptr<LineMeter> meter_;
     int widest_ = 0;  // the widest item's width in pixels, 0 while there is none
     int extentSent_ = 0;
     std::wstring widened_;  // the item being added, in UTF-16

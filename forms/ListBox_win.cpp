@@ -12,10 +12,6 @@ namespace {
 // last letter whole when the list is scrolled right to the end.
 constexpr int kEdgeRoom = 3;
 
-HFONT ListFont(const TForm& parent, const TListBox::Settings& settings) {
-    return FontHandle(settings.font ? *settings.font : parent.Font());
-}
-
 }  // namespace
 
 // The horizontal bar is asked for at creation; the list itself shows it only while the extent it
@@ -23,9 +19,24 @@ HFONT ListFont(const TForm& parent, const TListBox::Settings& settings) {
 TListBox::TListBox(TForm& parent, const Settings& settings)
     : TWinControl(parent, L"LISTBOX", WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                   WS_EX_CLIENTEDGE, settings.bounds),
-      meter_(ListFont(parent, settings)) {
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ListFont(parent, settings)), FALSE);
+      listFont_(settings.font ? *settings.font : parent.Font()),
+      meter_(std::make_unique<LineMeter>(parent.FontFor(listFont_))) {
+    SetFont(listFont_);
     WithholdFocusUntilCuesShow();
+}
+
+// The lines are measured again in the font at the new scale, for the sideways scrolling.
+void TListBox::ScaleChanged() {
+    TWinControl::ScaleChanged();
+    meter_ = std::make_unique<LineMeter>(parent_.FontFor(listFont_));
+    widest_ = 0;
+    const int count = Count();
+    std::wstring text;
+    for (int i = 0; i < count; ++i) {
+        ReadItem(i, text);
+        NoteWidth(text);
+    }
+    SendExtent();
 }
 
 // Each item is widened into the same buffer: under Wine an allocation costs about as much as the
@@ -41,8 +52,8 @@ void TListBox::Add(std::string_view item) {
 // A line too short to be wider than the widest one so far, whatever its letters, is not measured:
 // after one long line, the many short ones cost nothing.
 void TListBox::NoteWidth(std::wstring_view item) {
-    if (meter_.WidestPossible(item.size()) <= widest_) return;
-    widest_ = std::max(widest_, meter_.Width(item));
+    if (meter_->WidestPossible(item.size()) <= widest_) return;
+    widest_ = std::max(widest_, meter_->Width(item));
 }
 
 // The list box measures nothing itself: it scrolls sideways over whatever extent it is told of.

@@ -13,7 +13,7 @@ namespace zorvel::forms {
 
 struct TListColumn {
     std::string caption;
-    int width = 100;  // pixels
+    int width = 100;  // layout pixels
     bool rightAligned = false;
 };
 
@@ -32,7 +32,7 @@ public:
     // The number of rows; the texts shown are asked for again. The selection is cleared.
     void SetItemCount(int count);
     int ItemCount() const;
-    void SetColumnWidth(int column, int width);
+    void SetColumnWidth(int column, int width);  // in layout pixels
 
     std::vector<int> Selected() const;  // in row order
     void SetSelected(const std::vector<int>& rows);
@@ -48,8 +48,10 @@ public:
     std::function<void(TObject& sender, WORD key)> OnKeyDown;
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
+    void ScaleChanged() override;
 
 private:
+    std::vector<int> columnWidths_;  // in layout pixels
     void FillText(void* dispInfo);
     void ClearSelection();
 };

@@ -37,8 +37,7 @@ void SetState(HWND list, int row, UINT state, UINT mask) {
 TListView::TListView(TForm& parent, const Settings& settings)
     : TWinControl(parent, ListViewClass(), LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP,
                   WS_EX_CLIENTEDGE, settings.bounds) {
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(settings.font ? *settings.font : parent.Font())),
-                 FALSE);
+    SetFont(settings.font ? *settings.font : parent.Font());
     SendMessageW(handle_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (size_t i = 0; i < settings.columns.size(); ++i) {
         const TListColumn& column = settings.columns[i];
@@ -46,7 +45,8 @@ TListView::TListView(TForm& parent, const Settings& settings)
         LVCOLUMNW record{};
         record.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
         record.fmt = column.rightAligned && i > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;  // the first is always left
-        record.cx = column.width;
+        record.cx = parent.Scaled(column.width);
+        columnWidths_.push_back(column.width);
         record.pszText = caption.data();
         record.iSubItem = static_cast<int>(i);
         SendMessageW(handle_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&record));
@@ -70,7 +70,13 @@ void TListView::SetItemCount(int count) {
 int TListView::ItemCount() const { return static_cast<int>(SendMessageW(handle_, LVM_GETITEMCOUNT, 0, 0)); }
 
 void TListView::SetColumnWidth(int column, int width) {
-    SendMessageW(handle_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+    if (column >= 0 && static_cast<size_t>(column) < columnWidths_.size()) columnWidths_[static_cast<size_t>(column)] = width;
+    SendMessageW(handle_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(parent_.Scaled(width), 0));
+}
+
+void TListView::ScaleChanged() {
+    TWinControl::ScaleChanged();
+    for (size_t i = 0; i < columnWidths_.size(); ++i) SetColumnWidth(static_cast<int>(i), columnWidths_[i]);
 }
 
 std::vector<int> TListView::Selected() const {

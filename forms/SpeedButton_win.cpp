@@ -7,7 +7,9 @@ namespace zorvel::forms {
 TSpeedButton::TSpeedButton(TForm& parent, const Settings& settings)
     : TGraphicControl(parent, settings.bounds),
       glyph_(settings.glyph),
-      layout_(settings.layout) {}
+      layout_(settings.layout) {
+    SetAccessibleName(settings.caption);
+}
 
 void TSpeedButton::Click() {
     if (OnClick) OnClick(*this);
@@ -44,12 +46,14 @@ void TSpeedButton::Paint(HDC dc) {
     RECT bounds = BoundsRect();
     DrawFrameControl(dc, &bounds, DFC_BUTTON, DFCS_BUTTONPUSH | (down_ ? DFCS_PUSHED : 0));
     if (glyph_.Empty()) return;
-    Point origin = GlyphOrigin(width_, height_, glyph_.Width(), glyph_.Height(), layout_);
+    // Placed in the layout's pixels, then scaled with the form, the press's step too.
+    Point origin = GlyphOrigin(design_.width, design_.height, glyph_.Width(), glyph_.Height(), layout_);
     if (down_) {
         origin.x += 1;
         origin.y += 1;
     }
-    glyph_.DrawTransparent(dc, left_ + origin.x, top_ + origin.y);
+    glyph_.DrawTransparent(dc, parent_.Scaled(TBounds{design_.left + origin.x, design_.top + origin.y, glyph_.Width(),
+                                                      glyph_.Height()}));
 }
 
 }  // namespace zorvel::forms

@@ -18,6 +18,7 @@ TFormDefinition Definition() {
     definition.formStyle = TFormStyle::fsStayOnTop;
     definition.clientWidth = 215;
     definition.clientHeight = 97;
+    definition.classicStyle = true;
     definition.color = clBtnFace;
     definition.iconName = resources::MainIcon;
     return definition;
@@ -36,7 +37,8 @@ TForm2::TForm2() : TForm(Definition()) {
         *this, TLabel::Settings{.left = 72, .top = 32, .caption = "ПРОВЕРИТЬ?", .color = Rgb(0x82CCF4)});
     BitBtn1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {72, 56, 67, 23},
                                                                           .glyph = resources::CheckButton,
-                                                                          .layout = TButtonLayout::blGlyphBottom});
+                                                                          .layout = TButtonLayout::blGlyphBottom,
+                                                                          .caption = "Проверить"});
     BitBtn1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };
     OnActivate = [this](TObject& sender) { FormActivate(sender); };
 }

@@ -17,6 +17,7 @@ TFormDefinition Definition() {
     definition.borderStyle = TBorderStyle::bsToolWindow;
     definition.clientWidth = 314;
     definition.clientHeight = 284;
+    definition.classicStyle = true;
     definition.color = clBtnFace;
     return definition;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "forms/Application.h"
+#include "forms/Placement.h"
 #include "windows/QuarantineWindowText.h"
 #include "windows/SystemQuarantineAsker_win.h"
 #include "windows/resources/ResourceNames.h"
@@ -96,8 +97,9 @@ void TQuarantineForm::FormResize(TObject&) {
     lvAllowed->SetBounds({kMargin, allowedTop, allowedWidth, kAllowedHeight});
     btnForget->SetBounds({kMargin + allowedWidth + kGap, allowedTop, kForgetWidth, kButtonHeight});
 
-    // The place column takes the width the others leave, less the room of a vertical bar.
-    const int scrollBar = GetSystemMetrics(SM_CXVSCROLL) + 4;
+    // The place column takes the width the others leave, less the room of a vertical bar (the
+    // system's measure, at the window's scale).
+    const int scrollBar = UnscalePixels(GetSystemMetrics(SM_CXVSCROLL), Dpi()) + 4;
     int others = 0;
     for (int column : {kWhen, kWhat, kSize, kState}) others += kColumns[column].width;
     lvItems->SetColumnWidth(kWhere, std::max(inner - others - scrollBar, 150));

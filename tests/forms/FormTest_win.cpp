@@ -1,5 +1,5 @@
-// The form's frames, its smallest size and its relayout, and the keys the form takes for itself
-// (Enter, Esc), in windows of the test's own.
+// The form's frames, its smallest size and its relayout, its move to a display of another
+// density, and the keys the form takes for itself (Enter, Esc), in windows of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include "forms/Application.h"
 #include "forms/Button.h"
 #include "forms/Form.h"
+#include "forms/Label.h"
 #include "forms/ListBox.h"
+#include "forms/SpeedButton.h"
 
 namespace zorvel::forms {
 namespace {
@@ -144,6 +146,79 @@ TEST(Form, EscClosesOnlyAWindowThatAsksForIt) {
         EXPECT_EQ(form.DialogKey(KeyDown(list.Handle(), VK_ESCAPE)), closes);
         EXPECT_EQ(form.Visible(), !closes);
     }
+}
+
+// A tool window with a control of each kind, made whole before its create step, as the program's are.
+class ScaledForm : public TForm {
+public:
+    ScaledForm() : TForm(Definition(TBorderStyle::bsToolWindow)) {
+        list = std::make_unique<TListBox>(*this, TListBox::Settings{.bounds = {10, 20, 100, 50}});
+        button = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {120, 20, 80, 25}, .caption = "Да"});
+        label = std::make_unique<TLabel>(*this, TLabel::Settings{.left = 10, .top = 80, .caption = "Строка", .color = clBtnFace});
+        picture = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {210, 20, 41, 16}, .caption = "Скрыть"});
+        DoCreate();
+    }
+    std::unique_ptr<TListBox> list;
+    std::unique_ptr<TButton> button;
+    std::unique_ptr<TLabel> label;
+    std::unique_ptr<TSpeedButton> picture;
+};
+
+RECT PlaceInParent(HWND child) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+// Moved to a monitor at 150 %, the window takes the system's suggested place, its client area and
+// every control half as large again and the fonts made at that scale; back at 96 DPI, all is as
+// it was.
+TEST(Form, MovedToADisplayOfAnotherDensityItScalesItselfAndItsControls) {
+    ScaledForm form;
+    ASSERT_EQ(form.Dpi(), 96) << "the test session's display";
+    const auto moveTo = [&](int dpi, POINT at) {
+        RECT frame{};
+        GetWindowRect(form.Handle(), &frame);
+        RECT suggested{at.x, at.y, at.x + (frame.right - frame.left) * dpi / form.Dpi(),
+                       at.y + (frame.bottom - frame.top) * dpi / form.Dpi()};
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    };
+    const HFONT small = FontHandle(TFont{});
+    const int smallLine = static_cast<int>(SendMessageW(form.list->Handle(), LB_GETITEMHEIGHT, 0, 0));
+    const RECT labelAt96 = form.label->BoundsRect();
+
+    moveTo(144, {100, 50});
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.left, 100);
+    EXPECT_EQ(frame.top, 50);
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    EXPECT_TRUE(Same(client, {0, 0, 480, 300}));
+    EXPECT_EQ(form.ClientWidth(), 320) << "in layout pixels";
+    EXPECT_TRUE(Same(PlaceInParent(form.list->Handle()), {15, 30, 165, 105}));
+    EXPECT_TRUE(Same(PlaceInParent(form.button->Handle()), {180, 30, 300, 68}));
+    EXPECT_TRUE(Same(PlaceInParent(form.picture->StandIn()), {315, 30, 377, 54}));
+    EXPECT_TRUE(Same(form.picture->BoundsRect(), {315, 30, 377, 54}));
+    TFont large;
+    large.height = 17;
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.button->Handle(), WM_GETFONT, 0, 0)), FontHandle(large));
+    EXPECT_GT(SendMessageW(form.list->Handle(), LB_GETITEMHEIGHT, 0, 0), smallLine);
+    const RECT label = form.label->BoundsRect();
+    EXPECT_EQ(label.left, 15);
+    EXPECT_EQ(label.top, 120);
+    EXPECT_GT(label.right - label.left, (labelAt96.right - labelAt96.left) * 13 / 10) << "measured in the larger font";
+
+    moveTo(96, {100, 50});
+    GetClientRect(form.Handle(), &client);
+    EXPECT_TRUE(Same(client, {0, 0, 320, 200}));
+    EXPECT_TRUE(Same(PlaceInParent(form.list->Handle()), {10, 20, 110, 70}));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.button->Handle(), WM_GETFONT, 0, 0)), small);
+    EXPECT_EQ(SendMessageW(form.list->Handle(), LB_GETITEMHEIGHT, 0, 0), smallLine);
+    EXPECT_TRUE(Same(form.label->BoundsRect(), labelAt96));
 }
 
 }  // namespace

@@ -49,5 +49,30 @@ TEST(GlyphOrigin, SmallPictureIsCentredInsideTheFrameOrAgainstItsBottom) {
     EXPECT_EQ(GlyphOrigin(30, 20, 10, 7, TButtonLayout::blGlyphBottom), (Point{2 + 8, 2 + 4}));
 }
 
+// The layouts' numbers on displays of other densities: nothing moves at 96 DPI, and an edge lands on
+// the nearest pixel, halves going right or down on either side of the origin.
+TEST(ScalePixels, MultipliesByTheDpiOver96ToTheNearestPixel) {
+    struct Case {
+        int design, dpi, expected;
+    };
+    static const Case cases[] = {
+        {565, 96, 565},  {-160, 96, -160},  // the design density: exactly as laid out
+        {565, 144, 848}, {215, 144, 323},   // 847.5 and 322.5: halves up
+        {11, 144, 17},   {13, 120, 16},     // a font and a line at 150 % and 125 %
+        {-3, 144, -4},   {-160, 144, -240}, // -4.5 rounds up, as 4.5 does
+        {-1, 120, -1},   {0, 192, 0},       {284, 192, 568},
+        {1, 0, 1},                           // no DPI known: as laid out
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScalePixels(c.design, c.dpi), c.expected) << c.design << " at " << c.dpi;
+}
+
+TEST(UnscalePixels, TakesAScaledSizeBackToTheLayouts) {
+    for (int dpi : {96, 120, 144, 168, 192, 288})
+        for (int design : {0, 1, 7, 13, 215, 560, 780, -3})
+            EXPECT_EQ(UnscalePixels(ScalePixels(design, dpi), dpi), design) << design << " at " << dpi;
+    EXPECT_EQ(UnscalePixels(1171, 144), 781);  // a width the user dragged: the nearest layout pixel
+}
+
 }  // namespace
 }  // namespace zorvel::forms
