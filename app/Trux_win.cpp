@@ -291,7 +291,9 @@ void Trux::RebaseWatchedDrives() {
 void Trux::RemoveExpiredRuns() {
     if (!expiredRuns_.Due(GetTickCount64())) return;
     const std::string line = quarantine::ExpiredRunsLine(quarantine::RemoveExpiredRuns(QuarantineFolderPath()));
-    if (!line.empty()) AppendDeviceLog(timeText_.Now() + line);
+    if (line.empty()) return;
+    AppendDeviceLog(timeText_.Now() + line);
+    if (quarantineWindow_) quarantineWindow_->Refresh();
 }
 
 void Trux::Timer1Timer(TObject&) {
@@ -322,7 +324,10 @@ void Trux::Button1Click(TObject&) {
         ~Ended() { --running; }
     } ended{recoveriesRunning_};
     drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
-    if (!cure_.MovedInLastRun().empty()) pcSource_.AfterRecovery(cure_.MovedInLastRun());
+    if (!cure_.MovedInLastRun().empty()) {
+        pcSource_.AfterRecovery(cure_.MovedInLastRun());
+        if (quarantineWindow_) quarantineWindow_->Refresh();
+    }
 }
 
 void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
@@ -350,6 +355,8 @@ void Trux::ShowMessage(const std::string& text) {
             toWatch_[drive[0]] = std::move(*shortcuts);
         }
     }
+    // The run is on the disk by now: an open quarantine window shows it while the box is up.
+    if (quarantineWindow_) quarantineWindow_->Refresh();
     Application.ShowMessage(text);
 }
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }
