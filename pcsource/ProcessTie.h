@@ -22,8 +22,10 @@ struct RunningProcess {
     // only a file name) are known.
     bool readable = true;
     std::string program{};        // its program file, "C:\dir\name.exe"
-    std::string commandLine{};    // as the process was started
-    std::string currentFolder{};  // where its relative names lead; empty when unknown
+    // As the process was started, and where its relative names lead: read for a runner only (empty
+    // for any other process, whose program file alone can tie it).
+    std::string commandLine{};
+    std::string currentFolder{};
 };
 
 // A process that runs the virus: its program file is the quarantine's bytes, or it is a runner

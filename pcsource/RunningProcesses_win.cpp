@@ -1,16 +1,17 @@
 #include "pcsource/RunningProcesses_win.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Utf16.h"
-#include "pcsource/StartedFiles.h"
+#include "drivewatch/CommandLine.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -138,14 +139,20 @@ RunningProcess Read(HANDLE process, uint32_t id, const std::byte* thisUser) {
         return read;
     }
     const std::optional<std::string> program = ProgramOf(process);
-    const std::optional<ULONG64> parameters = ParametersOf(process);
-    const std::optional<std::string> commandLine = CommandLineOf(process, parameters);
-    if (!program || !commandLine) {
+    if (!program) {
         read.readable = false;
-        if (program) read.program = *program;
         return read;
     }
     read.program = *program;
+    // Only a runner's arguments can tie a process: any other is known by its program file, and its
+    // memory is not read (under Wine each read is a trip to its server).
+    if (drivewatch::RunnerOf(*program) == drivewatch::Runner::None) return read;
+    const std::optional<ULONG64> parameters = ParametersOf(process);
+    const std::optional<std::string> commandLine = CommandLineOf(process, parameters);
+    if (!commandLine) {
+        read.readable = false;
+        return read;
+    }
     read.commandLine = *commandLine;
     if (parameters) {
         if (std::optional<std::string> folder = ReadRemoteString(process, *parameters + kParametersCurrentDirectory))
@@ -158,6 +165,46 @@ std::unique_ptr<std::byte[]> ThisUser() { return UserOf(GetCurrentProcess()); }
 
 constexpr DWORD kReadAccess = PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ;
 
+using QuerySystemInformation = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+constexpr size_t kMaxProcessListBytes = 64u << 20;
+
+// The system's list of processes (SYSTEM_PROCESS_INFORMATION records one after another); empty
+// when it cannot be had.
+std::vector<std::byte> ProcessList() {
+    static const auto query = reinterpret_cast<QuerySystemInformation>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<std::byte> list;
+    if (!query) return list;
+    for (size_t size = 256u << 10; size <= kMaxProcessListBytes; size *= 2) {
+        list.resize(size);
+        ULONG needed = 0;
+        const LONG status = query(SystemProcessInformation, list.data(), static_cast<ULONG>(list.size()), &needed);
+        if (status >= 0) return list;
+        if (status != kInfoLengthMismatch) break;
+    }
+    list.clear();
+    return list;
+}
+
+// The record's file name ("wscript.exe"), read within the list's buffer.
+std::string ImageNameOf(const SYSTEM_PROCESS_INFORMATION& entry) {
+    if (!entry.ImageName.Buffer || entry.ImageName.Length == 0) return {};
+    return Narrow(std::wstring_view(entry.ImageName.Buffer, entry.ImageName.Length / 2));
+}
+
+// nullopt when the process ended meanwhile.
+std::optional<RunningProcess> ReadProcess(DWORD id, const std::string& fileName, const std::byte* thisUser) {
+    Handle process{OpenProcess(kReadAccess, FALSE, id)};
+    if (!process.value) {
+        if (GetLastError() == ERROR_INVALID_PARAMETER) return std::nullopt;
+        return RunningProcess{.id = id, .readable = false, .program = fileName};
+    }
+    RunningProcess read = Read(process.value, id, thisUser);
+    if (!read.readable && read.program.empty()) read.program = fileName;
+    return read;
+}
+
 }  // namespace
 
 std::vector<RunningProcess> ReadRunningProcesses() {
@@ -166,30 +213,22 @@ std::vector<RunningProcess> ReadRunningProcesses() {
     DWORD thisSession = 0;
     const DWORD thisProcess = GetCurrentProcessId();
     if (!thisUser || !ProcessIdToSessionId(thisProcess, &thisSession)) return running;
-    Handle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
-    if (snapshot.value == INVALID_HANDLE_VALUE) {
-        snapshot.value = nullptr;
-        return running;
-    }
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.value, &entry); more; more = Process32NextW(snapshot.value, &entry)) {
-        const DWORD id = entry.th32ProcessID;
-        DWORD session = 0;
-        if (id == 0 || !ProcessIdToSessionId(id, &session) || session != thisSession) continue;
-        if (id == thisProcess) {
-            running.push_back({.id = id, .owner = RunningProcess::Owner::ThisProgram});
-            continue;
+    // Every process with its session and file name in one call, where a snapshot and a question
+    // about each process's session would each be a trip to Wine's server.
+    const std::vector<std::byte> list = ProcessList();
+    for (size_t at = 0; at + sizeof(SYSTEM_PROCESS_INFORMATION) <= list.size();) {
+        SYSTEM_PROCESS_INFORMATION entry;
+        std::memcpy(&entry, list.data() + at, sizeof entry);
+        const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(entry.UniqueProcessId));
+        if (id != 0 && entry.SessionId == thisSession) {
+            if (id == thisProcess) {
+                running.push_back({.id = id, .owner = RunningProcess::Owner::ThisProgram});
+            } else if (std::optional<RunningProcess> read = ReadProcess(id, ImageNameOf(entry), thisUser.get())) {
+                running.push_back(std::move(*read));
+            }
         }
-        Handle process{OpenProcess(kReadAccess, FALSE, id)};
-        if (!process.value) {
-            if (GetLastError() == ERROR_INVALID_PARAMETER) continue;  // ended since the snapshot
-            running.push_back({.id = id, .readable = false, .program = Narrow(entry.szExeFile)});
-            continue;
-        }
-        RunningProcess read = Read(process.value, id, thisUser.get());
-        if (!read.readable && read.program.empty()) read.program = Narrow(entry.szExeFile);
-        running.push_back(std::move(read));
+        if (entry.NextEntryOffset == 0) break;
+        at += entry.NextEntryOffset;
     }
     return running;
 }

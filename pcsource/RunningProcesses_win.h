@@ -8,8 +8,8 @@
 
 namespace zorvel::pcsource {
 
-// The processes running in this user's session, each read: its program file, command line and
-// current folder, its creation time and whether it is this user's. Processes of other sessions
+// The processes running in this user's session, each read: its program file, its creation time and
+// whether it is this user's, and for a runner its command line and current folder. Processes of other sessions
 // (services, other users signed in) are left out unread.
 std::vector<RunningProcess> ReadRunningProcesses();
 
