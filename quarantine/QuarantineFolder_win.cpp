@@ -202,8 +202,12 @@ bool QuarantineFolder::KeptAlready(const std::string& path, const std::string& h
     if (!bundle.Valid() || !SetFilePointerEx(bundle.Get(), at, nullptr, FILE_BEGIN)) return false;
     std::string kept(head.size(), '\0');
     DWORD got = 0;
-    return ReadFile(bundle.Get(), kept.data(), static_cast<DWORD>(kept.size()), &got, nullptr) && got == kept.size() &&
-           kept == head;
+    if (!ReadFile(bundle.Get(), kept.data(), static_cast<DWORD>(kept.size()), &got, nullptr) || got != kept.size() ||
+        kept != head) {
+        return false;
+    }
+    lastRecorded_ = ItemRef{runName_, earlier->second.item};
+    return true;
 }
 
 // The disk is asked once a run, when the run first needs it: under Wine every call is a trip to its
@@ -389,7 +393,7 @@ std::optional<std::string> QuarantineFolder::KeepShortcutFrom(void* source, cons
         const std::string where =
             "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " + std::to_string(kept);
         if (AppendItem("ярлык\t" + RecordField(path) + "\t" + where)) {
-            keptShortcuts_[drivewatch::FoldName(path)] = {offset, kept};
+            keptShortcuts_[drivewatch::FoldName(path)] = {offset, kept, items_};
             bundleSize_ += kept;
             keptBytes_ += kept;
             Spend(kept);
@@ -448,7 +452,9 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
             return QuarantineOutcome::NotStored;
         }
     }  // the original is closed before it is deleted
-    if (!keptAlready) {
+    if (keptAlready) {
+        lastRecorded_ = ItemRef{runName_, keptFiles_[drivewatch::FoldName(path)].item};
+    } else {
         ++payloadFiles_;
         // Recorded before the original goes: nothing leaves the drive that the record does not name.
         // A PC's run (no drive letter) names the start-up entry that started the file.
@@ -460,7 +466,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
             --payloadFiles_;
             return QuarantineOutcome::NotStored;
         }
-        keptFiles_[drivewatch::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size};
+        keptFiles_[drivewatch::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size, items_};
         keptBytes_ += size;
         Spend(size);
     }

@@ -101,6 +101,7 @@ private:
     struct Kept {
         uint64_t place = 0;
         uint64_t length = 0;
+        int item = 0;  // its item in the record
     };
     std::unordered_map<std::string, Kept> keptShortcuts_;
     std::unordered_map<std::string, Kept> keptFiles_;
