@@ -112,7 +112,7 @@ uint64_t StartedAt(HANDLE process) {
     return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-// This program's user, as a token's TOKEN_USER holds it.
+// The user the process runs as, as its token's TOKEN_USER holds it.
 std::unique_ptr<std::byte[]> UserOf(HANDLE process) {
     Handle token;
     if (!OpenProcessToken(process, TOKEN_QUERY, &token.value)) return nullptr;
