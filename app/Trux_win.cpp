@@ -219,7 +219,10 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 }
 
 void Trux::DeviceChange(uint32_t eventCode, const void* record) {
-    for (const char letter : drivewatch::RemovedDriveLetters(eventCode, record)) watch_.Stop(letter);
+    for (const char letter : drivewatch::RemovedDriveLetters(eventCode, record)) {
+        watch_.Stop(letter);
+        quarantine_.ContinueRunOf('\0');
+    }
     drivewatch::WMDeviceChange(driveWatch_, *this, eventCode, record);
 }
 
@@ -312,7 +315,9 @@ void Trux::RebaseWatchedDrives() {
 void Trux::RemoveExpiredRuns() {
     if (!expiredRuns_.Due(GetTickCount64())) return;
     const std::string line = quarantine::ExpiredRunsLine(quarantine::RemoveExpiredRuns(QuarantineFolderPath()));
-    if (!line.empty()) AppendDeviceLog(timeText_.Now() + line);
+    if (line.empty()) return;
+    AppendDeviceLog(timeText_.Now() + line);
+    if (quarantineWindow_) quarantineWindow_->Refresh();
 }
 
 void Trux::Timer1Timer(TObject&) {
@@ -328,7 +333,10 @@ void Trux::Timer1Timer(TObject&) {
 
 void Trux::WatchForReinfection() {
     const std::optional<char> letter = watch_.Tick(GetTickCount64(), drivewatch::LookAtRoot);
-    if (letter) drivewatch::ReportReinfection(driveWatch_, *this, *letter, watch_.FirstReport(*letter));
+    if (!letter) return;
+    // While the PC's virus goes on, each cleaning adds to the one run of the drive, not a run a round.
+    quarantine_.ContinueRunOf(*letter);
+    drivewatch::ReportReinfection(driveWatch_, *this, *letter, watch_.FirstReport(*letter));
 }
 
 void Trux::Timer2Timer(TObject&) {}
@@ -340,7 +348,10 @@ void Trux::Button1Click(TObject&) {
         ~Ended() { --running; }
     } ended{recoveriesRunning_};
     drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
-    if (!cure_.MovedInLastRun().empty()) pcSource_.AfterRecovery();
+    if (!cure_.MovedInLastRun().empty()) {
+        pcSource_.AfterRecovery(cure_.MovedInLastRun());
+        if (quarantineWindow_) quarantineWindow_->Refresh();
+    }
 }
 
 void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
@@ -360,12 +371,19 @@ void Trux::HidePrompt() { Form2->SetVisible(false); }
 // box is up, so that the virus coming back meanwhile is seen once the box is closed. Not before the
 // box: a box shows only once its loop finds nothing else to do, and the user would wait for the look.
 // Only the shortcut files are taken now, in a search that reads no other entry's attributes: the
-// PC's virus reacts to the same arrival, and a mask it writes before the tick is a new one.
+// PC's virus reacts to the same arrival, and a mask it writes before the tick is a new one. So is
+// one it wrote while the recovery ran (it may mask the stick every second): a shortcut the cure
+// deleted and that is there again.
 void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
     if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
-        if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) toWatch_[drive[0]] = std::move(*shortcuts);
+        if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) {
+            std::erase_if(*shortcuts, [this](const drivewatch::RootEntry& entry) { return cure_.DeletedShortcut(entry.name); });
+            toWatch_[drive[0]] = std::move(*shortcuts);
+        }
     }
+    // The run is on the disk by now: an open quarantine window shows it while the box is up.
+    if (quarantineWindow_) quarantineWindow_->Refresh();
     Application.ShowMessage(text);
 }
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }

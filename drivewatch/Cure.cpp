@@ -102,6 +102,7 @@ void Cure::BeginRun(const std::string& currentDrive) {
     autorun_.clear();
     moved_.clear();
     takenFromRoot_.clear();
+    deletedShortcuts_.clear();
     store_.BeginRun(driveLetter_);
 }
 
@@ -126,7 +127,9 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
     if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
         if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) rule_.AddShortcut(path, *link);
     }
-    return taken->deleted ? ShortcutTaken::Deleted : ShortcutTaken::Delete;
+    if (!taken->deleted) return ShortcutTaken::Delete;
+    if (const std::string name = RootEntryName(path); !name.empty()) deletedShortcuts_.insert(FoldName(name));
+    return ShortcutTaken::Deleted;
 }
 
 int Cure::QuarantinePayload() {
@@ -176,6 +179,8 @@ void Cure::NoteTakenFromRoot(const std::string& path) {
 }
 
 bool Cure::TookFromRoot(const std::string& name) const { return takenFromRoot_.count(FoldName(name)) != 0; }
+
+bool Cure::DeletedShortcut(const std::string& name) const { return deletedShortcuts_.count(FoldName(name)) != 0; }
 
 std::string QuarantineReportLine(int quarantined) {
     if (quarantined <= 0) return {};

@@ -87,6 +87,9 @@ public:
     // Whether the latest run's quarantine took this entry of the root away: a file moved, or an
     // emptied folder removed.
     bool TookFromRoot(const std::string& name) const;
+    // Whether the latest run kept this shortcut of the root and deleted it: one of that name found
+    // there afterwards was written since.
+    bool DeletedShortcut(const std::string& name) const;
     // The drive paths of the files the latest run moved to the quarantine.
     const std::vector<std::string>& MovedInLastRun() const { return moved_; }
 
@@ -99,6 +102,7 @@ private:
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
     std::set<std::string> takenFromRoot_;  // folded names of root entries the quarantine took
+    std::set<std::string> deletedShortcuts_;  // folded names of the root's shortcuts kept and deleted
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one
     std::vector<std::string> moved_;
 };

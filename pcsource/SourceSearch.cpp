@@ -1,5 +1,7 @@
 #include "pcsource/SourceSearch.h"
 
+#include "drivewatch/DrivePath.h"
+#include "pcsource/ProcessTexts.h"
 #include "pcsource/SourceTexts.h"
 
 namespace zorvel::pcsource {
@@ -15,7 +17,7 @@ bool SameFiles(const Source& a, const Source& b) {
 
 }  // namespace
 
-void SourceSearch::AfterRecovery() {
+void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     if (searching_) return;
     searching_ = true;
     struct Reset {
@@ -26,19 +28,63 @@ void SourceSearch::AfterRecovery() {
     const std::vector<QuarantinedFile> quarantined = host_.QuarantinedFiles();
     if (quarantined.empty()) return;
     const auto isUsersFile = [this](const std::string& path) { return host_.IsUsersFile(path); };
+    std::set<std::string> taken;
+    for (const std::string& path : justTaken) taken.insert(drivewatch::FoldName(path));
+
+    const std::vector<RunningProcess> running = host_.RunningProcesses();
+    for (const RunningProcess& process : running) {
+        if (!process.readable && process.owner == RunningProcess::Owner::ThisUser &&
+            unreadable_.insert(IdentityOf(process)).second) {
+            host_.Log(ProcessUnreadableLine(process));
+        }
+    }
+    std::vector<TiedProcess> freshProcesses;
+    for (TiedProcess& tied : FindTiedProcesses(running, quarantined, files_, taken, isUsersFile)) {
+        if (asked_.insert(IdentityOf(tied.process)).second) freshProcesses.push_back(std::move(tied));
+    }
     const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_, isUsersFile);
 
     // The virus on a PC usually starts itself from more than one place (a Run value and a copy in
-    // the Startup folder): what one look finds is asked about in one box, and taken or left whole.
+    // the Startup folder) and runs meanwhile: what one look finds is asked about in one box, and
+    // ended and taken or left whole.
     std::vector<Source> fresh;
     for (const Source& source : sources) {
         if (asked_.insert(IdentityOf(source)).second) fresh.push_back(source);
     }
-    if (fresh.empty()) return;
+    if (fresh.empty() && freshProcesses.empty()) return;
+    for (const TiedProcess& tied : freshProcesses) host_.Log(ProcessFoundLine(tied.process));
     for (const Source& source : fresh) host_.Log(FoundLine(source));
-    if (!host_.AskYesNo(QuestionText(fresh))) {
+    if (!host_.AskYesNo(QuestionText(freshProcesses, fresh))) {
+        for (const TiedProcess& tied : freshProcesses) host_.Log(ProcessDeclinedLine(tied.process));
         for (const Source& source : fresh) host_.Log(DeclinedLine(source.entry));
         return;
+    }
+
+    // First the processes: a worm left running would write back the value taken a moment later.
+    int ended = 0;
+    int notEnded = 0;
+    for (const TiedProcess& tied : freshProcesses) {
+        const auto stillTied = [&](const RunningProcess& now) {
+            const std::vector<TiedProcess> again = FindTiedProcesses({now}, quarantined, files_, taken, isUsersFile);
+            return again.size() == 1 && SameTie(tied, again.front());
+        };
+        switch (host_.EndProcess(tied.process, stillTied)) {
+            case SourceSearchHost::Ending::Ended:
+                ++ended;
+                host_.Log(ProcessEndedLine(tied.process));
+                break;
+            case SourceSearchHost::Ending::Gone:
+                ++ended;
+                host_.Log(ProcessGoneLine(tied.process));
+                break;
+            case SourceSearchHost::Ending::Changed:
+                host_.Log(ProcessChangedLine(tied.process));
+                break;
+            case SourceSearchHost::Ending::Failed:
+                ++notEnded;
+                host_.Log(ProcessNotEndedLine(tied.process));
+                break;
+        }
     }
 
     bool taking = false;
@@ -68,7 +114,9 @@ void SourceSearch::AfterRecovery() {
         }
     }
     if (taking) changes_.EndTaking();
-    if (somethingTaken || !needAdministrator.empty()) host_.Tell(AfterText(somethingTaken, needAdministrator));
+    const std::string after = freshProcesses.empty() ? AfterText(somethingTaken, needAdministrator)
+                                                     : AfterText(ended, notEnded, somethingTaken, needAdministrator);
+    if (!after.empty()) host_.Tell(after);
 }
 
 }  // namespace zorvel::pcsource

@@ -35,6 +35,14 @@ std::string EntryLines(const Source& source) {
 
 }  // namespace
 
+std::string SourceLines(const Source& source) {
+    std::string lines = EntryLines(source);
+    for (const TiedFile& file : source.files) {
+        if (!(source.EntryIsAFile() && &file == &source.files.front())) lines += "Запускает: " + Shown(file.path) + "\r\n";
+    }
+    return lines;
+}
+
 std::string QuestionText(const Source& source) {
     const StartupEntry& entry = source.entry;
     std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему.\r\n\r\n";
@@ -58,12 +66,7 @@ std::string QuestionText(const std::vector<Source>& sources) {
     std::string text =
         "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему сразу "
         "из нескольких мест:\r\n";
-    for (const Source& source : sources) {
-        text += "\r\n" + EntryLines(source);
-        for (const TiedFile& file : source.files) {
-            if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "Запускает: " + Shown(file.path) + "\r\n";
-        }
-    }
+    for (const Source& source : sources) text += "\r\n" + SourceLines(source);
     text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом вируса, снятым с флешки в карантин.\r\n\r\n"
             "Убрать всё это из автозагрузки, а файлы поместить в карантин? Всё снятое сохранится в карантине, и его "
             "можно будет вернуть.";

@@ -13,6 +13,10 @@ namespace zorvel::pcsource {
 // "HKCU\Software\…\Run, параметр «name»" or "C:\…\x.vbs (папка автозагрузки)".
 std::string EntryLabel(const StartupEntry& entry);
 
+// The lines that name a source in a question: the entry, its command, and each file it starts
+// (one line each, each ending in a line break).
+std::string SourceLines(const Source& source);
+
 // The question before anything is taken: what was found, what it starts, and the offer.
 std::string QuestionText(const Source& source);
 // The one question about everything one look found: each entry, what it starts, and the offer to

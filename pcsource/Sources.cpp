@@ -6,11 +6,8 @@
 #include "pcsource/StartedFiles.h"
 
 namespace zorvel::pcsource {
-namespace {
-
-// The quarantined copy that holds the file's bytes; nullopt when none does.
-std::optional<std::string> CopyOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined,
-                                  PcFiles& files) {
+std::optional<std::string> QuarantinedCopyOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined,
+                                             PcFiles& files) {
     const std::optional<uint64_t> size = files.FileSize(path);
     if (!size) return std::nullopt;
     for (const QuarantinedFile& copy : quarantined) {
@@ -18,8 +15,6 @@ std::optional<std::string> CopyOf(const std::string& path, const std::vector<Qua
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 bool Source::EntryIsAFile() const {
     return entry.kind == StartupEntry::Kind::StartupFile && !files.empty() &&
@@ -46,7 +41,7 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
             distinct.push_back(path);
             if (alreadyTaken.contains(folded) && !files.FileSize(path)) {
                 source.files.push_back({path, ""});
-            } else if (std::optional<std::string> copy = CopyOf(path, quarantined, files)) {
+            } else if (std::optional<std::string> copy = QuarantinedCopyOf(path, quarantined, files)) {
                 source.files.push_back({path, *copy});
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ struct Source {
 std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
                                 PcFiles& files, const std::set<std::string>& alreadyTaken = {},
                                 const std::function<bool(const std::string& path)>& isUsersFile = {});
+
+// The quarantined copy that holds the file's bytes (sizes compared first); nullopt when none does.
+std::optional<std::string> QuarantinedCopyOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined,
+                                             PcFiles& files);
 
 // The same source found again compares equal by this.
 std::string IdentityOf(const Source& source);

@@ -1,6 +1,7 @@
 #include "pcsource/Win32SourceSearch_win.h"
 
 #include "pcsource/QuarantinedFiles_win.h"
+#include "pcsource/RunningProcesses_win.h"
 #include "pcsource/StartupPlaces_win.h"
 
 namespace zorvel::pcsource {
@@ -16,5 +17,12 @@ Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, quarantine::Q
 std::vector<StartupEntry> Win32SourceSearch::StartupEntries() { return ReadStartupEntries(); }
 
 std::vector<QuarantinedFile> Win32SourceSearch::QuarantinedFiles() { return ReadQuarantinedFiles(quarantineFolder_); }
+
+std::vector<RunningProcess> Win32SourceSearch::RunningProcesses() { return ReadRunningProcesses(); }
+
+SourceSearchHost::Ending Win32SourceSearch::EndProcess(const RunningProcess& process,
+                                                       const std::function<bool(const RunningProcess& now)>& stillTied) {
+    return EndRunningProcess(process, stillTied);
+}
 
 }  // namespace zorvel::pcsource

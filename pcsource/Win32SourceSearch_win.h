@@ -11,7 +11,7 @@
 
 namespace zorvel::pcsource {
 
-// The search for the virus's source on this PC, over its real start-up places, the quarantine
+// The search for the virus's source on this PC, over its real processes and start-up places, the quarantine
 // folder and the user's files listed beside it (allowed.txt); the user is asked and told, and the
 // Device log written, through the window's callbacks.
 class Win32SourceSearch final : private SourceSearchHost {
@@ -23,12 +23,15 @@ public:
     };
     Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine, Window window);
 
-    // After a recovery that moved files to the quarantine.
-    void AfterRecovery() { search_.AfterRecovery(); }
+    // After a recovery that moved files to the quarantine; `justTaken`: the drive paths it moved.
+    void AfterRecovery(const std::vector<std::string>& justTaken) { search_.AfterRecovery(justTaken); }
 
 private:
     std::vector<StartupEntry> StartupEntries() override;
     std::vector<QuarantinedFile> QuarantinedFiles() override;
+    std::vector<RunningProcess> RunningProcesses() override;
+    Ending EndProcess(const RunningProcess& process,
+                      const std::function<bool(const RunningProcess& now)>& stillTied) override;
     bool IsUsersFile(const std::string& path) override { return allowed_.IsUsersFile(path); }
     bool AskYesNo(const std::string& text) override { return window_.askYesNo(text); }
     void Tell(const std::string& text) override { window_.tell(text); }

@@ -10,6 +10,7 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "drivewatch/DrivePath.h"
 #include "drivewatch/QuietDriveErrors_win.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RunFolder_win.h"
@@ -177,10 +178,36 @@ QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits)
 QuarantineFolder::~QuarantineFolder() { CloseRun(); }
 
 void QuarantineFolder::BeginRun(char driveLetter) {
+    const bool continuing = driveLetter != '\0' && continueLetter_ == driveLetter && driveLetter_ == driveLetter &&
+                            runState_ == RunState::Open;
+    continueLetter_ = '\0';
+    spareBytes_.reset();
+    if (continuing) return;
     CloseRun();
     driveLetter_ = driveLetter;
     keptBytes_ = 0;
-    spareBytes_.reset();
+}
+
+void QuarantineFolder::ContinueRunOf(char driveLetter) { continueLetter_ = driveLetter; }
+
+// Whether this run kept the same bytes from the same path before, read back from shortcuts.bin;
+// `head` holds the new shortcut whole.
+bool QuarantineFolder::KeptAlready(const std::string& path, const std::string& head, uint64_t length) {
+    const auto earlier = keptShortcuts_.find(drivewatch::FoldName(path));
+    if (earlier == keptShortcuts_.end() || earlier->second.length != length || head.size() != length) return false;
+    Handle bundle(CreateFileW((runFolder_ + L"\\shortcuts.bin").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(earlier->second.place);
+    if (!bundle.Valid() || !SetFilePointerEx(bundle.Get(), at, nullptr, FILE_BEGIN)) return false;
+    std::string kept(head.size(), '\0');
+    DWORD got = 0;
+    if (!ReadFile(bundle.Get(), kept.data(), static_cast<DWORD>(kept.size()), &got, nullptr) || got != kept.size() ||
+        kept != head) {
+        return false;
+    }
+    lastRecorded_ = ItemRef{runName_, earlier->second.item};
+    return true;
 }
 
 // The disk is asked once a run, when the run first needs it: under Wine every call is a trip to its
@@ -360,10 +387,13 @@ std::optional<std::string> QuarantineFolder::KeepShortcutFrom(void* source, cons
             break;
         }
     }
-    if (whole && OpenRun()) {
+    // The PC's virus masks a watched drive again and again with the same shortcut: kept once a run.
+    const bool keptAlready = whole && runState_ == RunState::Open && KeptAlready(path, head, kept);
+    if (whole && !keptAlready && OpenRun()) {
         const std::string where =
             "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " + std::to_string(kept);
         if (AppendItem("ярлык\t" + RecordField(path) + "\t" + where)) {
+            keptShortcuts_[drivewatch::FoldName(path)] = {offset, kept, items_};
             bundleSize_ += kept;
             keptBytes_ += kept;
             Spend(kept);
@@ -377,6 +407,7 @@ std::optional<std::string> QuarantineFolder::KeepShortcutFrom(void* source, cons
         SetFilePointerEx(bundle_, end, nullptr, FILE_BEGIN);
         SetEndOfFile(bundle_);
     }
+    if (keptAlready) return head;
     return std::nullopt;
 }
 
@@ -395,6 +426,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
     if (source.empty()) return QuarantineOutcome::NotStored;
     QuietDriveErrors quiet;
     uint64_t size = 0;
+    bool keptAlready = false;
     {
         Handle file(OpenToRead(source));
         LARGE_INTEGER length{};
@@ -410,25 +442,34 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
                 break;
         }
         if (!OpenRun()) return QuarantineOutcome::NotStored;
+        // The PC's virus puts the same file back on a watched drive at every round: kept once a run.
+        const auto earlier = keptFiles_.find(drivewatch::FoldName(path));
+        keptAlready = earlier != keptFiles_.end() && earlier->second.length == size &&
+                      SameBytes(file.Get(), runFolder_ + L"\\payload-" + std::to_wstring(earlier->second.place) + L".bin");
         const std::wstring copy = runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_ + 1) + L".bin";
-        if (!WriteCopy(file.Get(), copy, size) || !SameBytes(file.Get(), copy)) {
+        if (!keptAlready && (!WriteCopy(file.Get(), copy, size) || !SameBytes(file.Get(), copy))) {
             DeleteFileW(copy.c_str());
             return QuarantineOutcome::NotStored;
         }
     }  // the original is closed before it is deleted
-    ++payloadFiles_;
-    // Recorded before the original goes: nothing leaves the drive that the record does not name.
-    // A PC's run (no drive letter) names the start-up entry that started the file.
-    const char* const namedHow = driveLetter_ ? "ярлык " : "запускался из ";
-    if (!AppendItem("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
-                        namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size),
-                    true)) {
-        DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
-        --payloadFiles_;
-        return QuarantineOutcome::NotStored;
+    if (keptAlready) {
+        lastRecorded_ = ItemRef{runName_, keptFiles_[drivewatch::FoldName(path)].item};
+    } else {
+        ++payloadFiles_;
+        // Recorded before the original goes: nothing leaves the drive that the record does not name.
+        // A PC's run (no drive letter) names the start-up entry that started the file.
+        const char* const namedHow = driveLetter_ ? "ярлык " : "запускался из ";
+        if (!AppendItem("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
+                            namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size),
+                        true)) {
+            DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
+            --payloadFiles_;
+            return QuarantineOutcome::NotStored;
+        }
+        keptFiles_[drivewatch::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size, items_};
+        keptBytes_ += size;
+        Spend(size);
     }
-    keptBytes_ += size;
-    Spend(size);
     const DWORD attributes = GetFileAttributesW(source.c_str());
     SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(source.c_str())) {
@@ -488,6 +529,8 @@ void QuarantineFolder::CloseRun() {
     EndRun();
     record_.Clear();
     CloseFiles();
+    keptShortcuts_.clear();
+    keptFiles_.clear();
     runFolder_.clear();
     runState_ = RunState::NotOpened;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "drivewatch/Cure.h"
 #include "quarantine/QuarantineService.h"
@@ -35,6 +36,10 @@ public:
     QuarantineFolder& operator=(const QuarantineFolder&) = delete;
 
     void BeginRun(char driveLetter) override;
+    // The PC's virus masked a watched drive again: the next run of that drive adds to the run of its
+    // latest recovery when that is still the run open, and a shortcut or file it takes from the same
+    // place with the same bytes as before is taken off the drive without being kept a second time.
+    void ContinueRunOf(char driveLetter);
     std::optional<drivewatch::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override;
     // TakeShortcut's keeping alone: the file stays where it is (the PC's Startup copies are
     // deleted by their own code once the record is written).
@@ -72,6 +77,7 @@ private:
     bool AppendRecord(const std::string& line, bool writeNow = false);
     bool AppendItem(const std::string& line, bool writeNow = false);
     void CloseRun();
+    bool KeptAlready(const std::string& path, const std::string& head, uint64_t length);
 
     std::string folder_;
     QuarantineLimits limits_;
@@ -90,6 +96,15 @@ private:
     std::string runName_;
     int items_ = 0;  // item lines of this run's record, so far
     std::optional<ItemRef> lastRecorded_;
+    char continueLetter_ = '\0';
+    // What this run kept by folded path: a shortcut's offset in shortcuts.bin, a file's payload number.
+    struct Kept {
+        uint64_t place = 0;
+        uint64_t length = 0;
+        int item = 0;  // its item in the record
+    };
+    std::unordered_map<std::string, Kept> keptShortcuts_;
+    std::unordered_map<std::string, Kept> keptFiles_;
     uint64_t keptBytes_ = 0;  // shortcuts and files kept in this run
     // What the disk may still take before its floor: asked once a run, then counted down.
     std::optional<uint64_t> spareBytes_;

@@ -59,6 +59,9 @@ public:
     // (the selection kept otherwise), and the focus on the list.
     void Open(std::optional<quarantine::ItemRef> select = std::nullopt);
     TQuarantineForm* Form() const { return form_.get(); }  // null until first opened
+    // The quarantine changed outside the window (a recovery or the source search kept something):
+    // an open window reads it anew, its selection kept; a closed one waits for its next opening.
+    void Refresh();
 
     // What the buttons and keys do, on the selected rows.
     void RestoreSelected();          // Вернуть (Enter)

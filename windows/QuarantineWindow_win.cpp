@@ -163,6 +163,16 @@ void QuarantineWindow::Open(std::optional<ItemRef> select) {
     SetFocus(form_->lvItems->Handle());
 }
 
+// Not an action of the user's: the focus stays where the user has it.
+void QuarantineWindow::Refresh() {
+    if (!form_ || !form_->Visible()) return;
+    try {
+        Reload(SelectedRefs());
+    } catch (const std::exception& error) {
+        asker_->ShowError(error.what());
+    }
+}
+
 // Every cell comes from the listing as read last; a row past it (the list's count is set just
 // after a read) shows nothing.
 std::string QuarantineWindow::ItemText(int row, int column) {

@@ -481,5 +481,31 @@ TEST_F(QuarantineWindowTest, OldRunsGoAtStartUpAndADamagedRecordListsWhatItCan) 
     EXPECT_THAT(Column(rows, kWhere), Contains("E:\\x.vbs"));
 }
 
+// A stick recovered while the window is open: its rows show at once, the user's selection stays.
+TEST_F(QuarantineWindowTest, ARunMadeWhileTheWindowIsOpenShowsAndTheSelectionStays) {
+    Stick first{'E'};
+    Stick second{'F'};
+    EmptyDrive('E');
+    EmptyDrive('F');
+    first.Infect();
+    second.Infect();
+    StartProgram(L"QuarantineWindowKeepsUp");
+    ASSERT_THAT(Recover('E'), HasSubstr("Помещено в карантин файлов вируса: 1"));
+    HWND window = OpenFromTheTray();
+    ASSERT_NE(window, nullptr);
+    RemoteListView rows(ListView(window, 0));
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return RowOf(rows, "E:\\WindowsServices\\helper.vbs") >= 0; }));
+    const int before = rows.RowCount();
+    rows.Select({RowOf(rows, "E:\\WindowsServices\\helper.vbs")});
+
+    ASSERT_THAT(Recover('F'), HasSubstr("Помещено в карантин файлов вируса: 1"));
+
+    EXPECT_EQ(rows.RowCount(), 2 * before);
+    EXPECT_GE(RowOf(rows, "F:\\WindowsServices\\helper.vbs"), 0);
+    const std::vector<int> selected = rows.SelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(rows.Text(selected[0], kWhere), "E:\\WindowsServices\\helper.vbs");
+}
+
 }  // namespace
 }  // namespace zorvel::testing

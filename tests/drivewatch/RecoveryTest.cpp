@@ -471,6 +471,9 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedOnceAndTheirScriptsLeaveBeforeTheRoo
     // The root is known from the search: the script is looked up only once, just before it is moved.
     EXPECT_EQ(store.lookCalls, 1);
     EXPECT_THAT(cure.MovedInLastRun(), ElementsAre("E:\\helper.vbs"));
+    // Found there again after the recovery, a shortcut of that name was written since.
+    EXPECT_TRUE(cure.DeletedShortcut("docs.LNK"));
+    EXPECT_FALSE(cure.DeletedShortcut("Photos.lnk")) << "its deletion by path is the recovery's, and may fail";
 }
 
 TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {

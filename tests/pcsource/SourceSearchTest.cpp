@@ -45,6 +45,22 @@ public:
         return entries;
     }
     std::vector<pcsource::QuarantinedFile> QuarantinedFiles() override { return quarantined; }
+    // The PC's processes as they run now; ending one takes it out. Each ending is noted in `calls`.
+    std::vector<pcsource::RunningProcess> processes;
+    std::vector<std::string>* calls = nullptr;
+    bool endingWorks = true;
+    std::vector<pcsource::RunningProcess> RunningProcesses() override { return processes; }
+    Ending EndProcess(const pcsource::RunningProcess& asked,
+                      const std::function<bool(const pcsource::RunningProcess&)>& stillTied) override {
+        const auto now = std::find_if(processes.begin(), processes.end(),
+                                      [&](const auto& process) { return process.id == asked.id; });
+        if (now == processes.end()) return Ending::Gone;
+        if (!stillTied(*now)) return Ending::Changed;
+        if (calls) calls->push_back("end " + now->commandLine);
+        if (!endingWorks) return Ending::Failed;
+        processes.erase(now);
+        return Ending::Ended;
+    }
     std::set<std::string> usersFiles;  // the PC's files the user said are theirs
     bool IsUsersFile(const std::string& path) override { return usersFiles.contains(path); }
     bool AskYesNo(const std::string& text) override {
@@ -89,8 +105,17 @@ struct SearchFixture : ::testing::Test {
         files.Put(kCopy, kScript);
         files.Put(kPcScript, kScript);
         host.quarantined = {{kCopy, kScript.size()}};
+        host.calls = &changes.calls;
     }
 };
+
+const std::string kWorm = "wscript.exe //B \"" + kPcScript + "\"";
+const std::string kUsersScript = "wscript.exe C:\\Users\\u\\own.vbs";
+
+pcsource::RunningProcess Wscript(uint32_t id, const std::string& commandLine) {
+    return {.id = id, .started = 100 + id, .program = "C:\\windows\\system32\\wscript.exe", .commandLine = commandLine,
+            .currentFolder = "C:\\Users\\u"};
+}
 
 using SourceSearch = SearchFixture;
 
@@ -257,6 +282,95 @@ TEST_F(SourceSearch, WithNothingInTheQuarantineTheStartUpPlacesAreNotRead) {
     host.entries = {RunValue("HKCU")};
     search.AfterRecovery();
     EXPECT_EQ(host.entryReads, 0);
+    EXPECT_THAT(host.questions, IsEmpty());
+}
+
+// The worm runs from the profile beside its Run value, and the user runs a script of their own.
+TEST_F(SourceSearch, OnYesTheWormsProcessIsEndedFirstThenItsPlacesAreTakenAndTheUsersScriptRunsOn) {
+    files.Put("C:\\Users\\u\\own.vbs", "' the user's own script\r\n");
+    host.processes = {Wscript(1, kUsersScript), Wscript(2, kWorm)};
+    host.entries = {RunValue("HKCU")};
+    search.AfterRecovery();
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("Процесс: " + kWorm + "\r\nЗапускает: " + kPcScript + "\r\n"));
+    EXPECT_THAT(host.questions[0], HasSubstr("Запись автозагрузки: HKCU\\" + kRunKey));
+    EXPECT_THAT(host.questions[0], Not(HasSubstr("own.vbs")));
+    EXPECT_THAT(changes.calls, ElementsAre("end " + kWorm, "begin", "quarantine " + kPcScript + " named by HKCU\\" + kRunKey + "\\WindowsServices",
+                                           "remove WindowsServices", "end"));
+    EXPECT_THAT(host.log, ::testing::Contains(":Остановлен процесс вируса: " + kWorm));
+    ASSERT_EQ(host.processes.size(), 1u);
+    EXPECT_EQ(host.processes[0].commandLine, kUsersScript);
+    EXPECT_THAT(host.told, ElementsAre("Вирус остановлен и убран из автозагрузки, его файлы помещены в карантин."));
+}
+
+// Run from the stick by a double-click on a mask: the recovery took the script, no start-up place exists.
+TEST_F(SourceSearch, AWormRunFromTheStickIsFoundByThePathJustTaken) {
+    host.processes = {Wscript(3, "wscript.exe E:\\x.vbs")};
+    search.AfterRecovery({"E:\\x.vbs"});
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("Запускает: E:\\x.vbs (этот файл только что снят с флешки в карантин)"));
+    EXPECT_THAT(host.questions[0], HasSubstr("Остановить вирус?"));
+    EXPECT_THAT(changes.calls, ElementsAre("end wscript.exe E:\\x.vbs"));
+    EXPECT_THAT(host.told, ElementsAre("Вирус остановлен."));
+
+    // A later search without that path ties nothing.
+    host.processes = {Wscript(4, "wscript.exe E:\\x.vbs")};
+    search.AfterRecovery();
+    EXPECT_EQ(host.questions.size(), 1u);
+}
+
+TEST_F(SourceSearch, OnNoTheWormRunsOnAndIsNotAskedAboutAgainInThisRun) {
+    host.processes = {Wscript(2, kWorm)};
+    host.answer = [](const std::string&) { return false; };
+    search.AfterRecovery();
+    search.AfterRecovery();
+
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_EQ(host.processes.size(), 1u);
+    EXPECT_THAT(host.log.back(), ":Процесс вируса оставлен по вашему решению: " + kWorm);
+
+    // Started again, it is another process: a question of its own.
+    host.processes = {Wscript(5, kWorm)};
+    search.AfterRecovery();
+    EXPECT_EQ(host.questions.size(), 2u);
+}
+
+TEST_F(SourceSearch, AProcessWhoseCommandLineChangedWhileTheQuestionWasOpenIsLeftAlone) {
+    host.processes = {Wscript(2, kWorm)};
+    host.answer = [this](const std::string&) {
+        host.processes[0].commandLine = kUsersScript;
+        return true;
+    };
+    search.AfterRecovery();
+
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_THAT(host.log.back(), ":Процесс изменился, пока шёл вопрос, и оставлен: " + kWorm);
+    EXPECT_THAT(host.told, IsEmpty());
+}
+
+TEST_F(SourceSearch, AWormThatCouldNotBeEndedKeepsTheSignOutWords) {
+    host.processes = {Wscript(2, kWorm)};
+    host.entries = {RunValue("HKCU")};
+    host.endingWorks = false;
+    search.AfterRecovery();
+
+    EXPECT_THAT(host.log, ::testing::Contains(":Не удалось остановить процесс вируса: " + kWorm));
+    ASSERT_EQ(host.told.size(), 1u);
+    EXPECT_THAT(host.told[0], HasSubstr("пока вы не выйдете из системы или не перезагрузите компьютер"));
+}
+
+TEST_F(SourceSearch, AProcessThatCouldNotBeReadIsNamedInTheLogOnceAndAnotherUsersNever) {
+    pcsource::RunningProcess locked{.id = 9, .started = 1, .readable = false, .program = "guard.exe"};
+    pcsource::RunningProcess others = Wscript(10, kWorm);
+    others.owner = pcsource::RunningProcess::Owner::Other;
+    host.processes = {locked, others};
+    search.AfterRecovery();
+    search.AfterRecovery();
+
+    EXPECT_THAT(host.log, ElementsAre(":Процесс не удалось прочитать, он пропущен: guard.exe (№ 9)"));
     EXPECT_THAT(host.questions, IsEmpty());
 }
 

@@ -273,6 +273,55 @@ TEST(QuarantineFolder, TakesAShortcutOffTheDriveOnlyOnceItsBytesAreKept) {
     SetFileAttributesW(L"E:\\read-only.lnk", FILE_ATTRIBUTE_NORMAL);
 }
 
+// The PC's virus masks a watched stick again and again: its cleanings go into the one run, and
+// what comes back at the same place with the same bytes leaves the drive without being kept again.
+// A new shortcut, or new bytes at the same place, is kept; a run not continued is a run of its own.
+TEST(QuarantineFolder, AContinuedRunKeepsEachShortcutAndFileOnce) {
+    EmptyDrive('E');
+    const std::string mask = Varied(300, 1);
+    const std::string other = Varied(300, 2);
+    const std::string script = Varied(1000, 3);
+    const std::string folder = NewQuarantine(L"continued-run");
+    QuarantineFolder quarantine(folder);
+    const auto round = [&](bool continued, const std::vector<std::pair<std::string, std::string>>& shortcuts) {
+        if (continued) quarantine.ContinueRunOf('E');
+        quarantine.BeginRun('E');
+        for (const auto& [path, bytes] : shortcuts) {
+            MakeFile(path, kH, bytes);
+            const auto taken = quarantine.TakeShortcut(path, 1000);
+            ASSERT_TRUE(taken && taken->deleted) << path;
+            EXPECT_EQ(taken->head, bytes);
+        }
+        MakeFile("E:\\x.vbs", kH, script);
+        EXPECT_EQ(quarantine.QuarantineFile("E:\\x.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+        EXPECT_FALSE(Exists("E:\\x.vbs"));
+        quarantine.EndRun();
+    };
+    round(false, {{"E:\\a.lnk", mask}});
+    round(true, {{"E:\\a.lnk", mask}});
+    round(true, {{"E:\\a.lnk", mask}, {"E:\\b.lnk", mask}});
+    round(true, {{"E:\\a.lnk", other}});
+
+    const std::string run = OnlyRun(folder);
+    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_TRUE(SameBytes(Read(run + "\\shortcuts.bin"), mask + mask + other));
+    const std::string record = Read(run + "\\record.txt");
+    std::vector<std::string> items;  // the place each shortcut or file line names, in order
+    for (size_t start = 0, end = 0; start < record.size(); start = end + 1) {
+        end = std::min(record.find('\n', start), record.size());
+        std::vector<std::string> fields(1);
+        for (size_t i = start; i < end; ++i) {
+            if (record[i] == '\t') fields.emplace_back();
+            else fields.back() += record[i];
+        }
+        if (fields.size() > 2 && (fields[1] == "ярлык" || fields[1] == "файл")) items.push_back(fields[2]);
+    }
+    EXPECT_THAT(items, ElementsAre("E:\\a.lnk", "E:\\x.vbs", "E:\\b.lnk", "E:\\a.lnk"));
+
+    round(false, {{"E:\\a.lnk", mask}});
+    EXPECT_EQ(ListNames(folder).size(), 2u);
+}
+
 // Files are copied and checked a piece of 1 MiB at a time: one of several pieces and a bit.
 TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
     EmptyDrive('E');

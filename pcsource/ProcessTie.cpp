@@ -1,0 +1,98 @@
+#include "pcsource/ProcessTie.h"
+
+#include <algorithm>
+
+#include "drivewatch/CommandLine.h"
+#include "drivewatch/DrivePath.h"
+#include "pcsource/StartedFiles.h"
+
+namespace zorvel::pcsource {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// "x.vbs" or "dir\x.vbs": read from the current folder. A rooted name, one on a drive or a
+// network, or a stream is not.
+bool IsRelative(std::string_view name) {
+    return !name.empty() && name.front() != '\\' && name.front() != '/' && name.find(':') == std::string_view::npos;
+}
+
+// What follows the program in the command line. An unquoted program path with blanks
+// ("C:\Program Files\x.exe /y") is known by the process's own program file.
+std::string_view ArgumentsOf(std::string_view line, const std::string& program) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    if (!line.empty() && line.front() != '"' && line.size() >= program.size() &&
+        drivewatch::FoldName(line.substr(0, program.size())) == drivewatch::FoldName(program) &&
+        (line.size() == program.size() || IsBlank(line[program.size()]))) {
+        return line.substr(program.size());
+    }
+    return drivewatch::SplitProgram(line).arguments;
+}
+
+}  // namespace
+
+std::vector<std::string> FilesRunBy(const RunningProcess& process) {
+    std::vector<std::string> run;
+    std::set<std::string> seen;
+    const auto offer = [&](std::string_view name) {
+        if (run.size() >= kMaxStartedFiles) return;
+        std::optional<std::string> path = LocalFilePath(name);
+        if (!path && IsRelative(name) && !process.currentFolder.empty()) {
+            std::string inFolder = process.currentFolder;
+            if (inFolder.back() != '\\' && inFolder.back() != '/') inFolder += '\\';
+            path = LocalFilePath(inFolder.append(name));
+        }
+        if (path && seen.insert(drivewatch::FoldName(*path)).second) run.push_back(std::move(*path));
+    };
+    if (drivewatch::RunnerOf(process.program) == drivewatch::Runner::None) {
+        offer(process.program);
+        return run;
+    }
+    if (process.commandLine.size() > kMaxCommandLineBytes) return run;
+    drivewatch::ForEachNameInArguments(ArgumentsOf(process.commandLine, process.program), process.program,
+                                       [&](std::string_view name, bool) { offer(name); });
+    return run;
+}
+
+std::vector<TiedProcess> FindTiedProcesses(const std::vector<RunningProcess>& running,
+                                           const std::vector<QuarantinedFile>& quarantined, PcFiles& files,
+                                           const std::set<std::string>& justTaken,
+                                           const std::function<bool(const std::string& path)>& isUsersFile) {
+    std::vector<TiedProcess> tied;
+    for (const RunningProcess& process : running) {
+        if (process.owner != RunningProcess::Owner::ThisUser || !process.readable) continue;
+        const std::vector<std::string> run = FilesRunBy(process);
+        TiedProcess candidate{process, {}};
+        for (const std::string& path : run) {
+            if (justTaken.contains(drivewatch::FoldName(path)) && !files.FileSize(path)) {
+                candidate.files.push_back({path, ""});
+            } else if (std::optional<std::string> copy = QuarantinedCopyOf(path, quarantined, files)) {
+                candidate.files.push_back({path, *copy});
+            }
+        }
+        if (candidate.files.empty()) continue;
+        // Asked only of a tied process, since the answer may cost a hash of the file.
+        if (isUsersFile && std::any_of(run.begin(), run.end(), isUsersFile)) continue;
+        tied.push_back(std::move(candidate));
+    }
+    return tied;
+}
+
+std::string IdentityOf(const RunningProcess& process) {
+    return "process\n" + std::to_string(process.id) + "\n" + std::to_string(process.started);
+}
+
+bool SameTie(const TiedProcess& asked, const TiedProcess& now) {
+    const RunningProcess& a = asked.process;
+    const RunningProcess& b = now.process;
+    if (a.id != b.id || a.started != b.started || drivewatch::FoldName(a.program) != drivewatch::FoldName(b.program) ||
+        a.commandLine != b.commandLine || asked.files.size() != now.files.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < asked.files.size(); ++i) {
+        if (drivewatch::FoldName(asked.files[i].path) != drivewatch::FoldName(now.files[i].path)) return false;
+    }
+    return true;
+}
+
+}  // namespace zorvel::pcsource
