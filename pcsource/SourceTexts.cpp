@@ -12,6 +12,7 @@ std::string Shown(const std::string& text, size_t limit) {
 }
 
 std::string EntryLabel(const StartupEntry& entry) {
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) return "задание планировщика " + Shown(entry.name);
     if (entry.kind == StartupEntry::Kind::RunValue) {
         return entry.hive + "\\" + entry.key + ", параметр «" + Shown(entry.name, 100) + "»";
     }
@@ -26,6 +27,11 @@ std::string EntryLines(const Source& source) {
     const StartupEntry& entry = source.entry;
     if (entry.kind == StartupEntry::Kind::RunValue)
         return "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) {
+        std::string lines = "Задание планировщика: " + Shown(entry.name) + "\r\n";
+        for (const std::string& action : entry.actions) lines += "Команда: " + Shown(action) + "\r\n";
+        return lines;
+    }
     std::string lines = source.EntryIsAFile() ? "Файл" : "Ярлык";
     lines += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
     lines += Shown(entry.name) + "\r\n";
@@ -45,16 +51,21 @@ std::string SourceLines(const Source& source) {
 
 std::string QuestionText(const Source& source) {
     const StartupEntry& entry = source.entry;
-    std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему.\r\n\r\n";
+    std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается ";
+    text += entry.kind == StartupEntry::Kind::ScheduledTask ? "планировщиком заданий.\r\n\r\n"
+                                                            : "при каждом входе в систему.\r\n\r\n";
     text += EntryLines(source) + "\r\n";
     text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом вируса, снятым с флешки в карантин."
-                                  : "Она запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:";
+            : entry.kind == StartupEntry::Kind::ScheduledTask
+                ? "Оно запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:"
+                : "Она запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:";
     for (const TiedFile& file : source.files) {
         if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "\r\n" + Shown(file.path);
     }
     text += "\r\n\r\n";
-    text += entry.kind == StartupEntry::Kind::RunValue
-                ? "Убрать эту запись из автозагрузки, а файл поместить в карантин?"
+    text += entry.kind == StartupEntry::Kind::RunValue ? "Убрать эту запись из автозагрузки, а файл поместить в карантин?"
+            : entry.kind == StartupEntry::Kind::ScheduledTask
+                ? "Удалить это задание из планировщика, а файл поместить в карантин?"
             : source.EntryIsAFile() ? "Поместить этот файл в карантин?"
                                     : "Убрать этот ярлык из автозагрузки, а файл поместить в карантин?";
     text += " Всё снятое сохранится в карантине, и его можно будет вернуть.";
@@ -96,7 +107,10 @@ std::string FileTakenLine(const std::string& path) { return ":Помещён в 
 std::string FileLeftLine(const std::string& path) {
     return ":Не удалось поместить в карантин, файл оставлен на компьютере: " + Shown(path);
 }
-std::string EntryRemovedLine(const StartupEntry& entry) { return ":Убрано из автозагрузки: " + EntryLabel(entry); }
+std::string EntryRemovedLine(const StartupEntry& entry) {
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) return ":Удалено " + EntryLabel(entry);
+    return ":Убрано из автозагрузки: " + EntryLabel(entry);
+}
 std::string EntryLeftLine(const StartupEntry& entry) {
     return ":Не удалось убрать из автозагрузки, запись оставлена: " + EntryLabel(entry);
 }

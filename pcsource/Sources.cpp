@@ -30,7 +30,13 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
         if (entry.kind == StartupEntry::Kind::StartupFile) {
             if (std::optional<std::string> self = LocalFilePath(entry.name)) started.push_back(*self);
         }
-        for (std::string& path : FilesStartedBy(entry.command, files)) started.push_back(std::move(path));
+        if (entry.kind == StartupEntry::Kind::ScheduledTask) {
+            for (const std::string& action : entry.actions) {
+                for (std::string& path : FilesStartedBy(action, files)) started.push_back(std::move(path));
+            }
+        } else {
+            for (std::string& path : FilesStartedBy(entry.command, files)) started.push_back(std::move(path));
+        }
 
         Source source{entry, {}};
         std::set<std::string> seen;
@@ -56,10 +62,13 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
 
 std::string IdentityOf(const Source& source) {
     const StartupEntry& entry = source.entry;
-    std::string identity = entry.kind == StartupEntry::Kind::RunValue ? "value" : "file";
+    std::string identity = entry.kind == StartupEntry::Kind::RunValue        ? "value"
+                           : entry.kind == StartupEntry::Kind::ScheduledTask ? "task"
+                                                                             : "file";
     for (const std::string* part : {&entry.hive, &entry.key, &entry.name, &entry.data, &entry.command}) {
         identity += '\n' + drivewatch::FoldName(*part);
     }
+    for (const std::string& action : entry.actions) identity += '\n' + drivewatch::FoldName(action);
     for (const TiedFile& file : source.files) identity += '\n' + drivewatch::FoldName(file.path);
     return identity;
 }

@@ -17,9 +17,9 @@ struct QuarantinedFile {
     uint64_t size = 0;
 };
 
-// A place the PC starts something from at every log-on.
+// A place the PC starts something from at every log-on, or on a task's schedule.
 struct StartupEntry {
-    enum class Kind { RunValue, StartupFile };
+    enum class Kind { RunValue, StartupFile, ScheduledTask };
     Kind kind = Kind::RunValue;
     // A value: "HKCU" or "HKLM", the key below it, the value's name, its type (REG_SZ 1,
     // REG_EXPAND_SZ 2) and its data as stored. A Startup file: `name` is its full path and
@@ -33,6 +33,11 @@ struct StartupEntry {
     // What it starts: a value's data with its environment variables expanded, or what a shortcut in
     // a Startup folder starts; empty for any other Startup file.
     std::string command{};
+    // A scheduled task: `name` is its path in the Task Scheduler ("\Folder\Name"), and each of its
+    // actions that starts a program is a command line here (the program quoted, then its
+    // arguments, variables expanded). Whether it is enabled does not matter: one switch on brings
+    // the virus back.
+    std::vector<std::string> actions{};
 };
 
 // A file of the PC tied to the quarantine: its bytes are those of `quarantinedCopy`. An empty

@@ -20,7 +20,8 @@ TakeResult TakeAway(const Source& source, StartupChanges& changes, const std::fu
     }
     // The record names the entry that started each file, as a stick's record names the shortcut.
     const std::string namedBy = entry.kind == StartupEntry::Kind::RunValue ? entry.hive + "\\" + entry.key + "\\" + entry.name
-                                                                           : entry.name;
+                                : entry.kind == StartupEntry::Kind::ScheduledTask ? "задания планировщика " + entry.name
+                                                                                  : entry.name;
     for (const TiedFile& file : source.files) {
         if (file.quarantinedCopy.empty()) continue;  // already taken in this run
         if (!changes.QuarantineFile(file.path, namedBy)) {

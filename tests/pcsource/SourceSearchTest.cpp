@@ -136,6 +136,24 @@ TEST_F(SourceSearch, OnYesTheFileGoesToTheQuarantineThenTheValueAndTheUserIsTold
     EXPECT_THAT(host.told[0], HasSubstr("пока вы не выйдете из системы или не перезагрузите компьютер"));
 }
 
+// A scheduled task is named as one in the question and the log, and taken like a value: the file
+// first, then the task.
+TEST_F(SourceSearch, AScheduledTaskIsNamedAndTakenLikeAValue) {
+    host.entries = {{.kind = StartupEntry::Kind::ScheduledTask, .name = "\\WindowsUpdate",
+                     .actions = {"\"C:\\Windows\\System32\\wscript.exe\" //B " + kPcScript}}};
+    search.AfterRecovery();
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("запускается планировщиком заданий"));
+    EXPECT_THAT(host.questions[0], HasSubstr("Задание планировщика: \\WindowsUpdate\r\nКоманда: \"C:\\Windows"));
+    EXPECT_THAT(host.questions[0], HasSubstr("Удалить это задание из планировщика, а файл поместить в карантин?"));
+    EXPECT_THAT(changes.calls, ElementsAre("begin", "quarantine " + kPcScript + " named by задания планировщика \\WindowsUpdate",
+                                           "remove \\WindowsUpdate", "end"));
+    EXPECT_THAT(host.log, ElementsAre(":Источник вируса на компьютере: задание планировщика \\WindowsUpdate",
+                                      ":Помещён в карантин с компьютера: " + kPcScript,
+                                      ":Удалено задание планировщика \\WindowsUpdate"));
+}
+
 TEST_F(SourceSearch, OnNoNothingChangesAndTheSameSourceIsNotAskedAgainInThisRun) {
     host.entries = {RunValue("HKCU")};
     host.answer = [](const std::string&) { return false; };

@@ -25,6 +25,10 @@ StartupEntry StartupFile(const std::string& path, const std::string& command = {
     return {.kind = StartupEntry::Kind::StartupFile, .name = path, .command = command};
 }
 
+StartupEntry Task(std::vector<std::string> actions) {
+    return {.kind = StartupEntry::Kind::ScheduledTask, .name = "\\Microsoft\\Windows\\Update", .actions = std::move(actions)};
+}
+
 struct DecisionCase {
     const char* what;
     std::map<std::string, std::string> pcFiles;  // path -> bytes
@@ -59,6 +63,15 @@ TEST(Sources, OnlyTheQuarantinesBytesMakeASource) {
         {"a copy that a program of its own only gets as an argument", {{script, kScript}},
          RunValue("C:\\Program Files\\Tool\\tool.exe " + script), {}},
         {"garbage", {{script, kScript}}, RunValue("\"\"\"\x01 ::: \\\\"), {}},
+        {"a task that runs the script with the script host", {{script, kScript}},
+         Task({"\"C:\\Windows\\System32\\wscript.exe\" //B " + script}), {script}},
+        {"a task that runs the copy itself", {{kAppData + "\\x\\x.exe", kScript}}, Task({"\"" + kAppData + "\\x\\x.exe\""}),
+         {kAppData + "\\x\\x.exe"}},
+        {"a task whose second action runs the copy", {{script, kScript}},
+         Task({"\"C:\\Windows\\notepad.exe\"", "\"C:\\Windows\\System32\\cmd.exe\" /c start \"\" " + script}), {script}},
+        {"the user's own task, other bytes", {{script, "' the user's own backup script\r\n"}},
+         Task({"\"C:\\Windows\\System32\\wscript.exe\" " + script}), {}},
+        {"a task with no action that starts a program", {{script, kScript}}, Task({}), {}},
     };
     for (const DecisionCase& c : cases) {
         FakePcFiles files;
