@@ -26,6 +26,7 @@ enum class ItemKind {
     Shortcut,      // a shortcut's bytes (in the run's shortcut store)
     StartupValue,  // a Run/RunOnce value of the PC's registry
     Folder,        // a folder of the virus removed once the quarantine left it empty
+    ScheduledTask, // a task of the PC's Task Scheduler, its definition kept in the record
 };
 
 enum class ItemState {

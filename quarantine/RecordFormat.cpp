@@ -58,6 +58,46 @@ std::string RestoreLine(int number, const std::string& place) {
 
 std::string DeleteLine(int number) { return "удаление\t" + std::to_string(number); }
 
+std::string TaskXmlField(std::string_view xml) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string field;
+    field.reserve(xml.size());
+    for (const char c : xml) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || c == '%') {
+            field += '%';
+            field += kHex[byte >> 4];
+            field += kHex[byte & 0xF];
+        } else {
+            field += c;
+        }
+    }
+    return field;
+}
+
+std::optional<std::string> TaskXmlOfField(std::string_view field) {
+    std::string xml;
+    xml.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (static_cast<unsigned char>(field[i]) < 0x20) return std::nullopt;
+        if (field[i] != '%') {
+            xml += field[i];
+            continue;
+        }
+        if (i + 2 >= field.size()) return std::nullopt;
+        const int high = HexDigit(field[i + 1]);
+        const int low = HexDigit(field[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        xml += static_cast<char>(high << 4 | low);
+        i += 2;
+    }
+    return xml;
+}
+
+std::string TaskLine(const std::string& path, std::string_view xml) {
+    return "задание\t" + RecordField(path) + "\t" + TaskXmlField(xml) + "\tудалено из планировщика";
+}
+
 std::optional<char> RunLetter(std::string_view runName) {
     // "YYYY-MM-DD HH-MM-SS L"
     constexpr std::string_view kShape = "dddd-dd-dd dd-dd-dd ";

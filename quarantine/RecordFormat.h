@@ -28,6 +28,17 @@ std::string VolumeLine(char letter, const Volume& volume);
 std::string RestoreLine(int number, const std::string& place);
 std::string DeleteLine(int number);
 
+// A scheduled task's definition (its XML as UTF-8) as one field of the record: '%' and every control
+// character written "%XX", everything else as it is, so that the line stays readable and the XML
+// comes back byte for byte. A definition longer than this is not taken: its line would pass the
+// reader's limit.
+inline constexpr size_t kMaxTaskXmlBytes = 60 * 1024;
+std::string TaskXmlField(std::string_view xml);
+// Nothing when the field holds a '%' not followed by two hex digits, or a raw control character.
+std::optional<std::string> TaskXmlOfField(std::string_view field);
+// "задание", the task's path, its definition, and that it was deleted.
+std::string TaskLine(const std::string& path, std::string_view xml);
+
 // The run folder's name: "2026-12-17 23-21-19 E", "… _" for the PC's, "… E (2)" for a second run
 // in the same second. Gives the letter ('\0' for the PC's), or nothing for any other name.
 std::optional<char> RunLetter(std::string_view runName);

@@ -19,6 +19,8 @@ namespace zorvel::quarantine {
 //   папка      <path>   удалена: …                                       an item: a folder removed
 //   автозапуск HKCU|HKLM\<key>   <name>   REG_SZ|REG_EXPAND_SZ   <data>   удалён; вернуть: reg add …
 //                                                                         an item: a start-up value
+//   задание    \<folder>\<name>   <its XML, '%' and control characters as %XX>   удалено из планировщика
+//                                                                         an item: a scheduled task
 //   возврат    <item number>   <where it went>                           the item was put back there
 //   удаление   <item number>                                             the item's bytes are gone
 //
@@ -32,6 +34,7 @@ constexpr std::string_view kShortcut = "ярлык";
 constexpr std::string_view kFile = "файл";
 constexpr std::string_view kFolder = "папка";
 constexpr std::string_view kValue = "автозапуск";
+constexpr std::string_view kTask = "задание";
 constexpr std::string_view kVolume = "том";
 constexpr std::string_view kRestore = "возврат";
 constexpr std::string_view kDelete = "удаление";
@@ -120,6 +123,14 @@ bool ReadValue(const std::vector<std::string_view>& f, RecordedItem& item) {
     return true;
 }
 
+bool ReadTask(const std::vector<std::string_view>& f, RecordedItem& item) {
+    if (f.size() != 5 || !f[2].starts_with('\\') || !f[4].starts_with("удалено")) return false;
+    std::optional<std::string> xml = TaskXmlOfField(f[3]);
+    if (!xml || xml->empty() || xml->size() > kMaxTaskXmlBytes) return false;
+    item.data = std::move(*xml);
+    return true;
+}
+
 bool ReadVolume(const std::vector<std::string_view>& f, RunRecord& run) {
     if (f.size() != 5 || f[2].size() != 3 || f[2][1] != ':' || f[2][2] != '\\' || f[2][0] < 'A' || f[2][0] > 'Z')
         return false;
@@ -147,7 +158,7 @@ public:
             return true;  // the header, or junk that names nothing
         }
         const std::string_view kind = f[1];
-        const bool isItem = kind == kShortcut || kind == kFolder || kind == kValue ||
+        const bool isItem = kind == kShortcut || kind == kFolder || kind == kValue || kind == kTask ||
                             (kind == kFile && !(f.size() >= 4 && f[3].starts_with("остался на диске")));
         if (isItem && run_.items.size() >= limits_.items) {
             run_.problems.push_back("в записи больше " + std::to_string(limits_.items) +
@@ -190,6 +201,7 @@ private:
         item.kind = kind == kShortcut ? ItemKind::Shortcut
                     : kind == kFile   ? ItemKind::File
                     : kind == kFolder ? ItemKind::Folder
+                    : kind == kTask   ? ItemKind::ScheduledTask
                                       : ItemKind::StartupValue;
         if (f.size() >= 3) item.where = f[2];
         if (!whole) {
@@ -200,6 +212,8 @@ private:
             item.readable = ReadFile(f, item);
         } else if (item.kind == ItemKind::StartupValue) {
             item.readable = ReadValue(f, item);
+        } else if (item.kind == ItemKind::ScheduledTask) {
+            item.readable = ReadTask(f, item);
         } else {
             item.readable = f.size() >= 3 && !f[2].empty();
         }

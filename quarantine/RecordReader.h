@@ -17,7 +17,7 @@ struct RecordedItem {
     int number = 0;  // 1, 2, … in the order the record names the items
     std::string when;
     ItemKind kind = ItemKind::File;
-    std::string where;        // the original path; for a value "HKCU\<key>\<name>"
+    std::string where;        // the original path; for a value "HKCU\<key>\<name>"; for a task its path "\<folder>\<name>"
     bool readable = true;     // false: the line names an item but cannot be read
     // A file: its payload file and, in runs recorded since lengths were kept, its length.
     std::string payload;
@@ -29,7 +29,7 @@ struct RecordedItem {
     std::string key;
     std::string valueName;
     uint32_t valueType = 0;  // REG_SZ 1 or REG_EXPAND_SZ 2
-    std::string data;
+    std::string data;  // a task: its definition (XML)
     // Later lines.
     std::vector<std::string> restoredTo;
     bool deleted = false;

@@ -2,6 +2,8 @@
 
 #include "quarantine/PlaceChecks.h"
 
+#include <algorithm>
+
 namespace zorvel::quarantine {
 
 std::string StickName(const Volume& volume) {
@@ -32,6 +34,14 @@ Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, cha
         text = "вернётся в " + item.hive + "\\" + item.key;
         return Check::Ready;
     }
+    if (item.kind == ItemKind::ScheduledTask) {
+        if (!IsTaskPath(item.where)) {
+            text = "нельзя вернуть: путь задания в записи не годится";
+            return Check::Impossible;
+        }
+        text = "вернётся в планировщик заданий";
+        return Check::Ready;
+    }
     if (auto refused = RefusedPath(item.where, runLetter)) {
         text = "на прежнее место нельзя: " + *refused + "; можно вернуть в папку";
         return Check::OtherVolume;
@@ -56,6 +66,22 @@ Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, cha
     }
     text = "вернётся в " + item.where;
     return Check::Ready;
+}
+
+bool IsTaskPath(std::string_view path) {
+    if (path.size() < 2 || path.size() > kMaxTaskPathBytes || path.front() != '\\' || path.back() == '\\') return false;
+    size_t start = 1;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") return false;
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) < 0x20 || std::string_view("/:*?\"<>|").find(c) != std::string_view::npos)
+                return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string NameBeside(std::string_view name, int attempt) {

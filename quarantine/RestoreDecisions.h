@@ -15,6 +15,11 @@ namespace zorvel::quarantine {
 Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, char runLetter, bool bytesThere,
                              const std::optional<Volume>& volumeNow, std::string& text);
 
+// A scheduled task's path as the Task Scheduler writes one: "\Folder\Name", each name non-empty,
+// without "." or "..", control characters or the characters a file name may not hold.
+inline constexpr size_t kMaxTaskPathBytes = 1024;
+bool IsTaskPath(std::string_view path);
+
 // "x.vbs" for the first try, then "x (из карантина).vbs", "x (из карантина 2).vbs"…: a name beside
 // a taken one, in the program's words. A name whose only period begins it (".hidden") has no
 // extension.

@@ -15,6 +15,7 @@ std::string KindText(ItemKind kind) {
     case ItemKind::Shortcut: return "ярлык";
     case ItemKind::StartupValue: return "автозапуск";
     case ItemKind::Folder: return "папка";
+    case ItemKind::ScheduledTask: return "задание";
     }
     return "";
 }
@@ -41,7 +42,7 @@ std::string SizeText(uint64_t bytes) {
 }
 
 std::string SizeText(ItemKind kind, uint64_t bytes) {
-    if (kind == ItemKind::StartupValue || kind == ItemKind::Folder) return "";
+    if (kind == ItemKind::StartupValue || kind == ItemKind::Folder || kind == ItemKind::ScheduledTask) return "";
     return SizeText(bytes);
 }
 

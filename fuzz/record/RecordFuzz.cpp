@@ -59,7 +59,10 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
         std::string words;
         const auto check = CheckItem(item, run, letter, true, Volume{1, "X"}, words);
         Require(!words.empty(), "a check says why");
-        if (check == Destination::Check::Ready && item.kind != ItemKind::StartupValue) RequireSafe(item.where, letter);
+        if (check == Destination::Check::Ready && item.kind == ItemKind::ScheduledTask)
+            Require(IsTaskPath(item.where) && !item.data.empty(), "a task goes back only under a task path", item.where);
+        else if (check == Destination::Check::Ready && item.kind != ItemKind::StartupValue)
+            RequireSafe(item.where, letter);
     }
     const RunFiles files = {{"shortcuts.bin", 1000}, {"payload-1.bin", 10}, {"payload-2.bin", 0}};
     Listing listing;

@@ -99,6 +99,26 @@ TEST(RecordReader, ReadsEveryLineFormAndNumbersTheItemsInOrder) {
     for (const RecordedItem& item : run.items) EXPECT_TRUE(item.readable) << item.number;
 }
 
+// A task's definition goes into one field and comes back byte for byte: its line breaks, tabs and
+// percent signs included. A line whose escapes are broken is a damaged item that keeps its number,
+// and a kind this reader does not know is a damaged line, not an item.
+TEST(RecordReader, AScheduledTaskComesBackWithItsWholeDefinition) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Task>\r\n\t<Exec><Command>%windir%\\"
+                            "system32\\wscript.exe</Command><Arguments>\"C:\\Пользователи\\x.vbs\"</Arguments></Exec>"
+                            "\r\n</Task>\x01";
+    const RunRecord run = ReadRecord(kHeader + Line(TaskLine("\\Microsoft\\Обновление", xml)) +
+                                     Line("задание\t\\x\t<Task>%0\tудалено из планировщика") +
+                                     Line("ярлык-нового-вида\tE:\\x\tчто-то") + Line("удаление\t2"));
+    ASSERT_EQ(run.items.size(), 2u);
+    EXPECT_EQ(run.items[0].kind, ItemKind::ScheduledTask);
+    EXPECT_TRUE(run.items[0].readable);
+    EXPECT_EQ(run.items[0].where, "\\Microsoft\\Обновление");
+    EXPECT_EQ(run.items[0].data, xml);
+    EXPECT_FALSE(run.items[1].readable);
+    EXPECT_TRUE(run.items[1].deleted);
+    EXPECT_THAT(run.problems, ElementsAre("строка 5 записи не читается", "строка 6 записи не читается"));
+}
+
 TEST(RecordReader, AnOlderRecordHasNoVolumeAndNoFileLength) {
     const RunRecord run =
         ReadRecord(kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\a.lnk") + Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 3"));

@@ -64,6 +64,14 @@ TEST(RestoreDecisions, WhatCannotGoBackToItsPlace) {
     value.hive = "HKCU";
     value.key = "Software\\Classes\\exefile\\shell\\open\\command";
 
+    const auto task = [](const std::string& path) {
+        RecordedItem item;
+        item.kind = ItemKind::ScheduledTask;
+        item.where = path;
+        item.data = "<Task/>";
+        return item;
+    };
+
     struct Case {
         const char* what;
         RecordedItem item;
@@ -77,6 +85,9 @@ TEST(RestoreDecisions, WhatCannotGoBackToItsPlace) {
         {"a value outside the start-up keys", value, true, Check::Impossible},
         {"a path that leaves the drive: only into a folder", FileItem("E:\\..\\Windows\\x.dll"), true, Check::OtherVolume},
         {"a path on another drive", FileItem("C:\\x.vbs"), true, Check::OtherVolume},
+        {"a task goes back to the scheduler", task("\\Microsoft\\Update"), true, Check::Ready},
+        {"a task path that climbs", task("\\Microsoft\\..\\Update"), true, Check::Impossible},
+        {"a task path that is no path", task("C:\\Windows\\Tasks\\x"), true, Check::Impossible},
     };
     for (const Case& c : cases) {
         std::string text;
