@@ -4,6 +4,7 @@
 
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "pcsource/ScheduledTasks_win.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -51,6 +52,9 @@ void Win32StartupChanges::BeginTaking() { quarantine_.BeginRun('\0'); }
 void Win32StartupChanges::EndTaking() { quarantine_.EndRun(); }
 
 StartupChanges::Permission Win32StartupChanges::MayRemove(const StartupEntry& entry) {
+    // The scheduler shows the user only the tasks it may read; whether one may be deleted is known
+    // when it is, and a refused deletion leaves it.
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) return Permission::Granted;
     DWORD error = ERROR_SUCCESS;
     if (entry.kind == StartupEntry::Kind::RunValue) {
         error = static_cast<DWORD>(RegistryKey(entry, KEY_SET_VALUE).Status());
@@ -71,6 +75,11 @@ bool Win32StartupChanges::QuarantineFile(const std::string& path, const std::str
 }
 
 bool Win32StartupChanges::RemoveEntry(const StartupEntry& entry) {
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) {
+        return DeleteScheduledTask(entry, [&](const std::string& xml) {
+            return quarantine_.RecordScheduledTask(entry.name, xml) && quarantine_.EndRun();
+        });
+    }
     if (entry.kind == StartupEntry::Kind::RunValue) {
         RegistryKey key(entry, KEY_QUERY_VALUE | KEY_SET_VALUE);
         return key.Status() == ERROR_SUCCESS && ValueIsAsJudged(key.Get(), entry) &&

@@ -16,6 +16,8 @@ constexpr DWORD kMaxValuesPerKey = 256;
 constexpr size_t kMaxStartupFiles = 256;
 constexpr DWORD kMaxValueNameChars = 16383;  // the registry's own limit for a value's name
 
+}  // namespace
+
 std::wstring Expanded(const std::wstring& text) {
     std::wstring expanded(kMaxCommandLineBytes + 1, L'\0');
     const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
@@ -23,6 +25,8 @@ std::wstring Expanded(const std::wstring& text) {
     expanded.resize(needed - 1);
     return expanded;
 }
+
+namespace {
 
 void ReadRunKey(HKEY hive, const char* hiveName, const char* keyName, std::vector<StartupEntry>& entries) {
     HKEY key = nullptr;

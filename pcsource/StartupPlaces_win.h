@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "pcsource/Sources.h"
@@ -12,5 +13,9 @@ namespace zorvel::pcsource {
 // is hostile input: no more than a few hundred values and files are read, a value's data no longer
 // than a command line can be, a shortcut no larger than one can be.
 std::vector<StartupEntry> ReadStartupEntries();
+
+// The text with its environment variables expanded, as the shell and the Task Scheduler expand a
+// command; empty when it would be longer than a command line can be.
+std::wstring Expanded(const std::wstring& text);
 
 }  // namespace zorvel::pcsource

@@ -2,6 +2,7 @@
 
 #include "pcsource/QuarantinedFiles_win.h"
 #include "pcsource/RunningProcesses_win.h"
+#include "pcsource/ScheduledTasks_win.h"
 #include "pcsource/StartupPlaces_win.h"
 
 namespace zorvel::pcsource {
@@ -14,7 +15,11 @@ Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, quarantine::Q
       changes_(quarantine),
       search_(*this, files_, changes_) {}
 
-std::vector<StartupEntry> Win32SourceSearch::StartupEntries() { return ReadStartupEntries(); }
+std::vector<StartupEntry> Win32SourceSearch::StartupEntries() {
+    std::vector<StartupEntry> entries = ReadStartupEntries();
+    for (StartupEntry& task : ReadScheduledTasks()) entries.push_back(std::move(task));
+    return entries;
+}
 
 std::vector<QuarantinedFile> Win32SourceSearch::QuarantinedFiles() { return ReadQuarantinedFiles(quarantineFolder_); }
 

@@ -32,6 +32,8 @@ constexpr char kRecordHeader[] =
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
     "возвращает его.\r\n"
+    "задание: задание планировщика компьютера, которое запускало вирус; оно удалено, а его описание (XML, в котором "
+    "знак процента и управляющие символы записаны как %XX) сохранено в строке целиком.\r\n"
     "том: флешка, с которой всё снято (серийный номер и метка); возврат и удаление: что стало с предметом "
     "под этим номером (предметы нумеруются по порядку строк).\r\n"
     "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
@@ -514,6 +516,11 @@ bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::st
                         "\tудалён; вернуть: reg add " + quoted(place) + " /v " + quoted(name) + " /t " + typeName +
                             " /d " + quoted(data) + " /f",
                         true);
+}
+
+bool QuarantineFolder::RecordScheduledTask(const std::string& path, const std::string& xml) {
+    if (xml.empty() || xml.size() > kMaxTaskXmlBytes || !OpenRun()) return false;
+    return AppendItem(TaskLine(path, xml), true);
 }
 
 bool QuarantineFolder::EndRun() {

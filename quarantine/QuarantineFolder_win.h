@@ -55,6 +55,10 @@ public:
     bool RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name, uint32_t type,
                             const std::string& data);
 
+    // Records a scheduled task ("\Folder\Name") with its definition (UTF-8 XML) before it is
+    // deleted; false when the record could not be written, and then the task must stay.
+    bool RecordScheduledTask(const std::string& path, const std::string& xml);
+
     // The item that the latest keep recorded (a shortcut, a file, a folder or a value), so that a
     // Device log line can lead to it; nothing before the first keep.
     std::optional<ItemRef> LastRecorded() const { return lastRecorded_; }

@@ -13,6 +13,7 @@
 #include "quarantine/RestoreDecisions.h"
 #include "quarantine/RestorePlaces_win.h"
 #include "quarantine/RunFolder_win.h"
+#include "quarantine/TaskScheduler_win.h"
 #include "quarantine/VolumeId_win.h"
 
 namespace zorvel::quarantine {
@@ -79,7 +80,9 @@ bool ZeroPiece(HANDLE bundle, uint64_t offset, uint64_t length) {
 // The PC's items go back only to a local disk: a letter that is now a network drive or nothing
 // is not the place they were taken from.
 Destination::Check PcDriveCheck(const RecordedItem& item, Destination::Check check, std::string& text) {
-    if (check != Destination::Check::Ready || item.kind == ItemKind::StartupValue || item.where.size() < 3) return check;
+    if (check != Destination::Check::Ready || item.kind == ItemKind::StartupValue || item.kind == ItemKind::ScheduledTask ||
+        item.where.size() < 3)
+        return check;
     const std::wstring root = Widen(item.where.substr(0, 3));
     switch (GetDriveTypeW(root.c_str())) {
         case DRIVE_NO_ROOT_DIR:
@@ -217,9 +220,11 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
         };
         if (!item) {
             refuse("в карантине нет такого предмета");
-        } else if (!folder.empty() && (item->kind == ItemKind::StartupValue || item->kind == ItemKind::Folder)) {
-            refuse(item->kind == ItemKind::StartupValue ? "параметр автозагрузки возвращается только на своё место"
-                                                        : "папку вируса незачем возвращать");
+        } else if (!folder.empty() && (item->kind == ItemKind::StartupValue || item->kind == ItemKind::Folder ||
+                                       item->kind == ItemKind::ScheduledTask)) {
+            refuse(item->kind == ItemKind::StartupValue    ? "параметр автозагрузки возвращается только на своё место"
+                   : item->kind == ItemKind::ScheduledTask ? "задание возвращается только в планировщик"
+                                                           : "папку вируса незачем возвращать");
         } else if (!folder.empty() && badFolder) {
             refuse("папка не годится: " + *badFolder);
         } else if (!folder.empty() && !IsFolder(folder)) {
@@ -235,6 +240,17 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
             }
             if (check != Destination::Check::Ready) {
                 refuse(why);
+            } else if (item->kind == ItemKind::ScheduledTask) {
+                const std::string error = RegisterTaskFromXml(item->where, item->data);
+                if (!error.empty()) {
+                    refuse(error);
+                } else {
+                    outcome.done = true;
+                    outcome.text = kRestored + std::string("планировщик заданий: ") + item->where;
+                    RecordAppender record(run->folder);
+                    if (!record.Append(RestoreLine(item->number, item->where)))
+                        outcome.text += "; в record.txt это не отмечено";
+                }
             } else if (item->kind == ItemKind::StartupValue) {
                 bool alreadyThere = false;
                 const std::string error = PutValueBack(*item, alreadyThere);
