@@ -5,6 +5,7 @@
 #include "core/Utf16.h"
 #include "pcsource/StartedFiles.h"
 #include "pcsource/StartupPlaces_win.h"
+#include "pcsource/TaskActions.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RestoreDecisions.h"
 #include "quarantine/TaskScheduler_win.h"
@@ -18,7 +19,6 @@ using quarantine::ComText;
 constexpr int kMaxFolderDepth = 8;
 constexpr size_t kMaxTasks = 1024;
 constexpr size_t kMaxFolders = 512;
-constexpr LONG kMaxActions = 32;  // the Task Scheduler's own limit for one task
 
 struct Budget {
     size_t tasks = 0;
@@ -33,48 +33,24 @@ VARIANT Index(LONG index) {
     return variant;
 }
 
-// A text of the service no longer than a command line, else nothing.
-std::optional<std::wstring> Bounded(const ComText& text) {
-    if (text.text && SysStringLen(text.text) > kMaxCommandLineBytes) return std::nullopt;
-    return text.Wide();
-}
-
-// The command line an action that starts a program stands for: its program, quoted, and its
-// arguments, variables expanded as the Task Scheduler expands them. Nothing for another action or
-// one too long to read.
-std::optional<std::string> CommandOf(IAction* action) {
-    TASK_ACTION_TYPE type = TASK_ACTION_EXEC;
-    if (FAILED(action->get_Type(&type)) || type != TASK_ACTION_EXEC) return std::nullopt;
-    ComPointer<IExecAction> exec;
-    if (FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.Out())))) return std::nullopt;
-    ComText program;
-    ComText arguments;
-    if (FAILED(exec->get_Path(&program.text))) return std::nullopt;
-    exec->get_Arguments(&arguments.text);
-    std::optional<std::wstring> path = Bounded(program);
-    const std::optional<std::wstring> rest = Bounded(arguments);
-    if (!path || !rest) return std::nullopt;
-    // The scheduler takes the program's path whole, quoted or not.
-    if (path->size() >= 2 && path->front() == L'"' && path->back() == L'"') *path = path->substr(1, path->size() - 2);
-    std::wstring command = L"\"" + Expanded(*path) + L"\"";
-    if (!rest->empty()) command += L" " + Expanded(*rest);
-    return Narrow(command);
-}
-
-// The command lines of the task's actions; nothing when its definition cannot be read.
-std::optional<std::vector<std::string>> ActionsOf(IRegisteredTask* task) {
-    ComPointer<ITaskDefinition> definition;
-    ComPointer<IActionCollection> actions;
-    LONG count = 0;
-    if (FAILED(task->get_Definition(definition.Out())) || FAILED(definition->get_Actions(actions.Out())) ||
-        FAILED(actions->get_Count(&count))) {
+// The task's definition (UTF-8 XML) when it is no longer than the quarantine's record can keep.
+std::optional<std::string> DefinitionOf(IRegisteredTask* task) {
+    ComText xml;
+    if (FAILED(task->get_Xml(&xml.text)) || !xml.text || SysStringLen(xml.text) > quarantine::kMaxTaskXmlFieldBytes)
         return std::nullopt;
-    }
+    return Narrow(xml.Wide());
+}
+
+// The command lines a definition's actions start, variables expanded as the Task Scheduler
+// expands them; nothing when it cannot be read whole.
+std::optional<std::vector<std::string>> CommandsOf(const std::string& definition) {
+    const std::optional<std::vector<ExecAction>> actions = ExecActionsOf(definition);
+    if (!actions) return std::nullopt;
     std::vector<std::string> commands;
-    for (LONG index = 1; index <= std::min(count, kMaxActions); ++index) {
-        ComPointer<IAction> action;
-        if (FAILED(actions->get_Item(index, action.Out()))) continue;
-        if (std::optional<std::string> command = CommandOf(action.pointer)) commands.push_back(std::move(*command));
+    for (const ExecAction& action : *actions) {
+        if (action.command.size() > kMaxCommandLineBytes || action.arguments.size() > kMaxCommandLineBytes) return std::nullopt;
+        ExecAction expanded{Narrow(Expanded(Widen(action.command))), Narrow(Expanded(Widen(action.arguments)))};
+        commands.push_back(CommandLineOf(expanded));
     }
     return commands;
 }
@@ -90,7 +66,8 @@ void ReadFolder(ITaskFolder* folder, int depth, Budget& budget, std::vector<Star
             if (FAILED(tasks->get_Item(Index(index), task.Out())) || FAILED(task->get_Path(&path.text))) continue;
             const std::string name = Narrow(path.Wide());
             if (!quarantine::IsTaskPath(name)) continue;  // a path the program could not put back
-            std::optional<std::vector<std::string>> actions = ActionsOf(task.pointer);
+            const std::optional<std::string> definition = DefinitionOf(task.pointer);
+            std::optional<std::vector<std::string>> actions = definition ? CommandsOf(*definition) : std::nullopt;
             if (!actions) continue;
             entries.push_back({.kind = StartupEntry::Kind::ScheduledTask, .name = name, .actions = std::move(*actions)});
         }
@@ -124,12 +101,10 @@ bool DeleteScheduledTask(const StartupEntry& entry, const std::function<bool(con
     const ComText path(Widen(entry.name));
     ComPointer<IRegisteredTask> task;
     if (FAILED(scheduler.Root()->GetTask(path.text, task.Out()))) return false;
-    // A task changed since the question is not the one the user allowed.
-    const std::optional<std::vector<std::string>> actions = ActionsOf(task.pointer);
-    if (!actions || *actions != entry.actions) return false;
-    ComText xml;
-    if (FAILED(task->get_Xml(&xml.text)) || !xml.text) return false;
-    if (!record(Narrow(xml.Wide()))) return false;
+    // A task changed since the question is not the one the user allowed; what is recorded is the
+    // very definition judged.
+    const std::optional<std::string> definition = DefinitionOf(task.pointer);
+    if (!definition || CommandsOf(*definition) != entry.actions || !record(*definition)) return false;
     const ComText folderPath(Widen(slash == 0 ? std::string("\\") : entry.name.substr(0, slash)));
     const ComText name(Widen(entry.name.substr(slash + 1)));
     ComPointer<ITaskFolder> folder;

@@ -519,7 +519,7 @@ bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::st
 }
 
 bool QuarantineFolder::RecordScheduledTask(const std::string& path, const std::string& xml) {
-    if (xml.empty() || xml.size() > kMaxTaskXmlBytes || !OpenRun()) return false;
+    if (xml.empty() || TaskXmlField(xml).size() > kMaxTaskXmlFieldBytes || !OpenRun()) return false;
     return AppendItem(TaskLine(path, xml), true);
 }
 

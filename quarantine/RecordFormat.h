@@ -30,9 +30,9 @@ std::string DeleteLine(int number);
 
 // A scheduled task's definition (its XML as UTF-8) as one field of the record: '%' and every control
 // character written "%XX", everything else as it is, so that the line stays readable and the XML
-// comes back byte for byte. A definition longer than this is not taken: its line would pass the
-// reader's limit.
-inline constexpr size_t kMaxTaskXmlBytes = 60 * 1024;
+// comes back byte for byte. A definition whose field is longer than this is not taken: its line
+// would pass the reader's limit.
+inline constexpr size_t kMaxTaskXmlFieldBytes = 190'000;
 std::string TaskXmlField(std::string_view xml);
 // Nothing when the field holds a '%' not followed by two hex digits, or a raw control character.
 std::optional<std::string> TaskXmlOfField(std::string_view field);

@@ -125,8 +125,9 @@ bool ReadValue(const std::vector<std::string_view>& f, RecordedItem& item) {
 
 bool ReadTask(const std::vector<std::string_view>& f, RecordedItem& item) {
     if (f.size() != 5 || !f[2].starts_with('\\') || !f[4].starts_with("удалено")) return false;
+    if (f[3].size() > kMaxTaskXmlFieldBytes) return false;
     std::optional<std::string> xml = TaskXmlOfField(f[3]);
-    if (!xml || xml->empty() || xml->size() > kMaxTaskXmlBytes) return false;
+    if (!xml || xml->empty()) return false;
     item.data = std::move(*xml);
     return true;
 }
