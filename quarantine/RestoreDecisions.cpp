@@ -35,6 +35,10 @@ Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, cha
         return Check::Ready;
     }
     if (item.kind == ItemKind::ScheduledTask) {
+        if (!item.readable || item.data.empty()) {
+            text = "нельзя вернуть: запись о задании не читается";
+            return Check::Impossible;
+        }
         if (!IsTaskPath(item.where)) {
             text = "нельзя вернуть: путь задания в записи не годится";
             return Check::Impossible;

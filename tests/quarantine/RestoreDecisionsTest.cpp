@@ -71,6 +71,9 @@ TEST(RestoreDecisions, WhatCannotGoBackToItsPlace) {
         item.data = "<Task/>";
         return item;
     };
+    RecordedItem damagedTask = task("\\Microsoft\\Update");
+    damagedTask.readable = false;
+    damagedTask.data.clear();
 
     struct Case {
         const char* what;
@@ -88,6 +91,7 @@ TEST(RestoreDecisions, WhatCannotGoBackToItsPlace) {
         {"a task goes back to the scheduler", task("\\Microsoft\\Update"), true, Check::Ready},
         {"a task path that climbs", task("\\Microsoft\\..\\Update"), true, Check::Impossible},
         {"a task path that is no path", task("C:\\Windows\\Tasks\\x"), true, Check::Impossible},
+        {"a task whose line could not be read", damagedTask, true, Check::Impossible},
     };
     for (const Case& c : cases) {
         std::string text;
