@@ -12,6 +12,7 @@
 #include "drivewatch/Recovery.h"
 #include "drivewatch/ReinfectionWatch.h"
 #include "drivewatch/RootFolder_win.h"
+#include "drivewatch/UntouchedEntries.h"
 #include "forms/CheckBox.h"
 #include "forms/Form.h"
 #include "forms/Image.h"
@@ -117,6 +118,8 @@ private:
 
 
     drivewatch::DriveWatchState driveWatch_;
+    // What a recovery leaves untouched because it is not where its path says (a link on the stick).
+    drivewatch::UntouchedEntries untouched_;
     drivewatch::Win32RootFolder rootFolder_;
     quarantine::QuarantineFolder quarantine_;
     // The files the user said are theirs: the cure and the source search leave them where they are.
