@@ -17,6 +17,7 @@
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/ShellLinkFile_win.h"
+#include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -64,6 +65,19 @@ struct InfectedStick {
 };
 
 std::string Folder(const std::wstring& path) { return Narrow(path); }
+
+// A folder of the PC, on the Linux side: the session's scratch folders are reached from Wine as Z:.
+std::string UnixPathOf(const std::string& winePath) {
+    std::string path = winePath.substr(2);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// A link in the drive's folder, made from the Linux side (code inside Wine cannot make one): Wine
+// shows a folder's as a reparse point and a file's as a plain file, and follows both on opening.
+void LinkOnDrive(char letter, const std::string& name, const std::string& targetWinePath) {
+    RunUnixCommand("ln -s '" + UnixPathOf(targetWinePath) + "' '" + UnixFolderOfDrive(letter) + "/" + name + "'");
+}
 
 // Plugs the drive in (Automatic mode) and closes the report box, giving its text.
 std::string RecoverWithReport(ProgramDriver& program, char letter) {
@@ -290,6 +304,74 @@ TEST(Quarantine, ACleanStickKeepsEveryFileItsShortcutsRun) {
     EXPECT_EQ(ReadFileBytes(Widen(root + "Editor\\editor.exe")), "editor");
     EXPECT_THAT(program.DeviceLog(), Not(Contains(HasSubstr("карант"))));
     EXPECT_THAT(program.FilesList(), Contains("H:\\Old photos.lnk"));
+}
+
+// A crafted stick whose links lead into the PC: a junction behind a mask's encoded script and
+// program, a root shortcut that is a link to a document, a root entry that is a link to a hidden
+// folder. Nothing of the PC's is read, moved, deleted or changed; each link stays and is told
+// once; the stick's own worm script still leaves.
+TEST(Quarantine, LinksOnAStickLeadNowhereOffIt) {
+    const std::string pc = Folder(MakeScratchFolder(L"PcDocuments"));
+    MakeFile(pc + "\\report.docx", 0, "the PC's report");
+    MakeFile(pc + "\\tool.exe", 0, "the PC's tool");
+    MakeFile(pc + "\\thesis.docx", FILE_ATTRIBUTE_READONLY, "the PC's thesis");
+    const std::string pcHidden = Folder(MakeScratchFolder(L"PcHidden"));
+    MakeFile(pcHidden + "\\secret.txt", 0, "secret");
+    SetFileAttributesW(LongPath(pcHidden).c_str(), kHidden);
+
+    const std::string root = "E:\\";
+    EmptyDrive('E');
+    MakeFolder(root + "Фото", kHiddenSystem);
+    MakeFile(root + "Фото\\IMG_0001.jpg", 0, "photo");
+    MakeFolder(root + "WindowsServices", kHiddenSystem);
+    MakeFile(root + "WindowsServices\\helper.vbs", kHidden, kScript);
+    LinkOnDrive('E', "h", pc);
+    LinkOnDrive('E', "a.lnk", pc + "\\thesis.docx");
+    LinkOnDrive('E', "Скрытое", pcHidden);
+    const std::string cmd = "C:\\windows\\system32\\cmd.exe";
+    MakeShellLink({cmd, "/c start wscript /e:VBScript.Encode h\\report.docx&start h\\tool.exe&explorer Фото&exit"},
+                  root + "Фото.lnk");
+    MakeShellLink({cmd, "/c start wscript /e:VBScript WindowsServices\\helper.vbs&exit"}, root + "Документы.lnk");
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineLinks"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    EXPECT_EQ(RecoverWithReport(program, 'E'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+
+    // The PC: every file there byte for byte, the hidden folder still hidden.
+    EXPECT_EQ(ReadFileBytes(Widen(pc + "\\report.docx")), "the PC's report");
+    EXPECT_EQ(ReadFileBytes(Widen(pc + "\\tool.exe")), "the PC's tool");
+    EXPECT_EQ(ReadFileBytes(Widen(pc + "\\thesis.docx")), "the PC's thesis");
+    EXPECT_EQ(Attributes(pc + "\\thesis.docx") & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Attributes(pcHidden) & kHidden, kHidden);
+    EXPECT_EQ(Attributes(pc) & kHiddenSystem, 0u);
+
+    // The stick: its links stay, listed and counted; its own script left, with its folder.
+    EXPECT_THAT(ListNames(root), ElementsAre("a.lnk", "h", "Скрытое", "Фото"));
+    EXPECT_THAT(program.FilesList(), UnorderedElementsAre("E:\\Фото", "E:\\h", "E:\\a.lnk", "E:\\Скрытое",
+                                                          ::testing::StartsWith("  *   *   *  \r4")));
+    EXPECT_EQ(Attributes(root + "Фото") & kHiddenSystem, 0u);
+    const auto log = program.DeviceLog();
+    const auto untouched = [&](const std::string& path) {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line.ends_with(":Ссылка ведёт за пределы диска, не тронута: " + path);
+        }));
+    };
+    for (const std::string& path : {"E:\\h\\report.docx", "E:\\h\\tool.exe", "E:\\a.lnk", "E:\\Скрытое", "E:\\h"})
+        EXPECT_EQ(untouched(path), 1) << path;
+    EXPECT_THAT(log, Contains(::testing::EndsWith(":Помещён в карантин: E:\\WindowsServices\\helper.vbs")));
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Не удалось сохранить ярлык"))));
+
+    // The quarantine: the script alone, nothing of the PC's.
+    const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
+    const auto runs = ListNames(quarantine);
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string run = quarantine + "\\" + runs[0];
+    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kScript);
+    const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
+    EXPECT_THAT(record, Not(HasSubstr("thesis")));
+    EXPECT_THAT(record, Not(HasSubstr("E:\\a.lnk")));
+    EXPECT_THAT(record, Not(HasSubstr("report.docx\tpayload")));
 }
 
 }  // namespace
