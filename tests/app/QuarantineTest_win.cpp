@@ -17,7 +17,6 @@
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/ShellLinkFile_win.h"
-#include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -65,19 +64,6 @@ struct InfectedStick {
 };
 
 std::string Folder(const std::wstring& path) { return Narrow(path); }
-
-// A folder of the PC, on the Linux side: the session's scratch folders are reached from Wine as Z:.
-std::string UnixPathOf(const std::string& winePath) {
-    std::string path = winePath.substr(2);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-// A link in the drive's folder, made from the Linux side (code inside Wine cannot make one): Wine
-// shows a folder's as a reparse point and a file's as a plain file, and follows both on opening.
-void LinkOnDrive(char letter, const std::string& name, const std::string& targetWinePath) {
-    RunUnixCommand("ln -s '" + UnixPathOf(targetWinePath) + "' '" + UnixFolderOfDrive(letter) + "/" + name + "'");
-}
 
 // Plugs the drive in (Automatic mode) and closes the report box, giving its text.
 std::string RecoverWithReport(ProgramDriver& program, char letter) {
@@ -325,9 +311,10 @@ TEST(Quarantine, LinksOnAStickLeadNowhereOffIt) {
     MakeFile(root + "Фото\\IMG_0001.jpg", 0, "photo");
     MakeFolder(root + "WindowsServices", kHiddenSystem);
     MakeFile(root + "WindowsServices\\helper.vbs", kHidden, kScript);
-    LinkOnDrive('E', "h", pc);
-    LinkOnDrive('E', "a.lnk", pc + "\\thesis.docx");
-    LinkOnDrive('E', "Скрытое", pcHidden);
+    DriveLinks links('E');
+    links.Make("h", pc);
+    links.Make("a.lnk", pc + "\\thesis.docx");
+    links.Make("Скрытое", pcHidden);
     const std::string cmd = "C:\\windows\\system32\\cmd.exe";
     MakeShellLink({cmd, "/c start wscript /e:VBScript.Encode h\\report.docx&start h\\tool.exe&explorer Фото&exit"},
                   root + "Фото.lnk");

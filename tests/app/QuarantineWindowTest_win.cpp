@@ -23,7 +23,6 @@
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/RemoteListView_win.h"
 #include "tests/support/ShellLinkFile_win.h"
-#include "tests/support/UnixCommand_win.h"
 #include "tests/support/UserInput_win.h"
 
 namespace zorvel::testing {
@@ -338,9 +337,8 @@ TEST_F(QuarantineWindowTest, ARestoreWritesNothingThroughAFolderThatBecameALink)
     ASSERT_EQ(Recover('F'), "2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1");
     ASSERT_FALSE(Exists("F:\\WindowsServices"));
     const std::string pcFolder = Narrow(MakeScratchFolder(L"PcStartup"));
-    std::string unixPcFolder = pcFolder.substr(2);  // "Z:\tmp\…" -> "/tmp/…"
-    std::replace(unixPcFolder.begin(), unixPcFolder.end(), '\\', '/');
-    RunUnixCommand("ln -s '" + unixPcFolder + "' '" + UnixFolderOfDrive('F') + "/WindowsServices'");
+    DriveLinks links('F');
+    links.Make("WindowsServices", pcFolder);
 
     HWND window = OpenFromTheTray();
     ASSERT_NE(window, nullptr) << "no quarantine window from the tray";
