@@ -12,15 +12,18 @@ class HandleFacts final : public OpenedEntry {
 public:
     explicit HandleFacts(HANDLE handle) : handle_(handle) {}
 
-    // One call gives both: the attributes it gives carry the reparse bit as FileAttributeTagInfo's do.
-    std::optional<Info> Describe() override {
+    std::optional<uint32_t> Attributes() override {
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!GetFileInformationByHandleEx(handle_, FileAttributeTagInfo, &tag, sizeof tag)) return std::nullopt;
+        attributes_ = tag.FileAttributes;
+        return attributes_;
+    }
+
+    std::optional<uint32_t> VolumeSerial() override {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(handle_, &info)) return std::nullopt;
-        described_ = Info{info.dwFileAttributes, info.dwVolumeSerialNumber};
-        return described_;
+        return info.dwVolumeSerialNumber;
     }
-    // The attributes the decision saw.
-    uint32_t Attributes() const { return described_ ? described_->attributes : 0; }
 
     std::optional<std::string> FinalPath() override {
         std::wstring path(MAX_PATH, L'\0');
@@ -37,10 +40,20 @@ public:
         return std::nullopt;
     }
 
+    // The attributes the decision saw.
+    uint32_t SeenAttributes() const { return attributes_; }
+
 private:
     HANDLE handle_;
-    std::optional<Info> described_;
+    uint32_t attributes_ = 0;
 };
+
+// Whether a path has folders between its drive's root and its last name: anything but "\\?\E:\name".
+bool FoldersOnTheWay(const std::wstring& path) {
+    const bool driveRootEntry = path.size() > 7 && path.compare(0, 4, L"\\\\?\\") == 0 && path[5] == L':' &&
+                                path[6] == L'\\' && path.find(L'\\', 7) == std::wstring::npos;
+    return !driveRootEntry;
+}
 
 }  // namespace
 
@@ -86,11 +99,12 @@ std::optional<DriveRootFacts> AskRoot(const std::wstring& root) {
 }
 
 std::optional<DriveRootFacts> FolderFacts(HANDLE folder) {
-    HandleFacts facts(folder);
-    const std::optional<OpenedEntry::Info> info = facts.Describe();
-    std::optional<std::string> finalPath = info ? facts.FinalPath() : std::nullopt;
-    if (!info || !finalPath || !(info->attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-    return DriveRootFacts{info->volumeSerial, std::move(*finalPath)};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(folder, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    std::optional<std::string> finalPath = HandleFacts(folder).FinalPath();  // in the form the entries' are asked in
+    if (!finalPath) return std::nullopt;
+    return DriveRootFacts{info.dwVolumeSerialNumber, std::move(*finalPath)};
 }
 
 const DriveRootFacts* DriveRoots::For(const std::wstring& path) {
@@ -119,7 +133,7 @@ DriveOpen OpenOnDrive(const std::wstring& path, const DriveRootFacts& root, DWOR
         return result;
     }
     uint32_t attributes = 0;
-    const EntryPlace place = PlaceOfHandle(handle, root, attributes);
+    const EntryPlace place = PlaceOfHandle(handle, root, attributes, FoldersOnTheWay(path));
     if (place != wanted) {
         CloseHandle(handle);
         result.refused = place;
@@ -129,10 +143,10 @@ DriveOpen OpenOnDrive(const std::wstring& path, const DriveRootFacts& root, DWOR
     return result;
 }
 
-EntryPlace PlaceOfHandle(HANDLE handle, const DriveRootFacts& root, uint32_t& attributes) {
+EntryPlace PlaceOfHandle(HANDLE handle, const DriveRootFacts& root, uint32_t& attributes, bool foldersOnTheWay) {
     HandleFacts facts(handle);
-    const EntryPlace place = PlaceOf(facts, root);
-    attributes = facts.Attributes();
+    const EntryPlace place = PlaceOf(facts, root, foldersOnTheWay);
+    attributes = facts.SeenAttributes();
     return place;
 }
 

@@ -73,6 +73,6 @@ DriveOpen OpenOnDrive(const std::wstring& path, const DriveRootFacts& root, DWOR
                       DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 
 // Where an entry already open (one just made, say) is; `attributes` as the check found them.
-EntryPlace PlaceOfHandle(HANDLE handle, const DriveRootFacts& root, uint32_t& attributes);
+EntryPlace PlaceOfHandle(HANDLE handle, const DriveRootFacts& root, uint32_t& attributes, bool foldersOnTheWay = true);
 
 }  // namespace zorvel::drivewatch

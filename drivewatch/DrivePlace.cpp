@@ -4,14 +4,18 @@
 
 namespace zorvel::drivewatch {
 
-EntryPlace PlaceOf(OpenedEntry& entry, const DriveRootFacts& root) {
-    const std::optional<OpenedEntry::Info> info = entry.Describe();
-    if (!info) return EntryPlace::Unknown;
-    if (info->volumeSerial != root.volumeSerial) return EntryPlace::OtherVolume;
+EntryPlace PlaceOf(OpenedEntry& entry, const DriveRootFacts& root, bool foldersOnTheWay) {
+    const std::optional<uint32_t> attributes = entry.Attributes();
+    if (!attributes) return EntryPlace::Unknown;
+    if (foldersOnTheWay) {
+        const std::optional<uint32_t> serial = entry.VolumeSerial();
+        if (!serial) return EntryPlace::Unknown;
+        if (*serial != root.volumeSerial) return EntryPlace::OtherVolume;
+    }
     const std::optional<std::string> finalPath = entry.FinalPath();
     if (!finalPath) return EntryPlace::Unknown;
     if (!IsBelow(*finalPath, root.finalPath)) return EntryPlace::OutsideRoot;
-    if (info->attributes & kAttributeReparsePoint) return EntryPlace::Link;
+    if (*attributes & kAttributeReparsePoint) return EntryPlace::Link;
     return EntryPlace::OnDrive;
 }
 

@@ -21,13 +21,11 @@ enum class EntryPlace {
 // decision is the same wherever the answers come from.
 class OpenedEntry {
 public:
-    struct Info {
-        uint32_t attributes = 0;  // FILE_ATTRIBUTE_* of what the handle reached
-        uint32_t volumeSerial = 0;
-    };
     virtual ~OpenedEntry() = default;
-    virtual std::optional<Info> Describe() = 0;
-    // The full path of what the handle reached, in the form the drive's root was asked in.
+    // FILE_ATTRIBUTE_* of what the handle reached (FileAttributeTagInfo's).
+    virtual std::optional<uint32_t> Attributes() = 0;
+    virtual std::optional<uint32_t> VolumeSerial() = 0;
+    // The full path of what the handle reached, in the form the root was asked in ("\\?\E:\…").
     virtual std::optional<std::string> FinalPath() = 0;
 };
 
@@ -40,9 +38,12 @@ struct DriveRootFacts {
 inline constexpr uint32_t kAttributeReparsePoint = 0x400;
 
 // Where the open entry is. A link that lies before the entry's name is followed by every open: it
-// shows in the volume or in the final path, so both are asked, the final path only when the volume
-// agrees (it costs the most).
-EntryPlace PlaceOf(OpenedEntry& entry, const DriveRootFacts& root);
+// shows in the final path, or, for a volume mounted in a folder of the stick (whose path reads as
+// one below the root), in the volume's serial number. Only an entry with folders between it and the
+// root can pass such a folder, so only then is the volume asked (under Wine that query is a trip to
+// another process, and a root holds thousands of shortcuts); an entry of the root itself, opened on
+// itself, is on the root's volume or is a link.
+EntryPlace PlaceOf(OpenedEntry& entry, const DriveRootFacts& root, bool foldersOnTheWay);
 
 // Whether `path` names a place below `root` (not the root itself), the two spelt alike by the file
 // system apart from letter case.

@@ -16,22 +16,24 @@ namespace {
 
 constexpr uint32_t kFile = 0x20;
 constexpr uint32_t kFolder = 0x10;
-constexpr uint32_t kStick = 0x45000000;
+constexpr uint32_t kStick = 0x1234ABCD;
 constexpr uint32_t kPc = 0x43000000;
 
 class FakeEntry final : public OpenedEntry {
 public:
-    FakeEntry(std::optional<Info> info, std::optional<std::string> finalPath)
-        : info_(info), finalPath_(std::move(finalPath)) {}
-    std::optional<Info> Describe() override { return info_; }
-    std::optional<std::string> FinalPath() override {
-        ++finalPathAsked;
-        return finalPath_;
+    FakeEntry(std::optional<uint32_t> attributes, std::optional<uint32_t> serial, std::optional<std::string> finalPath)
+        : attributes_(attributes), serial_(serial), finalPath_(std::move(finalPath)) {}
+    std::optional<uint32_t> Attributes() override { return attributes_; }
+    std::optional<uint32_t> VolumeSerial() override {
+        ++serialAsked;
+        return serial_;
     }
-    int finalPathAsked = 0;
+    std::optional<std::string> FinalPath() override { return finalPath_; }
+    int serialAsked = 0;
 
 private:
-    std::optional<Info> info_;
+    std::optional<uint32_t> attributes_;
+    std::optional<uint32_t> serial_;
     std::optional<std::string> finalPath_;
 };
 
@@ -39,48 +41,53 @@ TEST(DrivePlace, TellsAnEntryOnTheDriveFromEveryWayALinkLeadsOff) {
     struct Case {
         const char* what;
         DriveRootFacts root;
-        std::optional<OpenedEntry::Info> info;
+        bool foldersOnTheWay;
+        std::optional<uint32_t> attributes;
+        std::optional<uint32_t> serial;
         std::optional<std::string> finalPath;
         EntryPlace place;
     };
     const DriveRootFacts stick{kStick, "\\\\?\\E:\\"};
-    // A letter that stands for a folder (SUBST): its entries are below that folder, not below "E:\".
+    // A letter that stands for a folder (SUBST): its entries are below that folder, not below "C:\".
     const DriveRootFacts substituted{kPc, "\\\\?\\C:\\Флешки\\копия"};
     const std::vector<Case> cases = {
-        {"a file of the root", stick, {{kFile, kStick}}, "\\\\?\\E:\\x.vbs", EntryPlace::OnDrive},
-        {"a file deep down, Russian names", stick, {{kFile, kStick}}, "\\\\?\\E:\\Фото\\Лето\\IMG.jpg", EntryPlace::OnDrive},
-        {"a letter's case spelt otherwise", stick, {{kFile, kStick}}, "\\\\?\\e:\\x.vbs", EntryPlace::OnDrive},
-        {"a link to another place of the stick", stick, {{kFolder, kStick}}, "\\\\?\\E:\\dir", EntryPlace::OnDrive},
-        {"the link itself, opened on itself", stick, {{kFile | kAttributeReparsePoint, kStick}}, "\\\\?\\E:\\a.lnk",
-         EntryPlace::Link},
-        {"a junction itself", stick, {{kFolder | kAttributeReparsePoint, kStick}}, "\\\\?\\E:\\h", EntryPlace::Link},
-        {"a link on the way to the PC's disk", stick, {{kFile, kPc}}, "\\\\?\\C:\\Users\\u\\Documents\\report.docx",
-         EntryPlace::OtherVolume},
-        {"a link to the PC's disk as Wine shows it", stick, {{kFile, 0x5a000000}}, "\\\\?\\Z:\\tmp\\pc\\doc.txt",
-         EntryPlace::OtherVolume},
-        {"a link to the stick's root itself", stick, {{kFolder, kStick}}, "\\\\?\\E:\\", EntryPlace::OutsideRoot},
-        {"the same volume, another letter", stick, {{kFile, kStick}}, "\\\\?\\F:\\x.vbs", EntryPlace::OutsideRoot},
-        {"a name that only begins like the root", substituted, {{kFile, kPc}}, "\\\\?\\C:\\Флешки\\копия-2\\x.vbs",
-         EntryPlace::OutsideRoot},
-        {"below a substituted letter's folder", substituted, {{kFile, kPc}}, "\\\\?\\C:\\ФЛЕШКИ\\Копия\\x.vbs",
+        {"a file of the root", stick, false, kFile, kStick, "\\\\?\\E:\\x.vbs", EntryPlace::OnDrive},
+        {"a file deep down, Russian names", stick, true, kFile, kStick, "\\\\?\\E:\\Фото\\Лето\\IMG.jpg",
          EntryPlace::OnDrive},
-        {"a link out of a substituted letter's folder", substituted, {{kFile, kPc}}, "\\\\?\\C:\\Users\\u\\doc.txt",
+        {"the letter spelt in the other case", stick, false, kFile, kStick, "\\\\?\\e:\\x.vbs", EntryPlace::OnDrive},
+        {"a link to another place of the stick", stick, true, kFile, kStick, "\\\\?\\E:\\dir\\x.vbs",
+         EntryPlace::OnDrive},
+        {"the link itself, opened on itself", stick, false, kFile | kAttributeReparsePoint, kStick,
+         "\\\\?\\E:\\a.lnk", EntryPlace::Link},
+        {"a junction itself", stick, false, kFolder | kAttributeReparsePoint, kStick, "\\\\?\\E:\\h",
+         EntryPlace::Link},
+        {"a junction on the way to the PC's Documents", stick, true, kFile, kPc,
+         "\\\\?\\C:\\Users\\u\\Documents\\report.docx", EntryPlace::OtherVolume},
+        {"a root entry that Wine follows to the PC", stick, false, kFile, kPc, "\\\\?\\Z:\\tmp\\pc\\doc.txt",
          EntryPlace::OutsideRoot},
-        {"the volume form where the root has the letter's", stick, {{kFile, kStick}},
+        // Its path reads as one below the stick's root; only the volume tells.
+        {"a volume mounted in a folder of the stick", stick, true, kFile, kPc, "\\\\?\\E:\\mnt\\x.vbs",
+         EntryPlace::OtherVolume},
+        {"a link to the stick's root itself", stick, false, kFolder, kStick, "\\\\?\\E:\\", EntryPlace::OutsideRoot},
+        {"the same volume under another letter", stick, true, kFile, kStick, "\\\\?\\F:\\x.vbs",
+         EntryPlace::OutsideRoot},
+        {"the volume's own name where the root has a letter", stick, true, kFile, kStick,
          "\\\\?\\Volume{00000000-0000-0000-0000-000000000045}\\x.vbs", EntryPlace::OutsideRoot},
-        {"no answer about the handle", stick, std::nullopt, "\\\\?\\E:\\x.vbs", EntryPlace::Unknown},
-        {"no final path", stick, {{kFile, kStick}}, std::nullopt, EntryPlace::Unknown},
+        {"a name that only begins like the root", substituted, true, kFile, kPc,
+         "\\\\?\\C:\\Флешки\\копия-2\\x.vbs", EntryPlace::OutsideRoot},
+        {"below a substituted letter's folder", substituted, true, kFile, kPc,
+         "\\\\?\\C:\\ФЛЕШКИ\\Копия\\x.vbs", EntryPlace::OnDrive},
+        {"a link out of a substituted letter's folder", substituted, true, kFile, kPc,
+         "\\\\?\\C:\\Users\\u\\doc.txt", EntryPlace::OutsideRoot},
+        {"no attributes", stick, false, std::nullopt, kStick, "\\\\?\\E:\\x.vbs", EntryPlace::Unknown},
+        {"no volume", stick, true, kFile, std::nullopt, "\\\\?\\E:\\dir\\x.vbs", EntryPlace::Unknown},
+        {"no final path", stick, false, kFile, kStick, std::nullopt, EntryPlace::Unknown},
     };
     for (const Case& c : cases) {
-        FakeEntry entry(c.info, c.finalPath);
-        EXPECT_EQ(PlaceOf(entry, c.root), c.place) << c.what;
+        FakeEntry entry(c.attributes, c.serial, c.finalPath);
+        EXPECT_EQ(PlaceOf(entry, c.root, c.foldersOnTheWay), c.place) << c.what;
+        EXPECT_EQ(entry.serialAsked, c.foldersOnTheWay && c.attributes ? 1 : 0) << c.what;
     }
-}
-
-TEST(DrivePlace, AnotherVolumeIsToldWithoutAskingTheFinalPath) {
-    FakeEntry entry(OpenedEntry::Info{kFile, kPc}, "\\\\?\\E:\\x.vbs");
-    EXPECT_EQ(PlaceOf(entry, {kStick, "\\\\?\\E:\\"}), EntryPlace::OtherVolume);
-    EXPECT_EQ(entry.finalPathAsked, 0);
 }
 
 TEST(UntouchedEntries, TellsEachEntryOnceARunWhateverItsCase) {
