@@ -28,6 +28,10 @@ std::string VolumeLine(char letter, const Volume& volume);
 std::string RestoreLine(int number, const std::string& place);
 std::string DeleteLine(int number);
 
+// The last field of a file's line since files are taken only through a handle checked to be where
+// their path says: the bytes are that file's own, not those of a place a link led to.
+inline constexpr std::string_view kTakenFromItsPlace = "лежал на самом диске";
+
 // The run folder's name: "2026-12-17 23-21-19 E", "… _" for the PC's, "… E (2)" for a second run
 // in the same second. Gives the letter ('\0' for the PC's), or nothing for any other name.
 std::optional<char> RunLetter(std::string_view runName);
