@@ -13,6 +13,7 @@
 #include "drivewatch/Recovery.h"
 #include "drivewatch/ReinfectionWatch.h"
 #include "drivewatch/RootFolder_win.h"
+#include "drivewatch/UntouchedEntries.h"
 #include "forms/CheckBox.h"
 #include "forms/Form.h"
 #include "forms/Image.h"
@@ -129,6 +130,8 @@ private:
 
 
     drivewatch::DriveWatchState driveWatch_;
+    // What a recovery leaves untouched because it is not where its path says (a link on the stick).
+    drivewatch::UntouchedEntries untouched_;
     drivewatch::Win32RootFolder rootFolder_;
     drivewatch::Win32DriveFacts driveFacts_;
     quarantine::QuarantineFolder quarantine_;

@@ -70,7 +70,9 @@ std::string QuarantineFolderPath() {
 
 Trux::Trux()
     : TForm(Definition()),
-      quarantine_(QuarantineFolderPath()),
+      untouched_([this](const std::string& words) { AppendDeviceLog(timeText_.Now() + words); }),
+      rootFolder_(&untouched_),
+      quarantine_(QuarantineFolderPath(), {}, &untouched_),
       allowed_(quarantine::AllowedListPathBeside(QuarantineFolderPath())),
       cure_(quarantine_, [this](const std::string& words) { LogCureLine(words); },
             [this](const std::string& path) { return allowed_.IsUsersFile(path); }),
@@ -347,6 +349,7 @@ void Trux::Button1Click(TObject&) {
         int& running;
         ~Ended() { --running; }
     } ended{recoveriesRunning_};
+    untouched_.BeginRun();
     drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
     if (!cure_.MovedInLastRun().empty()) {
         pcSource_.AfterRecovery(cure_.MovedInLastRun());

@@ -30,6 +30,7 @@ const std::string& LineFor(QuarantineOutcome outcome) {
         case QuarantineOutcome::DiskSpaceFloor:
             return kDiskSpaceFloor;
         case QuarantineOutcome::NotStored:
+        case QuarantineOutcome::Untouched:
             break;
     }
     return kPayloadLeft;
@@ -120,6 +121,7 @@ void Cure::ReadAutorun(RootFolder& root) {
 
 ShortcutTaken Cure::TakeShortcut(const std::string& path) {
     const std::optional<TakenShortcut> taken = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
+    if (taken && taken->untouched) return ShortcutTaken::Left;
     if (!taken) {
         log_(kShortcutLeft + path);
         return ShortcutTaken::Left;
@@ -148,7 +150,7 @@ int Cure::QuarantinePayload() {
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
-        log_(LineFor(outcome) + file.path);
+        if (outcome != QuarantineOutcome::Untouched) log_(LineFor(outcome) + file.path);
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
@@ -161,7 +163,7 @@ int Cure::QuarantinePayload() {
     if (!autorunNamedMoved.empty()) {
         const QuarantineOutcome outcome =
             store_.QuarantineFile(autorun_, "нет, это autorun.inf, который запускал файл вируса " + autorunNamedMoved);
-        log_(LineFor(outcome) + autorun_);
+        if (outcome != QuarantineOutcome::Untouched) log_(LineFor(outcome) + autorun_);
         if (outcome == QuarantineOutcome::Moved) {
             ++moved;
             moved_.push_back(autorun_);

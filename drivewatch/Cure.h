@@ -20,12 +20,16 @@ enum class QuarantineOutcome {
     NotStored,        // still on the drive: unreadable, too large, the copy failed, or the drive refused the deletion
     RunLimitReached,  // still on the drive: it would take this run's quarantine past its limit
     DiskSpaceFloor,   // still on the drive: it would leave the quarantine's disk below its floor of free space
+    Untouched,        // not where its path says (a link on the way): left as it is, and told already
 };
 
 // A shortcut whose bytes the quarantine kept: its first bytes, and whether it is off the drive.
 struct TakenShortcut {
     std::string head;
     bool deleted = false;
+    // Nothing was kept or deleted: the file is not where its path says (it is a link, or a link
+    // leads to it), it stays as it is, and that was told already.
+    bool untouched = false;
 };
 
 // What the recovery does with a shortcut once the cure has seen it.
@@ -47,7 +51,8 @@ public:
     // is shorter) for the link to be read, and `deleted` false when the file is still there (the
     // caller may delete it by its path). Nullopt when it could not be kept whole (unreadable,
     // larger than a shortcut can be, past the run's limit or the disk's floor, or the quarantine
-    // cannot be written): then nothing of it is kept and the file is as it was.
+    // cannot be written): then nothing of it is kept and the file is as it was. A file that is not
+    // where its path says is neither read nor deleted (`untouched`).
     virtual std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) = 0;
     // The file or folder at `path` as it is now, nullopt when there is none.
     virtual std::optional<DriveItem> Look(const std::string& path) = 0;

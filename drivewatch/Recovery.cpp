@@ -66,7 +66,7 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
             if (IsSystemsOwnFolder(entry)) continue;
             const std::string path = state.currentDrive + ":\\" + entry.name;
             host.AppendFilesList(path);
-            root.ResetAttributes(path);
+            root.ResetAttributes(path, entry.attributes);
             ++state.recoveryCount;
             host.HidePrompt();
         }

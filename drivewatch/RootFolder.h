@@ -44,8 +44,10 @@ public:
     virtual void StartSearchOver(std::vector<RootEntry> entries) = 0;
     // Deletes the file; false when it is still there. A failure is passed over.
     virtual bool DeleteEntry(const std::string& path) = 0;
-    // Leaves the entry with no read-only, hidden, system or archive attribute; a failure is passed over.
-    virtual void ResetAttributes(const std::string& path) = 0;
+    // Leaves the entry with no read-only, hidden, system or archive attribute; a failure is passed
+    // over. `found` are its attributes as the search found them: a link's own attributes are
+    // changed only where the link itself is reached, never those of what it leads to.
+    virtual void ResetAttributes(const std::string& path, uint32_t found) = 0;
     // The first `maxBytes` bytes of the root's file at `path` (all of them when it is shorter);
     // nullopt when it cannot be read.
     virtual std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) = 0;

@@ -53,6 +53,7 @@ Win32RootFolder::~Win32RootFolder() { EndSearch(); }
 
 void Win32RootFolder::StartSearch(const std::string& pattern) {
     EndSearch();
+    roots_.Forget();
     std::wstring widePattern = RootEntryPath(pattern);
     if (widePattern.empty()) {
         return;
@@ -126,20 +127,41 @@ bool Win32RootFolder::DeleteEntry(const std::string& path) {
         return false;
     }
     QuietDriveErrors quiet;
-    if (DeleteFileW(widePath.c_str())) return true;
+    // Opened without FILE_FLAG_BACKUP_SEMANTICS: a folder named like a shortcut does not open, and
+    // stays, as its deletion by path failed.
+    DriveFile file = OpenChecked(path, widePath, DELETE, 0);
+    if (file.Valid() && file.Delete()) return true;
     EndSearchIfDriveGone(widePath);
     return false;
 }
 
-void Win32RootFolder::ResetAttributes(const std::string& path) {
+void Win32RootFolder::ResetAttributes(const std::string& path, uint32_t found) {
     const std::wstring widePath = RootEntryPath(path);
-    if (widePath.empty()) {
+    if (widePath.empty() || (untouched_ && untouched_->Has(path))) {
         return;
     }
     QuietDriveErrors quiet;
-    if (!SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-        EndSearchIfDriveGone(widePath);
+    if ((found & kAttributeReparsePoint) == 0) {
+        // The search's own data says it is no link: the call by path reaches the entry itself.
+        if (!SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL)) EndSearchIfDriveGone(widePath);
+        return;
     }
+    // A link by path would change what it leads to (a hidden folder of the PC made visible): only a
+    // handle on the link itself may change it, and one that lands anywhere else leaves it as it is.
+    DriveFile link = OpenChecked(path, widePath, FILE_WRITE_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS, EntryPlace::Link);
+    if (!link.Valid() || !link.SetAttributes(FILE_ATTRIBUTE_NORMAL)) EndSearchIfDriveGone(widePath);
+}
+
+DriveFile Win32RootFolder::OpenChecked(const std::string& path, const std::wstring& widePath, DWORD access,
+                                       DWORD flags, EntryPlace wanted) {
+    const DriveRootFacts* root = roots_.For(widePath);
+    if (!root) return {};
+    DriveOpen opened = OpenOnDrive(widePath, *root, access, flags, OPEN_EXISTING, wanted);
+    if (opened.refused && untouched_) {
+        // A link that leads to another place of the drive is still no link reached itself.
+        untouched_->Leave(*opened.refused == EntryPlace::OnDrive ? EntryPlace::Link : *opened.refused, path);
+    }
+    return std::move(opened.file);
 }
 
 void Win32RootFolder::EntryLeft(const std::string& path) {
@@ -151,9 +173,9 @@ std::optional<std::string> Win32RootFolder::ReadHead(const std::string& path, si
     const std::wstring widePath = RootEntryPath(path);
     if (widePath.empty()) return std::nullopt;
     QuietDriveErrors quiet;
-    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const DriveFile checked = OpenChecked(path, widePath, GENERIC_READ, 0);
+    if (!checked.Valid()) return std::nullopt;
+    const HANDLE file = checked.Get();
     std::string bytes(maxBytes, '\0');
     size_t filled = 0;
     bool failed = false;
@@ -167,7 +189,6 @@ std::optional<std::string> Win32RootFolder::ReadHead(const std::string& path, si
         if (read == 0) break;
         filled += read;
     }
-    CloseHandle(file);
     if (failed) return std::nullopt;
     bytes.resize(filled);
     return bytes;

@@ -3,17 +3,21 @@
 #include <cstdint>
 #include <string>
 
+#include "drivewatch/DriveFile_win.h"
 #include "drivewatch/RootFolder.h"
+#include "drivewatch/UntouchedEntries.h"
 
 namespace zorvel::drivewatch {
 
 // The root folder through the wide Win32 calls on "\\?\E:\name" paths, so that every name the
 // search returns (a name ending in a blank or a dot, "CON", any script) reaches that very entry.
 // Only paths of the form "<letter>:\<name>" are acted on, so nothing outside a drive's root
-// folder is ever touched. A delete or reset that fails because the drive has gone ends the search.
+// folder is ever touched. An entry is read or deleted only through a handle checked to be on the
+// drive itself (see DriveFile_win.h); one that is not is left as it is and told to `untouched`.
+// A delete or reset that fails because the drive has gone ends the search.
 class Win32RootFolder final : public RootFolder {
 public:
-    Win32RootFolder() = default;
+    explicit Win32RootFolder(UntouchedEntries* untouched = nullptr) : untouched_(untouched) {}
     ~Win32RootFolder() override;
     Win32RootFolder(const Win32RootFolder&) = delete;
     Win32RootFolder& operator=(const Win32RootFolder&) = delete;
@@ -23,13 +27,18 @@ public:
     void EndSearch() override;
     void StartSearchOver(std::vector<RootEntry> entries) override;
     bool DeleteEntry(const std::string& path) override;
-    void ResetAttributes(const std::string& path) override;
+    void ResetAttributes(const std::string& path, uint32_t found) override;
     void EntryLeft(const std::string& path) override;
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override;
 
 private:
     void EndSearchIfDriveGone(const std::wstring& entryPath);
+    // Opens the entry checked; one found elsewhere is told and given back closed.
+    DriveFile OpenChecked(const std::string& path, const std::wstring& widePath, DWORD access, DWORD flags,
+                          EntryPlace wanted = EntryPlace::OnDrive);
 
+    UntouchedEntries* untouched_;
+    DriveRoots roots_;
     void* search_ = nullptr;  // the open search's HANDLE, null when none is open
     bool firstPending_ = false;
     std::wstring firstName_;

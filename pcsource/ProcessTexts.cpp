@@ -43,7 +43,7 @@ std::string QuestionText(const std::vector<TiedProcess>& processes, const std::v
         return std::any_of(tied.files.begin(), tied.files.end(), [](const TiedFile& file) { return !TiedByPathOnly(file); });
     });
     if (byBytes || !sources.empty()) {
-        text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом вируса, снятым с флешки в карантин.\r\n";
+        text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом, снятым с флешки в карантин.\r\n";
     }
     text += sources.empty() ? "\r\nОстановить вирус? Другие программы и их окна останутся как есть."
                             : "\r\nОстановить вирус, убрать его из автозагрузки, а файлы поместить в карантин? Всё "

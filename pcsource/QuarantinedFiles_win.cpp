@@ -6,6 +6,8 @@
 
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "quarantine/PlaceChecks.h"
+#include "quarantine/RunFolder_win.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -32,17 +34,23 @@ void ForEachFound(const std::string& folder, const wchar_t* pattern,
 std::vector<QuarantinedFile> ReadQuarantinedFiles(const std::string& quarantineFolder) {
     std::vector<QuarantinedFile> files;
     size_t runs = 0;
-    ForEachFound(quarantineFolder, L"*", [&](const WIN32_FIND_DATAW& run) {
-        if ((run.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
+    const std::wstring quarantine = ExtendedPath(quarantineFolder);
+    ForEachFound(quarantineFolder, L"*", [&](const WIN32_FIND_DATAW& found) {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
+        const std::string name = Narrow(found.cFileName);
+        if (!quarantine::IsRunName(name)) return true;
         if (++runs > kMaxRunFolders) return false;
-        const std::string runFolder = quarantineFolder + "\\" + Narrow(run.cFileName);
-        ForEachFound(runFolder, L"payload-*.bin", [&](const WIN32_FIND_DATAW& payload) {
-            if (payload.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+        const bool plainFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        const quarantine::LoadedRun run = quarantine::LoadRun(quarantine, name, {}, plainFolder);
+        // Only bytes taken through a handle checked to be the file's own place: what a link on a
+        // stick led to (a document of this PC, say) ties nothing to the stick.
+        for (const quarantine::RecordedItem& item : run.record.items) {
+            if (item.kind != quarantine::ItemKind::File || !item.takenFromItsPlace || item.deleted) continue;
+            const auto payload = run.files.find(item.payload);
+            if (payload == run.files.end()) continue;
             if (files.size() >= kMaxQuarantinedFiles) return false;
-            files.push_back({runFolder + "\\" + Narrow(payload.cFileName),
-                             (static_cast<uint64_t>(payload.nFileSizeHigh) << 32) | payload.nFileSizeLow});
-            return true;
-        });
+            files.push_back({quarantineFolder + "\\" + name + "\\" + item.payload, payload->second});
+        }
         return files.size() < kMaxQuarantinedFiles;
     });
     return files;

@@ -55,10 +55,11 @@ std::string QuestionText(const Source& source) {
     text += entry.kind == StartupEntry::Kind::ScheduledTask ? "планировщиком заданий.\r\n\r\n"
                                                             : "при каждом входе в систему.\r\n\r\n";
     text += EntryLines(source) + "\r\n";
-    text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом вируса, снятым с флешки в карантин."
+    // The tie is what it is, the same bytes: the verdict is the user's.
+    text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом, снятым с флешки в карантин."
             : entry.kind == StartupEntry::Kind::ScheduledTask
-                ? "Оно запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:"
-                : "Она запускает файл, байт в байт совпадающий с файлом вируса, снятым с флешки в карантин:";
+                ? "Оно запускает файл, байт в байт совпадающий с файлом, снятым с флешки в карантин:"
+                : "Она запускает файл, байт в байт совпадающий с файлом, снятым с флешки в карантин:";
     for (const TiedFile& file : source.files) {
         if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "\r\n" + Shown(file.path);
     }
@@ -78,7 +79,7 @@ std::string QuestionText(const std::vector<Source>& sources) {
         "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему сразу "
         "из нескольких мест:\r\n";
     for (const Source& source : sources) text += "\r\n" + SourceLines(source);
-    text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом вируса, снятым с флешки в карантин.\r\n\r\n"
+    text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом, снятым с флешки в карантин.\r\n\r\n"
             "Убрать всё это из автозагрузки, а файлы поместить в карантин? Всё снятое сохранится в карантине, и его "
             "можно будет вернуть.";
     return text;

@@ -28,7 +28,8 @@ constexpr char kRecordHeader[] =
     "Карантин Зорвеля: что программа сняла с флешки или с компьютера. Байты хранятся без изменений.\r\n"
     "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n"
     "файл: файл вируса лежит целиком в указанном payload-N.bin; за ним ярлык флешки, который его называл, или "
-    "запись автозагрузки компьютера, которая его запускала.\r\n"
+    "запись автозагрузки компьютера, которая его запускала; \"лежал на самом диске\": файл был открыт там, где "
+    "указывает путь, а не через ссылку.\r\n"
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
     "возвращает его.\r\n"
@@ -172,9 +173,11 @@ std::string LongSpelling(const std::string& path) {
 
 }  // namespace
 
-QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits)
+QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits,
+                                   drivewatch::UntouchedEntries* untouched)
     : folder_(std::move(folder)),
       limits_(limits),
+      untouched_(untouched),
       record_([this](std::string_view bytes) { return AppendToRecordFile(bytes); }, kRecordBatchBytes) {}
 
 QuarantineFolder::~QuarantineFolder() { CloseRun(); }
@@ -187,6 +190,7 @@ void QuarantineFolder::BeginRun(char driveLetter) {
     if (continuing) return;
     CloseRun();
     driveLetter_ = driveLetter;
+    roots_.Forget();
     keptBytes_ = 0;
 }
 
@@ -342,25 +346,31 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
 }
 
 // Under Wine a deletion by path is an open and a close of its own, and a root holds thousands of
-// shortcuts: the one open that reads the bytes also deletes the file once they are kept.
+// shortcuts: the one open that reads the bytes also deletes the file once they are kept. That open
+// is the checked one: a shortcut that is a link to a document of the PC is neither kept nor deleted.
 std::optional<drivewatch::TakenShortcut> QuarantineFolder::TakeShortcut(const std::string& path, size_t headBytes) {
     const std::wstring source = DrivePath(path);
     if (source.empty() || runState_ == RunState::Failed) return std::nullopt;
     QuietDriveErrors quiet;
-    const HANDLE opened = CreateFileW(source.c_str(), GENERIC_READ | DELETE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    drivewatch::DriveOpen opened = OpenChecked(path, source, GENERIC_READ | DELETE, FILE_FLAG_SEQUENTIAL_SCAN);
     // A file that may be read but not deleted is still kept; its deletion by path then fails as it would have.
-    const bool canDelete = opened != INVALID_HANDLE_VALUE;
-    Handle file(canDelete ? opened : OpenToRead(source));
-    if (!file.Valid()) return std::nullopt;
-    std::optional<std::string> head = KeepShortcutFrom(file.Get(), path, headBytes);
+    const bool canDelete = opened.file.Valid();
+    if (!canDelete && !opened.refused) opened = OpenChecked(path, source, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+    if (opened.refused) return drivewatch::TakenShortcut{{}, false, true};
+    if (!opened.file.Valid()) return std::nullopt;
+    std::optional<std::string> head = KeepShortcutFrom(opened.file.Get(), path, headBytes);
     if (!head) return std::nullopt;
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    const bool deleted =
-        canDelete && SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+    const bool deleted = canDelete && opened.file.Delete();
     return drivewatch::TakenShortcut{std::move(*head), deleted};
+}
+
+drivewatch::DriveOpen QuarantineFolder::OpenChecked(const std::string& path, const std::wstring& widePath,
+                                                    DWORD access, DWORD flags) {
+    const drivewatch::DriveRootFacts* root = roots_.For(widePath);
+    if (!root) return {};
+    drivewatch::DriveOpen opened = drivewatch::OpenOnDrive(widePath, *root, access, flags);
+    if (opened.refused && untouched_) untouched_->Leave(*opened.refused, path);
+    return opened;
 }
 
 std::optional<std::string> QuarantineFolder::KeepShortcutFrom(void* source, const std::string& path,
@@ -422,47 +432,55 @@ std::optional<DriveItem> QuarantineFolder::Look(const std::string& path) {
     return DriveItem{attributes, path.find('~') == std::string::npos ? path : LongSpelling(path)};
 }
 
-// Copied and checked a piece at a time: memory stays the same whatever the file's size.
+// Copied and checked a piece at a time: memory stays the same whatever the file's size. The one
+// checked open reads it, compares the copy with it and deletes it: no path reaches the file
+// system again between the check and the deletion.
 QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, const std::string& namedBy) {
     const std::wstring source = DrivePath(path);
     if (source.empty()) return QuarantineOutcome::NotStored;
     QuietDriveErrors quiet;
+    drivewatch::DriveOpen opened =
+        OpenChecked(path, source, GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES, FILE_FLAG_SEQUENTIAL_SCAN);
+    // A file that may be read but not deleted is still kept; the record then says it stayed.
+    if (!opened.file.Valid() && !opened.refused)
+        opened = OpenChecked(path, source, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+    if (opened.refused) return QuarantineOutcome::Untouched;
+    drivewatch::DriveFile& file = opened.file;
     uint64_t size = 0;
-    bool keptAlready = false;
-    {
-        Handle file(OpenToRead(source));
-        LARGE_INTEGER length{};
-        if (!file.Valid() || !GetFileSizeEx(file.Get(), &length)) return QuarantineOutcome::NotStored;
-        size = static_cast<uint64_t>(length.QuadPart);
-        if (size > kMaxFileBytes) return QuarantineOutcome::NotStored;
-        switch (RoomFor(size)) {
-            case Room::RunLimit:
-                return QuarantineOutcome::RunLimitReached;
-            case Room::DiskFloor:
-                return QuarantineOutcome::DiskSpaceFloor;
-            case Room::Enough:
-                break;
-        }
-        if (!OpenRun()) return QuarantineOutcome::NotStored;
-        // The PC's virus puts the same file back on a watched drive at every round: kept once a run.
-        const auto earlier = keptFiles_.find(drivewatch::FoldName(path));
-        keptAlready = earlier != keptFiles_.end() && earlier->second.length == size &&
-                      SameBytes(file.Get(), runFolder_ + L"\\payload-" + std::to_wstring(earlier->second.place) + L".bin");
+    LARGE_INTEGER length{};
+    if (!file.Valid() || !GetFileSizeEx(file.Get(), &length)) return QuarantineOutcome::NotStored;
+    size = static_cast<uint64_t>(length.QuadPart);
+    if (size > kMaxFileBytes) return QuarantineOutcome::NotStored;
+    switch (RoomFor(size)) {
+        case Room::RunLimit:
+            return QuarantineOutcome::RunLimitReached;
+        case Room::DiskFloor:
+            return QuarantineOutcome::DiskSpaceFloor;
+        case Room::Enough:
+            break;
+    }
+    if (!OpenRun()) return QuarantineOutcome::NotStored;
+    // The PC's virus puts the same file back on a watched drive at every round: kept once a run.
+    const auto earlier = keptFiles_.find(drivewatch::FoldName(path));
+    const bool keptAlready =
+        earlier != keptFiles_.end() && earlier->second.length == size &&
+        SameBytes(file.Get(), runFolder_ + L"\\payload-" + std::to_wstring(earlier->second.place) + L".bin");
+    if (keptAlready) {
+        lastRecorded_ = ItemRef{runName_, earlier->second.item};
+    } else {
         const std::wstring copy = runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_ + 1) + L".bin";
-        if (!keptAlready && (!WriteCopy(file.Get(), copy, size) || !SameBytes(file.Get(), copy))) {
+        if (!WriteCopy(file.Get(), copy, size) || !SameBytes(file.Get(), copy)) {
             DeleteFileW(copy.c_str());
             return QuarantineOutcome::NotStored;
         }
-    }  // the original is closed before it is deleted
-    if (keptAlready) {
-        lastRecorded_ = ItemRef{runName_, keptFiles_[drivewatch::FoldName(path)].item};
-    } else {
         ++payloadFiles_;
         // Recorded before the original goes: nothing leaves the drive that the record does not name.
-        // A PC's run (no drive letter) names the start-up entry that started the file.
+        // A PC's run (no drive letter) names the start-up entry that started the file. The last field
+        // tells the source search that these bytes are the file's own, not what a link led to.
         const char* const namedHow = driveLetter_ ? "ярлык " : "запускался из ";
         if (!AppendItem("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
-                            namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size),
+                            namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size) + "\t" +
+                            std::string(kTakenFromItsPlace),
                         true)) {
             DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
             --payloadFiles_;
@@ -472,30 +490,37 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
         keptBytes_ += size;
         Spend(size);
     }
-    const DWORD attributes = GetFileAttributesW(source.c_str());
-    SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(source.c_str())) {
-        if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(source.c_str(), attributes);
+    // A read-only file cannot be deleted: its attributes go first and come back when it stays.
+    const uint32_t attributes = file.Attributes();
+    const bool reset = (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0 &&
+                       file.SetAttributes(FILE_ATTRIBUTE_NORMAL);
+    if (!file.Delete()) {
+        if (reset) file.SetAttributes(attributes & ~(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
         AppendRecord("файл\t" + RecordField(path) + "\tостался на диске: диск не дал его удалить");
         return QuarantineOutcome::NotStored;
     }
     return QuarantineOutcome::Moved;
 }
 
-// RemoveDirectoryW fails on a folder that still holds anything: that is what keeps the user's
-// files safe. A read-only folder cannot be removed, so its attributes go first and come back when
-// it stays.
+// A folder that still holds anything refuses its deletion: that is what keeps the user's files
+// safe. A read-only folder cannot be removed, so its attributes go first and come back when it
+// stays. The folder is opened on itself and checked, so a link is never removed in its place.
 bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
     const std::wstring wide = DrivePath(path);
     if (wide.empty()) return false;
     QuietDriveErrors quiet;
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
-    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!RemoveDirectoryW(wide.c_str())) {
-        SetFileAttributesW(wide.c_str(), attributes);
+    drivewatch::DriveOpen opened =
+        OpenChecked(path, wide, DELETE | FILE_WRITE_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS);
+    drivewatch::DriveFile& folder = opened.file;
+    if (!folder.Valid() || (folder.Attributes() & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+    const uint32_t attributes = folder.Attributes();
+    const bool reset = (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0 &&
+                       folder.SetAttributes(FILE_ATTRIBUTE_NORMAL);
+    if (!folder.Delete()) {
+        if (reset) folder.SetAttributes(attributes & ~(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
         return false;
     }
+    folder.Close();
     if (runState_ == RunState::Open)
         AppendItem("папка\t" + RecordField(path) + "\tудалена: после карантина в ней ничего не осталось");
     return true;

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "drivewatch/Cure.h"
+#include "drivewatch/DriveFile_win.h"
+#include "drivewatch/UntouchedEntries.h"
 #include "quarantine/QuarantineService.h"
 #include "quarantine/RecordLines.h"
 
@@ -27,10 +29,13 @@ struct QuarantineLimits {
 //   back by hand; and a line for each folder of the drive that the cure left empty and removed.
 //   Restores and deletions add lines of their own (see RecordReader.cpp for the whole format).
 // No name in it runs anything on a double-click. A run with nothing to keep creates nothing.
+// A drive's file is read and deleted only through a handle checked to be on that drive (see
+// DriveFile_win.h); one that is not is left as it is and told to `untouched`.
 class QuarantineFolder final : public drivewatch::QuarantineStore {
 public:
     // `folder`: the quarantine folder's full path (UTF-8).
-    explicit QuarantineFolder(std::string folder, QuarantineLimits limits = {});
+    explicit QuarantineFolder(std::string folder, QuarantineLimits limits = {},
+                              drivewatch::UntouchedEntries* untouched = nullptr);
     ~QuarantineFolder() override;
     QuarantineFolder(const QuarantineFolder&) = delete;
     QuarantineFolder& operator=(const QuarantineFolder&) = delete;
@@ -70,6 +75,9 @@ public:
 private:
     enum class Room { Enough, RunLimit, DiskFloor };
     std::optional<std::string> KeepShortcutFrom(void* file, const std::string& path, size_t headBytes);
+    // The entry opened checked; one found elsewhere is told, and given back as `refused`.
+    drivewatch::DriveOpen OpenChecked(const std::string& path, const std::wstring& widePath, DWORD access,
+                                      DWORD flags);
     Room RoomFor(uint64_t bytes);  // whether this run may keep `bytes` more
     void Spend(uint64_t bytes);    // written to the quarantine's disk
     bool OpenRun();
@@ -85,6 +93,8 @@ private:
 
     std::string folder_;
     QuarantineLimits limits_;
+    drivewatch::UntouchedEntries* untouched_;
+    drivewatch::DriveRoots roots_;  // the root of the drive being taken from, asked once a run
     char driveLetter_ = '\0';
     enum class RunState { NotOpened, Open, Failed };  // Failed: nothing more is tried in this run
     RunState runState_ = RunState::NotOpened;

@@ -39,6 +39,10 @@ std::optional<std::string> TaskXmlOfField(std::string_view field);
 // "задание", the task's path, its definition, and that it was deleted.
 std::string TaskLine(const std::string& path, std::string_view xml);
 
+// The last field of a file's line since files are taken only through a handle checked to be where
+// their path says: the bytes are that file's own, not those of a place a link led to.
+inline constexpr std::string_view kTakenFromItsPlace = "лежал на самом диске";
+
 // The run folder's name: "2026-12-17 23-21-19 E", "… _" for the PC's, "… E (2)" for a second run
 // in the same second. Gives the letter ('\0' for the PC's), or nothing for any other name.
 std::optional<char> RunLetter(std::string_view runName);

@@ -22,6 +22,7 @@ struct RecordedItem {
     // A file: its payload file and, in runs recorded since lengths were kept, its length.
     std::string payload;
     std::optional<uint64_t> length;
+    bool takenFromItsPlace = false;  // taken through a checked handle (runs recorded since that mark)
     // A shortcut: its bytes in shortcuts.bin (`length` as well).
     uint64_t offset = 0;
     // A start-up value.

@@ -1,10 +1,13 @@
 #include "quarantine/RestorePlaces_win.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "drivewatch/DriveFile_win.h"
 #include "drivewatch/QuietDriveErrors_win.h"
 #include "quarantine/RestoreDecisions.h"
 
@@ -48,36 +51,122 @@ std::string ErrorWords(DWORD error) {
     }
 }
 
-// The folders above `path` below its drive's root, made where missing; false when one cannot be.
-bool MakeFoldersAbove(const std::string& path) {
-    for (size_t end = path.find('\\', 3); end != std::string::npos; end = path.find('\\', end + 1)) {
-        const std::wstring folder = ExtendedPath(path.substr(0, end));
-        const DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-            continue;
-        }
-        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    }
-    return true;
-}
-
-// The bytes into a new file of a free temporary name in `folder`; its path, or empty.
-std::wstring WriteTemporary(HANDLE source, std::optional<uint64_t> length, const std::wstring& folder, DWORD& error) {
-    std::wstring temporary;
-    HANDLE made = INVALID_HANDLE_VALUE;
-    for (int attempt = 1; attempt <= kMaxNamesBeside && made == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = folder + L"\\~из карантина " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(attempt) + L".tmp";
-        made = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (made == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+// The words for a folder of the way that is not a plain folder where its path says.
+std::string FolderRefused(drivewatch::EntryPlace place, const std::string& folder) {
+    switch (place) {
+        case drivewatch::EntryPlace::Link:
+            return "папка " + folder + " стала ссылкой: туда ничего не записано";
+        case drivewatch::EntryPlace::OtherVolume:
+        case drivewatch::EntryPlace::OutsideRoot:
+            return "папка " + folder + " ведёт за пределы диска: туда ничего не записано";
+        case drivewatch::EntryPlace::OnDrive:
+        case drivewatch::EntryPlace::Unknown:
             break;
     }
-    Handle copy(made);
-    if (!copy.Valid()) {
-        error = GetLastError();
-        return {};
+    return "не удалось проверить, где лежит папка " + folder + ": туда ничего не записано";
+}
+
+// The folders from the base down to the one the file goes into, each opened on itself and checked
+// to be a plain folder below the base, made where missing (`makeFolders`). Their handles stay open
+// and share no deletion, so that none of them can be moved away or swapped for a link while the
+// file is written and named.
+class CheckedWay {
+public:
+    // `base`: "E:" or a folder the user chose; `target`: the file's path below it.
+    bool Open(const std::string& base, const std::string& target, std::optional<uint32_t> volumeSerial,
+              bool makeFolders, std::string& error) {
+        const std::wstring wideBase = ExtendedPath(base);
+        base_ = drivewatch::DriveFile(CreateFileW(wideBase.c_str(), FILE_READ_ATTRIBUTES, kShareAllButDelete, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                                      0);
+        std::optional<drivewatch::DriveRootFacts> root = base_.Valid() ? drivewatch::FolderFacts(base_.Get()) : std::nullopt;
+        if (!root) {
+            error = "папки или диска " + base + " нет";
+            return false;
+        }
+        if (volumeSerial && root->volumeSerial != *volumeSerial) {
+            error = "на месте флешки теперь другой диск";
+            return false;
+        }
+        root_ = *root;
+        last_ = *root;
+        const size_t after = base.ends_with('\\') ? base.size() : base.size() + 1;
+        for (size_t end = target.find('\\', after); end != std::string::npos; end = target.find('\\', end + 1)) {
+            const std::string folder = target.substr(0, end);
+            if (!OpenFolder(folder, makeFolders, error)) return false;
+        }
+        return true;
     }
+
+    // The facts of the folder the file goes into, for checking the file once made.
+    const drivewatch::DriveRootFacts& Last() const { return last_; }
+
+private:
+    static constexpr DWORD kShareAllButDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+    bool OpenFolder(const std::string& folder, bool makeFolders, std::string& error) {
+        const std::wstring wide = ExtendedPath(folder);
+        drivewatch::DriveOpen opened = drivewatch::OpenOnDrive(wide, root_, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS,
+                                                               OPEN_EXISTING, drivewatch::EntryPlace::OnDrive,
+                                                               kShareAllButDelete);
+        if (!opened.file.Valid() && !opened.refused && makeFolders &&
+            (opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND)) {
+            // Made by name inside a folder already checked and held: the name can lead nowhere else.
+            if (CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+                opened = drivewatch::OpenOnDrive(wide, root_, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS,
+                                                 OPEN_EXISTING, drivewatch::EntryPlace::OnDrive, kShareAllButDelete);
+        }
+        if (opened.refused) {
+            error = FolderRefused(*opened.refused, folder);
+            return false;
+        }
+        std::optional<drivewatch::DriveRootFacts> facts =
+            opened.file.Valid() && (opened.file.Attributes() & FILE_ATTRIBUTE_DIRECTORY)
+                ? drivewatch::FolderFacts(opened.file.Get())
+                : std::nullopt;
+        if (!facts) {
+            error = "не удалось создать папку " + folder;
+            return false;
+        }
+        last_ = std::move(*facts);
+        folders_.push_back(std::move(opened.file));
+        return true;
+    }
+
+    drivewatch::DriveFile base_;  // the base itself is what it is: the drive's root, or the user's choice
+    drivewatch::DriveRootFacts root_;
+    drivewatch::DriveRootFacts last_;
+    std::vector<drivewatch::DriveFile> folders_;
+};
+
+// A new file of a free temporary name in `folder`, checked to have been made in that very folder;
+// nothing when it could not be made there (`error`).
+drivewatch::DriveFile MakeTemporary(const std::wstring& folder, const drivewatch::DriveRootFacts& checked,
+                                    DWORD& error) {
+    for (int attempt = 1; attempt <= kMaxNamesBeside; ++attempt) {
+        const std::wstring temporary = folder + L"\\~из карантина " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                       std::to_wstring(attempt) + L".tmp";
+        const HANDLE made = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                        0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (made == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+            continue;
+        }
+        uint32_t attributes = 0;
+        drivewatch::DriveFile file(made, 0);
+        if (drivewatch::PlaceOfHandle(made, checked, attributes) != drivewatch::EntryPlace::OnDrive) {
+            file.Delete();  // made by this call: nothing else is in it
+            error = ERROR_ACCESS_DENIED;
+            return {};
+        }
+        return file;
+    }
+    return {};
+}
+
+// The bytes into the file, flushed; false when fewer than `length` came.
+bool WriteBytes(HANDLE source, std::optional<uint64_t> length, HANDLE copy, DWORD& error) {
     std::string piece(kPiece, '\0');
     uint64_t left = length.value_or(UINT64_MAX);
     bool ok = true;
@@ -87,26 +176,37 @@ std::wstring WriteTemporary(HANDLE source, std::optional<uint64_t> length, const
         ok = ReadPiece(source, piece, got);
         if (!ok || got == 0) break;
         DWORD written = 0;
-        ok = WriteFile(copy.Get(), piece.data(), static_cast<DWORD>(got), &written, nullptr) && written == got;
+        ok = WriteFile(copy, piece.data(), static_cast<DWORD>(got), &written, nullptr) && written == got;
         left -= got;
         if (got < piece.size()) break;
     }
     // A source shorter than its record says is not put back as if whole.
     if (ok && length && left != 0) ok = false;
-    if (ok) ok = FlushFileBuffers(copy.Get());
+    if (ok) ok = FlushFileBuffers(copy);
     error = ok ? ERROR_SUCCESS : (GetLastError() ? GetLastError() : ERROR_HANDLE_EOF);
-    copy.Close();
-    if (!ok) {
-        DeleteFileW(temporary.c_str());
-        return {};
-    }
-    return temporary;
+    return ok;
+}
+
+// Names the open file `place` ("\\?\…") while that name is free: never over another file.
+bool NameFile(HANDLE file, const std::wstring& place, DWORD& error) {
+    std::wstring ntPath = place;
+    ntPath[1] = L'?';  // "\\?\E:\…" -> "\??\E:\…", the form the file system takes
+    std::string buffer(sizeof(FILE_RENAME_INFO) + ntPath.size() * sizeof(wchar_t), '\0');
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(ntPath.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, ntPath.data(), rename->FileNameLength);
+    if (SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return true;
+    error = GetLastError();
+    return false;
 }
 
 }  // namespace
 
 PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<uint64_t> length,
-                    const std::string& target, bool makeFolders) {
+                    const std::string& target, const std::string& base, std::optional<uint32_t> volumeSerial,
+                    bool makeFolders) {
     PutBack result;
     drivewatch::QuietDriveErrors quiet;
     Handle input(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -120,32 +220,29 @@ PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<u
     const size_t slash = target.rfind('\\');
     const std::string folder = target.substr(0, slash);
     const std::string name = target.substr(slash + 1);
-    if (makeFolders && !MakeFoldersAbove(target)) {
-        result.error = "не удалось создать папку " + folder;
-        return result;
-    }
+    CheckedWay way;
+    if (!way.Open(base, target, volumeSerial, makeFolders, result.error)) return result;
+    const std::string shownFolder = folder.size() == 2 ? folder + "\\" : folder;
     const std::wstring wideFolder = ExtendedPath(folder.size() == 2 ? folder + "\\" : folder);
     DWORD error = ERROR_SUCCESS;
-    const std::wstring temporary =
-        WriteTemporary(input.Get(), length, folder.size() == 2 ? wideFolder.substr(0, wideFolder.size() - 1) : wideFolder,
-                       error);
-    if (temporary.empty()) {
-        result.error = "не удалось записать файл в " + (folder.size() == 2 ? folder + "\\" : folder) + ": " + ErrorWords(error);
+    drivewatch::DriveFile temporary = MakeTemporary(
+        folder.size() == 2 ? wideFolder.substr(0, wideFolder.size() - 1) : wideFolder, way.Last(), error);
+    if (!temporary.Valid() || !WriteBytes(input.Get(), length, temporary.Get(), error)) {
+        if (temporary.Valid()) temporary.Delete();
+        result.error = "не удалось записать файл в " + shownFolder + ": " + ErrorWords(error);
         return result;
     }
-    // MoveFileEx without MOVEFILE_REPLACE_EXISTING makes the name only while it is free.
     for (int attempt = 1; attempt <= kMaxNamesBeside; ++attempt) {
         const std::string place = folder + "\\" + NameBeside(name, attempt);
-        if (MoveFileExW(temporary.c_str(), ExtendedPath(place).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            SetFileAttributesW(ExtendedPath(place).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (NameFile(temporary.Get(), ExtendedPath(place), error)) {
+            temporary.SetAttributes(FILE_ATTRIBUTE_NORMAL);
             result.place = place;
             result.besideTaken = attempt > 1;
             return result;
         }
-        error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED) break;
     }
-    DeleteFileW(temporary.c_str());
+    temporary.Delete();
     result.error = "не удалось дать файлу имя " + target + ": " + ErrorWords(error);
     return result;
 }

@@ -271,8 +271,14 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                 const std::optional<std::string> badName = RefusedPath(target, '\0');
                 // A file's bytes are a payload file of its own; a shortcut's, a piece of shortcuts.bin.
                 const std::wstring source = run->folder + L"\\" + (isFile ? Widen(item->payload) : L"shortcuts.bin");
+                // The original place is checked from its drive's root, on the stick's recorded volume.
+                const std::string base = toOriginal ? target.substr(0, 3) : folder;
+                const std::optional<uint32_t> volume =
+                    toOriginal && run->letter && run->record.volume ? std::optional(run->record.volume->serial)
+                                                                    : std::nullopt;
                 const PutBack put = badName ? PutBack{{}, false, "имя не годится: " + *badName}
-                                            : PutFileBack(source, isFile ? 0 : item->offset, item->length, target, toOriginal);
+                                            : PutFileBack(source, isFile ? 0 : item->offset, item->length, target,
+                                                          base, volume, toOriginal);
                 if (!put.error.empty()) {
                     refuse(put.error);
                 } else {

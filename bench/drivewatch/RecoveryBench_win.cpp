@@ -161,8 +161,8 @@ public:
     bool DeleteEntry(const std::string& path) override {
         return Timed(parts_, "shortcuts deleted by path", [&] { return root_.DeleteEntry(path); });
     }
-    void ResetAttributes(const std::string& path) override {
-        Timed(parts_, "attributes reset", [&] { root_.ResetAttributes(path); });
+    void ResetAttributes(const std::string& path, uint32_t found) override {
+        Timed(parts_, "attributes reset", [&] { root_.ResetAttributes(path, found); });
     }
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
         return Timed(parts_, "autorun.inf read", [&] { return root_.ReadHead(path, maxBytes); });

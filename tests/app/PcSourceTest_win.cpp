@@ -10,6 +10,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <future>
 #include <string>
@@ -260,6 +261,50 @@ TEST(PcSource, AMachineValueInThe32BitViewIsFoundAndTakenToo) {
     EXPECT_THAT(program.DeviceLog(), Contains(EndsWith(":Убрано из автозагрузки: " + kRun32Text + ", параметр «Updater32»")));
 }
 
+// A stick's run of earlier today (so that no removal of old runs takes it) that took `bytes` from
+// `path`: through a handle checked to be on the stick (`checked`), or recorded before that check.
+void WriteEarlierRun(const ProgramDriver& program, const std::string& path, const std::string& bytes, bool checked) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t runName[64];
+    swprintf(runName, 64, L"%04u-%02u-%02u 00-00-01 E", now.wYear, now.wMonth, now.wDay);
+    const std::wstring earlierRun = program.Folder() + L"\\quarantine\\" + runName;
+    CreateDirectoryW((program.Folder() + L"\\quarantine").c_str(), nullptr);
+    CreateDirectoryW(earlierRun.c_str(), nullptr);
+    WriteFileBytes(earlierRun + L"\\payload-1.bin", bytes);
+    char time[32];
+    std::snprintf(time, sizeof time, "%04u-%02u-%02u 00:00:01", now.wYear, now.wMonth, now.wDay);
+    WriteFileBytes(earlierRun + L"\\record.txt",
+                   "\xEF\xBB\xBFКарантин Зорвеля\r\n\r\n" + std::string(time) + "\tфайл\t" + path +
+                       "\tpayload-1.bin\tярлык E:\\x.lnk\tдлина " + std::to_string(bytes.size()) +
+                       (checked ? "\tлежал на самом диске" : "") + "\r\n");
+}
+
+// Bytes that a run recorded before files were checked to be on the stick may be what a link there
+// led to, a file of this PC: a start-up entry that starts the same bytes is not asked about.
+TEST(PcSource, AFileTakenWithoutTheCheckOfItsPlaceTiesNothing) {
+    const std::string tool = "' a tool of this PC that a link on a stick once led to\r\nWScript.Echo 2\r\n";
+    const std::string folder = KnownFolder(FOLDERID_RoamingAppData) + "\\ZorvelTestLinked";
+    const std::string script = folder + "\\tool.vbs";
+    const std::string value = "ZorvelTestLinked";
+    CreateDirectoryW(Widen(folder).c_str(), nullptr);
+    WriteFileBytes(Widen(script), tool);
+    SetRunValue(value, "wscript.exe //B \"" + script + "\"");
+    InfectedPc pc;
+    MakeInfectedStick('G');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceUnchecked"));
+    WriteEarlierRun(program, "E:\\h\\tool.vbs", tool, false);
+
+    const Boxes boxes = Recover(program, 'G', false);
+
+    DeleteRunValue(value);
+    DeleteFileW(Widen(script).c_str());
+    RemoveDirectoryW(Widen(folder).c_str());
+    ASSERT_EQ(boxes.questions.size(), 1u) << "the virus's own value and Startup copy are still asked about";
+    EXPECT_THAT(boxes.questions[0], Not(HasSubstr(value)));
+    EXPECT_THAT(boxes.questions[0], HasSubstr("байт в байт совпадает с файлом, снятым с флешки в карантин"));
+}
+
 // A file the user put back from the quarantine and marked as theirs, listed in allowed.txt beside
 // window.ini: the Run value that starts a copy of it is never asked about, though an earlier run
 // of the quarantine holds the same bytes. Once the list is emptied, it is.
@@ -275,15 +320,7 @@ TEST(PcSource, AnEntryThatStartsAFileTheUserMarkedAsTheirsIsNotAskedAbout) {
     InfectedPc pc;
     MakeInfectedStick('H');
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceMine"));
-    // Earlier today, so that no removal of old runs takes it.
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t runName[64];
-    swprintf(runName, 64, L"%04u-%02u-%02u 00-00-01 E", now.wYear, now.wMonth, now.wDay);
-    const std::wstring earlierRun = program.Folder() + L"\\quarantine\\" + runName;
-    CreateDirectoryW((program.Folder() + L"\\quarantine").c_str(), nullptr);
-    CreateDirectoryW(earlierRun.c_str(), nullptr);
-    WriteFileBytes(earlierRun + L"\\payload-1.bin", tool);
+    WriteEarlierRun(program, "E:\\tool.vbs", tool, true);
     WriteFileBytes(program.Folder() + L"\\allowed.txt",
                    "# the user's files\r\n" + toolSha256 + " " + std::to_string(tool.size()) + " E:\\tool.vbs\r\n");
 

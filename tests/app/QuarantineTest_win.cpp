@@ -292,5 +292,74 @@ TEST(Quarantine, ACleanStickKeepsEveryFileItsShortcutsRun) {
     EXPECT_THAT(program.FilesList(), Contains("H:\\Old photos.lnk"));
 }
 
+// A crafted stick whose links lead into the PC: a junction behind a mask's encoded script and
+// program, a root shortcut that is a link to a document, a root entry that is a link to a hidden
+// folder. Nothing of the PC's is read, moved, deleted or changed; each link stays and is told
+// once; the stick's own worm script still leaves.
+TEST(Quarantine, LinksOnAStickLeadNowhereOffIt) {
+    const std::string pc = Folder(MakeScratchFolder(L"PcDocuments"));
+    MakeFile(pc + "\\report.docx", 0, "the PC's report");
+    MakeFile(pc + "\\tool.exe", 0, "the PC's tool");
+    MakeFile(pc + "\\thesis.docx", FILE_ATTRIBUTE_READONLY, "the PC's thesis");
+    const std::string pcHidden = Folder(MakeScratchFolder(L"PcHidden"));
+    MakeFile(pcHidden + "\\secret.txt", 0, "secret");
+    SetFileAttributesW(LongPath(pcHidden).c_str(), kHidden);
+
+    const std::string root = "E:\\";
+    EmptyDrive('E');
+    MakeFolder(root + "Фото", kHiddenSystem);
+    MakeFile(root + "Фото\\IMG_0001.jpg", 0, "photo");
+    MakeFolder(root + "WindowsServices", kHiddenSystem);
+    MakeFile(root + "WindowsServices\\helper.vbs", kHidden, kScript);
+    DriveLinks links('E');
+    links.Make("h", pc);
+    links.Make("a.lnk", pc + "\\thesis.docx");
+    links.Make("Скрытое", pcHidden);
+    const std::string cmd = "C:\\windows\\system32\\cmd.exe";
+    MakeShellLink({cmd, "/c start wscript /e:VBScript.Encode h\\report.docx&start h\\tool.exe&explorer Фото&exit"},
+                  root + "Фото.lnk");
+    MakeShellLink({cmd, "/c start wscript /e:VBScript WindowsServices\\helper.vbs&exit"}, root + "Документы.lnk");
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineLinks"));
+    ASSERT_TRUE(program.AutomaticMode());
+
+    EXPECT_EQ(RecoverWithReport(program, 'E'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+
+    // The PC: every file there byte for byte, the hidden folder still hidden.
+    EXPECT_EQ(ReadFileBytes(Widen(pc + "\\report.docx")), "the PC's report");
+    EXPECT_EQ(ReadFileBytes(Widen(pc + "\\tool.exe")), "the PC's tool");
+    EXPECT_EQ(ReadFileBytes(Widen(pc + "\\thesis.docx")), "the PC's thesis");
+    EXPECT_EQ(Attributes(pc + "\\thesis.docx") & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Attributes(pcHidden) & kHidden, kHidden);
+    EXPECT_EQ(Attributes(pc) & kHiddenSystem, 0u);
+
+    // The stick: its links stay, listed and counted; its own script left, with its folder.
+    EXPECT_THAT(ListNames(root), ElementsAre("a.lnk", "h", "Скрытое", "Фото"));
+    EXPECT_THAT(program.FilesList(), UnorderedElementsAre("E:\\Фото", "E:\\h", "E:\\a.lnk", "E:\\Скрытое",
+                                                          ::testing::StartsWith("  *   *   *  \r4")));
+    EXPECT_EQ(Attributes(root + "Фото") & kHiddenSystem, 0u);
+    const auto log = program.DeviceLog();
+    const auto untouched = [&](const std::string& path) {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line.ends_with(":Ссылка ведёт за пределы диска, не тронута: " + path);
+        }));
+    };
+    for (const std::string& path : {"E:\\h\\report.docx", "E:\\h\\tool.exe", "E:\\a.lnk", "E:\\Скрытое", "E:\\h"})
+        EXPECT_EQ(untouched(path), 1) << path;
+    EXPECT_THAT(log, Contains(::testing::EndsWith(":Помещён в карантин: E:\\WindowsServices\\helper.vbs")));
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Не удалось сохранить ярлык"))));
+
+    // The quarantine: the script alone, nothing of the PC's.
+    const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
+    const auto runs = ListNames(quarantine);
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string run = quarantine + "\\" + runs[0];
+    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kScript);
+    const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
+    EXPECT_THAT(record, Not(HasSubstr("thesis")));
+    EXPECT_THAT(record, Not(HasSubstr("E:\\a.lnk")));
+    EXPECT_THAT(record, Not(HasSubstr("report.docx\tpayload")));
+}
+
 }  // namespace
 }  // namespace zorvel::testing

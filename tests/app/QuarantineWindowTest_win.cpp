@@ -327,6 +327,34 @@ TEST_F(QuarantineWindowTest, APayloadRemovedAfterAnOpeningShowsDamagedAtTheNextA
     EXPECT_TRUE(LogLinesWith("Возвращён из карантина").empty());
 }
 
+// The stick's folder that a file was taken from has since become a link to a folder of the PC
+// (its Startup folder, say): "Вернуть" writes nothing there, and says why.
+TEST_F(QuarantineWindowTest, ARestoreWritesNothingThroughAFolderThatBecameALink) {
+    EmptyDrive('F');
+    Stick stick{'F'};
+    stick.Infect();
+    StartProgram(L"QuarantineWindowLinkedFolder");
+    ASSERT_EQ(Recover('F'), "2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1");
+    ASSERT_FALSE(Exists("F:\\WindowsServices"));
+    const std::string pcFolder = Narrow(MakeScratchFolder(L"PcStartup"));
+    DriveLinks links('F');
+    links.Make("WindowsServices", pcFolder);
+
+    HWND window = OpenFromTheTray();
+    ASSERT_NE(window, nullptr) << "no quarantine window from the tray";
+    RemoteListView rows(ListView(window, 0));
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return rows.RowCount() == 4; })) << rows.RowCount();
+    const int script = RowOf(rows, "F:\\WindowsServices\\helper.vbs");
+    ASSERT_GE(script, 0);
+    rows.Select({script});
+    Press(window, "Вернуть");
+    const std::string summary = CloseBox();
+    EXPECT_THAT(summary, StartsWith("Возвращено: 0 из 1."));
+    EXPECT_THAT(summary, HasSubstr("папка F:\\WindowsServices ведёт за пределы диска: туда ничего не записано"));
+    EXPECT_THAT(ListNames(pcFolder), ::testing::IsEmpty()) << "nothing written into the PC's folder";
+    EXPECT_TRUE(LogLinesWith("Возвращён из карантина").empty());
+}
+
 // With the stick gone, the window says which stick to plug in and restores into a folder the user
 // picks instead; a name taken there is never overwritten.
 TEST_F(QuarantineWindowTest, WithTheStickGoneRestoresIntoAFolderWithoutOverwriting) {

@@ -90,7 +90,7 @@ public:
         events_.push_back("delete " + path);
         return Erase(path, /*filesOnly=*/true);
     }
-    void ResetAttributes(const std::string& path) override { events_.push_back("reset " + path); }
+    void ResetAttributes(const std::string& path, uint32_t) override { events_.push_back("reset " + path); }
     std::map<std::string, std::string> contents;  // path -> bytes of a file the recovery may read
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
         events_.push_back("read " + path);
@@ -299,7 +299,7 @@ TEST_F(Button1ClickTest, FilesListUpdateCoversEveryLineAndEndsBeforeEachBox) {
 class ThrowingRoot : public FakeRoot {
 public:
     using FakeRoot::FakeRoot;
-    void ResetAttributes(const std::string&) override { throw std::runtime_error("the drive went away"); }
+    void ResetAttributes(const std::string&, uint32_t) override { throw std::runtime_error("the drive went away"); }
 };
 
 TEST_F(Button1ClickTest, FilesListUpdateEndsEvenWhenThePassFails) {

@@ -70,7 +70,7 @@ public:
         real.StartSearchOver(std::move(entries));
     }
     bool DeleteEntry(const std::string& path) override { return real.DeleteEntry(path); }
-    void ResetAttributes(const std::string& path) override { real.ResetAttributes(path); }
+    void ResetAttributes(const std::string& path, uint32_t found) override { real.ResetAttributes(path, found); }
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
         return real.ReadHead(path, maxBytes);
     }
@@ -192,9 +192,9 @@ TEST(Win32RootFolder, ActsOnlyOnEntriesOfADriveRoot) {
     Win32RootFolder folder;
 
     folder.DeleteEntry(root + "sub\\inner.lnk");
-    folder.ResetAttributes(root + "sub\\inner.lnk");
-    folder.ResetAttributes(root + "sub\\..\\sub");
-    folder.ResetAttributes(root + "sub/.");
+    folder.ResetAttributes(root + "sub\\inner.lnk", 0);
+    folder.ResetAttributes(root + "sub\\..\\sub", 0);
+    folder.ResetAttributes(root + "sub/.", 0);
     folder.StartSearch(root + "sub\\*.*");
     RootEntry entry;
     EXPECT_FALSE(folder.NextEntry(entry));
@@ -272,7 +272,7 @@ TEST(Win32RootFolder, DeleteOrResetOnAPulledDriveEndsTheSearch) {
             drive.Pull();
 
             if (restorePass) {
-                folder.ResetAttributes(root + first);
+                folder.ResetAttributes(root + first, 0);
             } else {
                 folder.DeleteEntry(root + first);
             }

@@ -341,7 +341,7 @@ TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
     EXPECT_TRUE(SameBytes(Read(run + "\\payload-1.bin"), bytes));
     EXPECT_THAT(Read(run + "\\record.txt"),
                 HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\tдлина " +
-                          std::to_string(bytes.size()) + "\r\n"));
+                          std::to_string(bytes.size()) + "\tлежал на самом диске\r\n"));
 }
 
 // A run that keeps too much fills the quarantine's disk: what would take it past its limit stays on

@@ -62,6 +62,20 @@ TEST(RecordReader, ALongLineIsReadWholeAndTheNextOnItsOwn) {
     for (const RecordedItem& item : run.items) EXPECT_TRUE(item.readable) << item.number;
 }
 
+// Only a file taken since the open was checked says so; the runs recorded before stay readable and
+// are taken as unchecked.
+TEST(RecordReader, TellsAFileTakenFromItsOwnPlaceFromOneRecordedBefore) {
+    const RunRecord run = ReadRecord(kHeader + Line("файл\tE:\\a.vbs\tpayload-1.bin\tярлык E:\\a.lnk") +
+                                     Line("файл\tE:\\b.vbs\tpayload-2.bin\tярлык E:\\a.lnk\tдлина 9") +
+                                     Line("файл\tE:\\c.vbs\tpayload-3.bin\tярлык E:\\a.lnk\tдлина 9\tлежал на самом диске"));
+    EXPECT_THAT(run.problems, IsEmpty());
+    ASSERT_EQ(run.items.size(), 3u);
+    EXPECT_FALSE(run.items[0].takenFromItsPlace);
+    EXPECT_FALSE(run.items[1].takenFromItsPlace);
+    EXPECT_TRUE(run.items[2].takenFromItsPlace);
+    EXPECT_EQ(run.items[2].length, 9u);
+}
+
 TEST(RecordReader, ReadsEveryLineFormAndNumbersTheItemsInOrder) {
     const RunRecord run = ReadRecord(kGood);
     EXPECT_THAT(run.problems, IsEmpty());
@@ -153,6 +167,9 @@ TEST(RecordReader, ADamagedRecordListsWhatCanBeRead) {
         {"a payload name that leaves the folder",
          kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\\..\\..\\secret\tярлык E:\\a.lnk") + shortcut, {false, true},
          "не читается"},
+        {"a file's last field that is not the mark of its place",
+         kHeader + Line("файл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\a.lnk\tдлина 9\tлежал где-то") + shortcut,
+         {false, true}, "не читается"},
         {"a payload name of another shape", kHeader + Line("файл\tE:\\x.vbs\tpayload-01.bin\tярлык E:\\a.lnk") + shortcut,
          {false, true}, "не читается"},
         {"an unknown value type",

@@ -82,6 +82,26 @@ std::string DriveLink(char letter) {
 
 }  // namespace
 
+void DriveLinks::Make(const std::string& name, const std::string& target) {
+    if (target.size() < 3 || (target[0] != 'Z' && target[0] != 'z') || target[1] != ':') {
+        throw Exception("a link's target must be below Z:, not " + target);
+    }
+    std::string unixTarget = target.substr(2);
+    std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
+    RunUnixCommand("ln -s '" + unixTarget + "' '" + UnixFolderOfDrive(letter_) + "/" + name + "'");
+    names_.push_back(name);
+}
+
+DriveLinks::~DriveLinks() {
+    for (const std::string& name : names_) {
+        try {
+            RunUnixCommand("rm -f '" + UnixFolderOfDrive(letter_) + "/" + name + "'");
+        } catch (const Exception&) {
+            // A destructor throws nothing; the next EmptyDrive then says what is wrong.
+        }
+    }
+}
+
 void UnmapDrive(char letter) { RunUnixCommand("rm -f '" + DriveLink(letter) + "'"); }
 
 void MapDrive(char letter) { RunUnixCommand("ln -sfn '" + UnixFolderOfDrive(letter) + "' '" + DriveLink(letter) + "'"); }

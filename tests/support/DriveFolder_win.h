@@ -62,6 +62,24 @@ private:
     std::string letters_;
 };
 
+// Links made in a test drive's root from the Linux side (code inside Wine cannot make one), taken
+// away again when the test ends, whatever happens: emptying the drive through Windows calls would
+// reach through them. Wine shows a folder's link as a reparse point and a file's as a plain file,
+// and follows both on opening, as an NTFS stick's links would be followed.
+class DriveLinks {
+public:
+    explicit DriveLinks(char letter) : letter_(letter) {}
+    ~DriveLinks();
+    DriveLinks(const DriveLinks&) = delete;
+    DriveLinks& operator=(const DriveLinks&) = delete;
+    // `name` in the root, leading to `target`: a Windows path below the session's Z: (Linux's root).
+    void Make(const std::string& name, const std::string& target);
+
+private:
+    char letter_;
+    std::vector<std::string> names_;
+};
+
 // Deletes everything under the drive's root, whatever the attributes, leaving it empty. Tests
 // share the letters, so each test empties its drive before use.
 void EmptyDrive(char letter);
