@@ -21,6 +21,7 @@
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/ShellLinkFile_win.h"
+#include "tests/support/StartupValues_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -33,45 +34,7 @@ using ::testing::Not;
 
 constexpr uint32_t kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 const std::string kScript = "' the virus's script\r\nCreateObject(\"WScript.Shell\").Run \"x\"\r\n";
-const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string kRunKeyText = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-std::string KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = Narrow(path);
-    CoTaskMemFree(path);
-    return folder;
-}
-
-// A value of the current user's Run key, or of another start-up key when given.
-void SetRunValue(const std::string& name, const std::string& data, HKEY hive = HKEY_CURRENT_USER,
-                 const wchar_t* keyName = kRunKey) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(hive, keyName, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::wstring wide = Widen(data);
-    RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-}
-
-std::optional<std::string> RunValue(const std::string& name, HKEY hive = HKEY_CURRENT_USER,
-                                    const wchar_t* keyName = kRunKey) {
-    wchar_t data[4096];
-    DWORD bytes = sizeof data;
-    if (RegGetValueW(hive, keyName, Widen(name).c_str(), RRF_RT_REG_SZ, nullptr, data, &bytes) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return Narrow(data);
-}
-
-void DeleteRunValue(const std::string& name, HKEY hive = HKEY_CURRENT_USER, const wchar_t* keyName = kRunKey) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(hive, keyName, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueW(key, Widen(name).c_str());
-    RegCloseKey(key);
-}
 
 // The PC infected as the virus leaves it, with look-alikes that are not the virus's: a Run value
 // starting a different script of the same name, and a Startup file one byte off the script. All of
@@ -280,16 +243,30 @@ void WriteEarlierRun(const ProgramDriver& program, const std::string& path, cons
                        (checked ? "\tлежал на самом диске" : "") + "\r\n");
 }
 
+// A script of the user's in AppData, started at every log-on by a Run value of its own; taken away
+// again at the end, whatever the test did.
+struct ScriptAtLogOn {
+    ScriptAtLogOn(const std::string& name, const std::string& bytes)
+        : folder(KnownFolder(FOLDERID_RoamingAppData) + "\\" + name), script(folder + "\\tool.vbs"), value(name) {
+        CreateDirectoryW(Widen(folder).c_str(), nullptr);
+        WriteFileBytes(Widen(script), bytes);
+        SetRunValue(value, "wscript.exe //B \"" + script + "\"");
+    }
+    ~ScriptAtLogOn() {
+        DeleteRunValue(value);
+        DeleteFileW(Widen(script).c_str());
+        RemoveDirectoryW(Widen(folder).c_str());
+    }
+    const std::string folder;
+    const std::string script;
+    const std::string value;
+};
+
 // Bytes that a run recorded before files were checked to be on the stick may be what a link there
 // led to, a file of this PC: a start-up entry that starts the same bytes is not asked about.
 TEST(PcSource, AFileTakenWithoutTheCheckOfItsPlaceTiesNothing) {
     const std::string tool = "' a tool of this PC that a link on a stick once led to\r\nWScript.Echo 2\r\n";
-    const std::string folder = KnownFolder(FOLDERID_RoamingAppData) + "\\ZorvelTestLinked";
-    const std::string script = folder + "\\tool.vbs";
-    const std::string value = "ZorvelTestLinked";
-    CreateDirectoryW(Widen(folder).c_str(), nullptr);
-    WriteFileBytes(Widen(script), tool);
-    SetRunValue(value, "wscript.exe //B \"" + script + "\"");
+    const ScriptAtLogOn user("ZorvelTestLinked", tool);
     InfectedPc pc;
     MakeInfectedStick('G');
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceUnchecked"));
@@ -297,11 +274,8 @@ TEST(PcSource, AFileTakenWithoutTheCheckOfItsPlaceTiesNothing) {
 
     const Boxes boxes = Recover(program, 'G', false);
 
-    DeleteRunValue(value);
-    DeleteFileW(Widen(script).c_str());
-    RemoveDirectoryW(Widen(folder).c_str());
     ASSERT_EQ(boxes.questions.size(), 1u) << "the virus's own value and Startup copy are still asked about";
-    EXPECT_THAT(boxes.questions[0], Not(HasSubstr(value)));
+    EXPECT_THAT(boxes.questions[0], Not(HasSubstr(user.value)));
     EXPECT_THAT(boxes.questions[0], HasSubstr("байт в байт совпадает с файлом, снятым с флешки в карантин"));
 }
 
@@ -311,12 +285,7 @@ TEST(PcSource, AFileTakenWithoutTheCheckOfItsPlaceTiesNothing) {
 TEST(PcSource, AnEntryThatStartsAFileTheUserMarkedAsTheirsIsNotAskedAbout) {
     const std::string tool = "' the user's own tool, once taken off a stick\r\nWScript.Echo 1\r\n";
     const std::string toolSha256 = "66207482ffc02a324afad270d488771b81c57cc22dfd19e5982ffea888872a64";
-    const std::string folder = KnownFolder(FOLDERID_RoamingAppData) + "\\ZorvelTestMine";
-    const std::string script = folder + "\\tool.vbs";
-    const std::string value = "ZorvelTestMine";
-    CreateDirectoryW(Widen(folder).c_str(), nullptr);
-    WriteFileBytes(Widen(script), tool);
-    SetRunValue(value, "wscript.exe //B \"" + script + "\"");
+    const ScriptAtLogOn user("ZorvelTestMine", tool);
     InfectedPc pc;
     MakeInfectedStick('H');
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"PcSourceMine"));
@@ -326,16 +295,13 @@ TEST(PcSource, AnEntryThatStartsAFileTheUserMarkedAsTheirsIsNotAskedAbout) {
 
     const Boxes marked = Recover(program, 'H', false);
     EXPECT_EQ(marked.questions.size(), 1u) << "one question for the virus's value and its Startup copy";
-    for (const std::string& question : marked.questions) EXPECT_THAT(question, Not(HasSubstr(value)));
+    for (const std::string& question : marked.questions) EXPECT_THAT(question, Not(HasSubstr(user.value)));
 
     WriteFileBytes(program.Folder() + L"\\allowed.txt", "# the user's files\r\n");
     MakeInfectedStick('H');
     const Boxes forgotten = Recover(program, 'H', false);
 
-    DeleteRunValue(value);
-    DeleteFileW(Widen(script).c_str());
-    RemoveDirectoryW(Widen(folder).c_str());
-    EXPECT_THAT(forgotten.questions, ElementsAre(HasSubstr(value)));
+    EXPECT_THAT(forgotten.questions, ElementsAre(HasSubstr(user.value)));
 }
 
 }  // namespace
