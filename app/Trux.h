@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/TimeText_win.h"
@@ -146,6 +147,10 @@ private:
     // Drives just restored whose roots the watch is yet to take, with their shortcut files as the
     // recovery ended.
     std::map<char, std::vector<drivewatch::RootEntry>> toWatch_;
+    // The sticks that a worm the user left running (or that could not be stopped) masks again: the
+    // watch's rounds on them clean without a report box in Automatic mode.
+    std::string maskedByLeftWorm_;
+    bool quietReport_ = false;  // the recovery running now shows no report box
     // The quarantine as its window sees it, and the window, made the first time it opens; the
     // window goes before the service it uses.
     quarantine::Win32Quarantine quarantineService_;

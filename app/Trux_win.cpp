@@ -223,6 +223,7 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 void Trux::DeviceChange(uint32_t eventCode, const void* record) {
     for (const char letter : drivewatch::RemovedDriveLetters(eventCode, record)) {
         watch_.Stop(letter);
+        std::erase(maskedByLeftWorm_, letter);
         quarantine_.ContinueRunOf('\0');
     }
     drivewatch::WMDeviceChange(driveWatch_, *this, eventCode, record);
@@ -338,7 +339,11 @@ void Trux::WatchForReinfection() {
     if (!letter) return;
     // While the PC's virus goes on, each cleaning adds to the one run of the drive, not a run a round.
     quarantine_.ContinueRunOf(*letter);
+    // The log's line that this PC masks the stick again stands for each round the user chose.
+    quietReport_ = AutomaticMode() && pcSource_.WormLeftRunning() &&
+                   maskedByLeftWorm_.find(*letter) != std::string::npos;
     drivewatch::ReportReinfection(driveWatch_, *this, *letter, watch_.FirstReport(*letter));
+    quietReport_ = false;
 }
 
 void Trux::Timer2Timer(TObject&) {}
@@ -354,6 +359,11 @@ void Trux::Button1Click(TObject&) {
     if (!cure_.MovedInLastRun().empty()) {
         pcSource_.AfterRecovery(cure_.MovedInLastRun());
         if (quarantineWindow_) quarantineWindow_->Refresh();
+        const std::string& drive = driveWatch_.currentDrive;
+        if (drive.size() == 1) {
+            std::erase(maskedByLeftWorm_, drive[0]);
+            if (pcSource_.WormLeftRunning()) maskedByLeftWorm_ += drive[0];
+        }
     }
 }
 
@@ -387,7 +397,7 @@ void Trux::ShowMessage(const std::string& text) {
     }
     // The run is on the disk by now: an open quarantine window shows it while the box is up.
     if (quarantineWindow_) quarantineWindow_->Refresh();
-    Application.ShowMessage(text);
+    if (!quietReport_) Application.ShowMessage(text);
 }
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }
 void Trux::EndFilesListUpdate() { ListBox1->EndUpdate(); }

@@ -15,6 +15,17 @@ public:
     virtual std::optional<uint64_t> FileSize(const std::string& path) = 0;
     // Whether the file and the quarantined copy hold the same bytes; asked only when the sizes agree.
     virtual bool SameBytes(const std::string& path, const std::string& quarantinedCopy) = 0;
+
+    // Where the file really is, as the system names it once opened: long names for short ones, the
+    // case as stored, links followed ("C:\Windows\System32\x.exe"); nullopt when it cannot be opened.
+    virtual std::optional<std::string> FinalPath(const std::string& path) = 0;
+    // The system's folders that the virus cannot write to, each as such a final path; empty when the
+    // system names none.
+    enum class SystemFolder { Windows, ProgramFiles, ProgramFilesX86 };
+    virtual std::string FinalPathOf(SystemFolder folder) = 0;
+    // The publisher's name when the file carries a valid signature that chains to a root this PC
+    // trusts; nullopt for none, or one that does not verify. Reads the whole file.
+    virtual std::optional<std::string> TrustedPublisher(const std::string& path) = 0;
 };
 
 }  // namespace zorvel::pcsource

@@ -45,16 +45,20 @@ std::string QuestionText(const std::vector<TiedProcess>& processes, const std::v
     if (byBytes || !sources.empty()) {
         text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом, снятым с флешки в карантин.\r\n";
     }
-    text += sources.empty() ? "\r\nОстановить вирус? Другие программы и их окна останутся как есть."
+    text += sources.empty() ? (byBytes ? "\r\nОстановить вирус, а его файлы поместить в карантин? Другие программы и "
+                                         "их окна останутся как есть, а файлы можно будет вернуть из карантина."
+                                       : "\r\nОстановить вирус? Другие программы и их окна останутся как есть.")
                             : "\r\nОстановить вирус, убрать его из автозагрузки, а файлы поместить в карантин? Всё "
                               "снятое сохранится в карантине, и его можно будет вернуть.";
     return text;
 }
 
-std::string AfterText(int ended, int notEnded, bool somethingTaken, const std::vector<std::string>& needAdministrator) {
+std::string AfterText(int ended, int notEnded, bool somethingTaken, bool leftoverTaken,
+                      const std::vector<std::string>& needAdministrator) {
     if (notEnded > 0 || ended == 0) return AfterText(somethingTaken, needAdministrator);
     std::string text = somethingTaken ? "Вирус остановлен и убран из автозагрузки, его файлы помещены в карантин."
-                                      : "Вирус остановлен.";
+                       : leftoverTaken ? "Вирус остановлен, его файлы помещены в карантин."
+                                       : "Вирус остановлен.";
     const std::string administrator = AfterText(false, needAdministrator);
     if (!administrator.empty()) text += "\r\n\r\n" + administrator;
     return text;

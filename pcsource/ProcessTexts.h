@@ -20,8 +20,10 @@ std::string ProcessLabel(const RunningProcess& process);
 std::string QuestionText(const std::vector<TiedProcess>& processes, const std::vector<Source>& sources);
 
 // The box after the answer when processes were asked about: how many were stopped, what was taken
-// from the start-up places, and each entry that only an administrator can take away.
-std::string AfterText(int ended, int notEnded, bool somethingTaken, const std::vector<std::string>& needAdministrator);
+// from the start-up places (`somethingTaken`) or only from behind a stopped process
+// (`leftoverTaken`), and each entry that only an administrator can take away.
+std::string AfterText(int ended, int notEnded, bool somethingTaken, bool leftoverTaken,
+                      const std::vector<std::string>& needAdministrator);
 
 std::string ProcessFoundLine(const RunningProcess& process);
 std::string ProcessEndedLine(const RunningProcess& process);

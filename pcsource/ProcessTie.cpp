@@ -5,6 +5,7 @@
 #include "drivewatch/CommandLine.h"
 #include "drivewatch/DrivePath.h"
 #include "pcsource/StartedFiles.h"
+#include "pcsource/TieRule.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -34,7 +35,7 @@ std::string_view ArgumentsOf(std::string_view line, const std::string& program) 
 std::vector<std::string> FilesRunBy(const RunningProcess& process) {
     std::vector<std::string> run;
     std::set<std::string> seen;
-    const auto offer = [&](std::string_view name) {
+    const auto offer = [&](std::string_view name, bool byPosition) {
         if (run.size() >= kMaxStartedFiles) return;
         std::optional<std::string> path = LocalFilePath(name);
         if (!path && IsRelative(name) && !process.currentFolder.empty()) {
@@ -42,33 +43,43 @@ std::vector<std::string> FilesRunBy(const RunningProcess& process) {
             if (inFolder.back() != '\\' && inFolder.back() != '/') inFolder += '\\';
             path = LocalFilePath(inFolder.append(name));
         }
-        if (path && seen.insert(drivewatch::FoldName(*path)).second) run.push_back(std::move(*path));
+        if (path && RunsAsCode(*path, byPosition) && seen.insert(drivewatch::FoldName(*path)).second)
+            run.push_back(std::move(*path));
     };
     if (drivewatch::RunnerOf(process.program) == drivewatch::Runner::None) {
-        offer(process.program);
+        offer(process.program, true);  // it runs: whatever its name, it is code
         return run;
     }
     if (process.commandLine.size() > kMaxCommandLineBytes) return run;
     drivewatch::ForEachNameInArguments(ArgumentsOf(process.commandLine, process.program), process.program,
-                                       [&](std::string_view name, bool) { offer(name); });
+                                       [&](std::string_view name, bool asCode) { offer(name, asCode); });
     return run;
 }
 
 std::vector<TiedProcess> FindTiedProcesses(const std::vector<RunningProcess>& running,
                                            const std::vector<QuarantinedFile>& quarantined, PcFiles& files,
                                            const std::set<std::string>& justTaken,
-                                           const std::function<bool(const std::string& path)>& isUsersFile) {
+                                           const std::function<bool(const std::string& path)>& isUsersFile,
+                                           std::vector<LeftFile>* left) {
     std::vector<TiedProcess> tied;
     for (const RunningProcess& process : running) {
         if (process.owner != RunningProcess::Owner::ThisUser || !process.readable) continue;
         const std::vector<std::string> run = FilesRunBy(process);
         TiedProcess candidate{process, {}};
+        std::vector<LeftFile> leftHere;
         for (const std::string& path : run) {
             if (justTaken.contains(drivewatch::FoldName(path)) && !files.FileSize(path)) {
                 candidate.files.push_back({path, ""});
-            } else if (std::optional<std::string> copy = QuarantinedCopyOf(path, quarantined, files)) {
-                candidate.files.push_back({path, *copy});
+                continue;
             }
+            const Tie tie = TieOf(path, quarantined, files);
+            if (tie.kind == Tie::Kind::Tied) candidate.files.push_back({path, tie.quarantinedCopy});
+            if (tie.kind == Tie::Kind::Left) leftHere.push_back({path, tie.why});
+        }
+        // Ending it would end a program of Windows, an installed one or a trusted publisher's.
+        if (!leftHere.empty()) {
+            if (left) left->insert(left->end(), leftHere.begin(), leftHere.end());
+            continue;
         }
         if (candidate.files.empty()) continue;
         // Asked only of a tied process, since the answer may cost a hash of the file.

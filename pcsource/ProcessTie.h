@@ -38,18 +38,20 @@ struct TiedProcess {
 };
 
 // The processes of `running` that run the virus. Only this user's processes count: never another
-// user's, the system's, or this program; nor one that could not be read. Sizes are compared first,
-// bytes only when they agree. `justTaken` holds the folded drive paths that the latest recovery
+// user's, the system's, or this program; nor one that could not be read. Each file it runs is
+// judged by the tie rule (TieOf). `justTaken` holds the folded drive paths that the latest recovery
 // moved to the quarantine: a runner handed one of them, now gone, runs the virus from the stick.
-// A process that runs a file the user said is theirs (`isUsersFile`) is left alone.
+// A process that runs a file the user said is theirs (`isUsersFile`) is left alone, and so is one
+// that runs a file the rule leaves (added to `left`, when given).
 std::vector<TiedProcess> FindTiedProcesses(const std::vector<RunningProcess>& running,
                                            const std::vector<QuarantinedFile>& quarantined, PcFiles& files,
                                            const std::set<std::string>& justTaken = {},
-                                           const std::function<bool(const std::string& path)>& isUsersFile = {});
+                                           const std::function<bool(const std::string& path)>& isUsersFile = {},
+                                           std::vector<LeftFile>* left = nullptr);
 
 // The files the process runs that a tie may rest on: its program file, or when that is a runner,
-// the files its arguments hand it instead (a relative name taken from the process's current
-// folder). A runner's own program file is the system's: a copy of it in the quarantine would tie
+// the files its arguments hand it to run as code instead (a relative name taken from the
+// process's current folder). A runner's own program file is the system's: a copy of it in the quarantine would tie
 // every script the user runs. Each once, fully qualified local paths only.
 std::vector<std::string> FilesRunBy(const RunningProcess& process);
 

@@ -38,11 +38,18 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
             host_.Log(ProcessUnreadableLine(process));
         }
     }
+    std::vector<LeftFile> left;
     std::vector<TiedProcess> freshProcesses;
-    for (TiedProcess& tied : FindTiedProcesses(running, quarantined, files_, taken, isUsersFile)) {
+    wormLeftRunning_ = false;
+    for (TiedProcess& tied : FindTiedProcesses(running, quarantined, files_, taken, isUsersFile, &left)) {
+        if (leftRunning_.contains(IdentityOf(tied.process))) wormLeftRunning_ = true;
         if (asked_.insert(IdentityOf(tied.process)).second) freshProcesses.push_back(std::move(tied));
     }
-    const std::vector<Source> sources = FindSources(host_.StartupEntries(), quarantined, files_, taken_, isUsersFile);
+    const std::vector<Source> sources =
+        FindSources(host_.StartupEntries(), quarantined, files_, taken_, isUsersFile, &left);
+    for (const LeftFile& file : left) {
+        if (leftNamed_.insert(drivewatch::FoldName(file.path)).second) host_.Log(LeftByRuleLine(file));
+    }
 
     // The virus on a PC usually starts itself from more than one place (a Run value and a copy in
     // the Startup folder) and runs meanwhile: what one look finds is asked about in one box, and
@@ -55,7 +62,11 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     for (const TiedProcess& tied : freshProcesses) host_.Log(ProcessFoundLine(tied.process));
     for (const Source& source : fresh) host_.Log(FoundLine(source));
     if (!host_.AskYesNo(QuestionText(freshProcesses, fresh))) {
-        for (const TiedProcess& tied : freshProcesses) host_.Log(ProcessDeclinedLine(tied.process));
+        for (const TiedProcess& tied : freshProcesses) {
+            host_.Log(ProcessDeclinedLine(tied.process));
+            leftRunning_.insert(IdentityOf(tied.process));
+            wormLeftRunning_ = true;
+        }
         for (const Source& source : fresh) host_.Log(DeclinedLine(source.entry));
         return;
     }
@@ -63,6 +74,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     // First the processes: a worm left running would write back the value taken a moment later.
     int ended = 0;
     int notEnded = 0;
+    std::vector<const TiedProcess*> endedProcesses;
     for (const TiedProcess& tied : freshProcesses) {
         const auto stillTied = [&](const RunningProcess& now) {
             const std::vector<TiedProcess> again = FindTiedProcesses({now}, quarantined, files_, taken, isUsersFile);
@@ -71,10 +83,12 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
         switch (host_.EndProcess(tied.process, stillTied)) {
             case SourceSearchHost::Ending::Ended:
                 ++ended;
+                endedProcesses.push_back(&tied);
                 host_.Log(ProcessEndedLine(tied.process));
                 break;
             case SourceSearchHost::Ending::Gone:
                 ++ended;
+                endedProcesses.push_back(&tied);
                 host_.Log(ProcessGoneLine(tied.process));
                 break;
             case SourceSearchHost::Ending::Changed:
@@ -82,6 +96,8 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
                 break;
             case SourceSearchHost::Ending::Failed:
                 ++notEnded;
+                leftRunning_.insert(IdentityOf(tied.process));
+                wormLeftRunning_ = true;
                 host_.Log(ProcessNotEndedLine(tied.process));
                 break;
         }
@@ -113,9 +129,34 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
                 break;
         }
     }
+    // The worm's own copy that no start-up place named stays behind when its process ends: it
+    // goes too, checked once more, and the record names the process that ran it.
+    bool leftoverTaken = false;
+    for (const TiedProcess* tied : endedProcesses) {
+        for (const TiedFile& file : tied->files) {
+            if (file.quarantinedCopy.empty() || taken_.contains(drivewatch::FoldName(file.path))) continue;
+            if (TieOf(file.path, quarantined, files_).kind != Tie::Kind::Tied || host_.IsUsersFile(file.path)) {
+                host_.Log(LeftoverChangedLine(file.path));
+                continue;
+            }
+            if (!taking) {
+                changes_.BeginTaking();
+                taking = true;
+            }
+            if (!changes_.QuarantineFile(file.path, "процесса " + ProcessLabel(tied->process))) {
+                host_.Log(FileLeftLine(file.path));
+                continue;
+            }
+            taken_.insert(drivewatch::FoldName(file.path));
+            host_.Log(FileTakenLine(file.path));
+            leftoverTaken = true;
+        }
+    }
     if (taking) changes_.EndTaking();
-    const std::string after = freshProcesses.empty() ? AfterText(somethingTaken, needAdministrator)
-                                                     : AfterText(ended, notEnded, somethingTaken, needAdministrator);
+    const std::string after =
+        freshProcesses.empty()
+            ? AfterText(somethingTaken, needAdministrator)
+            : AfterText(ended, notEnded, somethingTaken, leftoverTaken, needAdministrator);
     if (!after.empty()) host_.Tell(after);
 }
 

@@ -45,6 +45,10 @@ public:
     // `justTaken`: the drive paths that the recovery moved to the quarantine.
     void AfterRecovery(const std::vector<std::string>& justTaken = {});
 
+    // Whether the latest look found running a process of the virus that the user chose to leave,
+    // or that could not be ended: the stick it masks again needs no box at every round.
+    bool WormLeftRunning() const { return wormLeftRunning_; }
+
 private:
     SourceSearchHost& host_;
     PcFiles& files_;
@@ -52,6 +56,9 @@ private:
     std::set<std::string> asked_;  // identities of the sources and processes asked about
     std::set<std::string> unreadable_;  // identities of the processes named in the log as unreadable
     std::set<std::string> taken_;  // folded paths of the PC's files taken
+    std::set<std::string> leftNamed_;    // folded paths the log said the tie rule leaves
+    std::set<std::string> leftRunning_;  // identities of the processes declined or not ended
+    bool wormLeftRunning_ = false;
     bool searching_ = false;       // a recovery nested inside a question waits for the next one
 };
 

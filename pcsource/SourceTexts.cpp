@@ -121,6 +121,12 @@ std::string NeedsAdministratorLine(const StartupEntry& entry) {
 std::string DeclinedLine(const StartupEntry& entry) {
     return ":Источник вируса оставлен по вашему решению: " + EntryLabel(entry);
 }
+std::string LeftByRuleLine(const LeftFile& file) {
+    return ":Совпадает с файлом из карантина, но не тронут (" + Shown(file.why) + "): " + Shown(file.path);
+}
+std::string LeftoverChangedLine(const std::string& path) {
+    return ":Файл остановленного процесса изменился и оставлен на компьютере: " + Shown(path);
+}
 std::string ChangedLine(const StartupEntry& entry) {
     return ":Запись автозагрузки изменилась, пока шёл вопрос, и оставлена: " + EntryLabel(entry);
 }

@@ -35,6 +35,10 @@ std::string EntryLeftLine(const StartupEntry& entry);
 std::string NeedsAdministratorLine(const StartupEntry& entry);
 std::string DeclinedLine(const StartupEntry& entry);
 std::string ChangedLine(const StartupEntry& entry);
+// A file of the quarantine's bytes that the tie rule leaves, and why.
+std::string LeftByRuleLine(const LeftFile& file);
+// A stopped process's own file that changed, or became the user's, before it could be taken.
+std::string LeftoverChangedLine(const std::string& path);
 
 // A text read from the registry or a shortcut, fit to be shown: no control characters, and cut
 // (at a whole character) past `limit` bytes.

@@ -9,7 +9,7 @@ namespace zorvel::pcsource {
 std::optional<std::string> QuarantinedCopyOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined,
                                              PcFiles& files) {
     const std::optional<uint64_t> size = files.FileSize(path);
-    if (!size) return std::nullopt;
+    if (!size || *size == 0) return std::nullopt;
     for (const QuarantinedFile& copy : quarantined) {
         if (copy.size == *size && files.SameBytes(path, copy.path)) return copy.path;
     }
@@ -23,12 +23,15 @@ bool Source::EntryIsAFile() const {
 
 std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
                                 PcFiles& files, const std::set<std::string>& alreadyTaken,
-                                const std::function<bool(const std::string& path)>& isUsersFile) {
+                                const std::function<bool(const std::string& path)>& isUsersFile,
+                                std::vector<LeftFile>* left) {
     std::vector<Source> sources;
     for (const StartupEntry& entry : entries) {
         std::vector<std::string> started;
         if (entry.kind == StartupEntry::Kind::StartupFile) {
-            if (std::optional<std::string> self = LocalFilePath(entry.name)) started.push_back(*self);
+            // Opened by the shell at log-on: it runs as code only by its type.
+            std::optional<std::string> self = LocalFilePath(entry.name);
+            if (self && RunsAsCode(*self, false)) started.push_back(*self);
         }
         if (entry.kind == StartupEntry::Kind::ScheduledTask) {
             for (const std::string& action : entry.actions) {
@@ -41,15 +44,22 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
         Source source{entry, {}};
         std::set<std::string> seen;
         std::vector<std::string> distinct;
+        std::vector<LeftFile> leftHere;
         for (const std::string& path : started) {
             const std::string folded = drivewatch::FoldName(path);
             if (!seen.insert(folded).second) continue;
             distinct.push_back(path);
             if (alreadyTaken.contains(folded) && !files.FileSize(path)) {
                 source.files.push_back({path, ""});
-            } else if (std::optional<std::string> copy = QuarantinedCopyOf(path, quarantined, files)) {
-                source.files.push_back({path, *copy});
+                continue;
             }
+            const Tie tie = TieOf(path, quarantined, files);
+            if (tie.kind == Tie::Kind::Tied) source.files.push_back({path, tie.quarantinedCopy});
+            if (tie.kind == Tie::Kind::Left) leftHere.push_back({path, tie.why});
+        }
+        if (!leftHere.empty()) {
+            if (left) left->insert(left->end(), leftHere.begin(), leftHere.end());
+            continue;
         }
         if (source.files.empty()) continue;
         // Taking the entry away would stop the user's own file from starting too. Asked only of a

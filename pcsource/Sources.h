@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pcsource/PcFiles.h"
+#include "pcsource/TieRule.h"
 
 namespace zorvel::pcsource {
 
@@ -55,16 +56,19 @@ struct Source {
     bool EntryIsAFile() const;
 };
 
-// The entries that are the virus's source: those that start a file byte-identical to a file in
-// the quarantine, or, in a Startup folder, are such a copy themselves. Sizes are compared first,
-// bytes only when they agree. Nothing else counts: not a name, not a type, not a place. A path in
-// `alreadyTaken` (folded) went to the quarantine from the PC earlier in this run and still counts.
-// An entry that starts a file the user said is theirs (`isUsersFile`), or is one, is no source.
+// The entries that are the virus's source: those that start, as code, a file the tie rule ties to
+// the quarantine (TieOf), or, in a Startup folder, are such a copy themselves. Nothing else counts:
+// not a name, not a place. A path in `alreadyTaken` (folded) went to the quarantine from the PC
+// earlier in this run and still counts. An entry that starts a file the user said is theirs
+// (`isUsersFile`), or is one, is no source; nor is one that starts a file the rule leaves (added to
+// `left`, when given): taking the entry would stop that program from starting.
 std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
                                 PcFiles& files, const std::set<std::string>& alreadyTaken = {},
-                                const std::function<bool(const std::string& path)>& isUsersFile = {});
+                                const std::function<bool(const std::string& path)>& isUsersFile = {},
+                                std::vector<LeftFile>* left = nullptr);
 
 // The quarantined copy that holds the file's bytes (sizes compared first); nullopt when none does.
+// An empty file ties nothing: every empty file has the same bytes.
 std::optional<std::string> QuarantinedCopyOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined,
                                              PcFiles& files);
 

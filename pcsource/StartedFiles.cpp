@@ -4,6 +4,7 @@
 
 #include "drivewatch/CommandLine.h"
 #include "drivewatch/DrivePath.h"
+#include "pcsource/TieRule.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -36,10 +37,10 @@ bool HasParentName(std::string_view path) {
 
 class Collector {
 public:
-    void Offer(std::string_view name) {
+    void Offer(std::string_view name, bool byPosition) {
         if (named_.size() >= kMaxStartedFiles) return;
         std::optional<std::string> path = LocalFilePath(name);
-        if (path && seen_.insert(drivewatch::FoldName(*path)).second) named_.push_back(std::move(*path));
+        if (path && RunsAsCode(*path, byPosition) && seen_.insert(drivewatch::FoldName(*path)).second) named_.push_back(std::move(*path));
     }
     std::vector<std::string> Take() { return std::move(named_); }
 
@@ -89,10 +90,11 @@ std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
     }
 
     Collector collector;
-    collector.Offer(AsProgram(program));
+    // Started through the shell, the program runs as code only by its type.
+    collector.Offer(AsProgram(program), false);
     if (drivewatch::RunnerOf(program) != drivewatch::Runner::None) {
         drivewatch::ForEachNameInArguments(arguments, program,
-                                           [&](std::string_view name, bool) { collector.Offer(name); });
+                                           [&](std::string_view name, bool asCode) { collector.Offer(name, asCode); });
     }
     return collector.Take();
 }

@@ -21,11 +21,12 @@ inline constexpr size_t kMaxStartedFiles = 64;
 // from an environment variable that was not expanded.
 std::optional<std::string> LocalFilePath(std::string_view path);
 
-// The files on the PC that `commandLine` (environment variables already expanded) starts: the
-// program itself, and when that program runs other files (the command interpreter, a script host,
-// mshta, rundll32, regsvr32, PowerShell), the files its arguments name. An unquoted program path
-// with blanks is tried as the system tries it, shortest first, until one is a file (asked of
-// `files`). Only fully qualified local paths; each once.
+// The files on the PC that `commandLine` (environment variables already expanded) runs as code
+// (RunsAsCode): the program itself, and when that program runs other files (the command
+// interpreter, a script host, mshta, rundll32, regsvr32, PowerShell), the files its arguments name.
+// A document that "start" opens runs nothing. An unquoted program path with blanks is tried as the
+// system tries it, shortest first, until one is a file (asked of `files`). Only fully qualified
+// local paths; each once.
 std::vector<std::string> FilesStartedBy(std::string_view commandLine, PcFiles& files);
 
 // The command line a shortcut in a Startup folder stands for: its target, quoted, and its

@@ -25,6 +25,7 @@ public:
 
     // After a recovery that moved files to the quarantine; `justTaken`: the drive paths it moved.
     void AfterRecovery(const std::vector<std::string>& justTaken) { search_.AfterRecovery(justTaken); }
+    bool WormLeftRunning() const { return search_.WormLeftRunning(); }
 
 private:
     std::vector<StartupEntry> StartupEntries() override;

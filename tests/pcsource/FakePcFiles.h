@@ -27,10 +27,40 @@ public:
         return a != files_.end() && b != files_.end() && a->second == b->second;
     }
 
+    // Where a path really leads (a short name, a link); any other path leads to itself.
+    void Lead(const std::string& path, const std::string& finalPath) { finalPaths_[drivewatch::FoldName(path)] = finalPath; }
+    void Sign(const std::string& path, const std::string& publisher) { signed_[drivewatch::FoldName(path)] = publisher; }
+
+    std::optional<std::string> FinalPath(const std::string& path) override {
+        if (!Has(path)) return std::nullopt;
+        const auto found = finalPaths_.find(drivewatch::FoldName(path));
+        return found == finalPaths_.end() ? path : found->second;
+    }
+    std::string FinalPathOf(SystemFolder folder) override {
+        switch (folder) {
+            case SystemFolder::Windows:
+                return "C:\\Windows";
+            case SystemFolder::ProgramFiles:
+                return "C:\\Program Files";
+            case SystemFolder::ProgramFilesX86:
+                return "C:\\Program Files (x86)\\";
+        }
+        return {};
+    }
+    std::optional<std::string> TrustedPublisher(const std::string& path) override {
+        ++signatureChecks;
+        const auto found = signed_.find(drivewatch::FoldName(path));
+        if (found == signed_.end()) return std::nullopt;
+        return found->second;
+    }
+
     int byteComparisons = 0;
+    int signatureChecks = 0;
 
 private:
     std::map<std::string, std::string> files_;
+    std::map<std::string, std::string> finalPaths_;
+    std::map<std::string, std::string> signed_;
 };
 
 }  // namespace zorvel::testing

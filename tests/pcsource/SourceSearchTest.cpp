@@ -49,6 +49,7 @@ public:
     std::vector<pcsource::RunningProcess> processes;
     std::vector<std::string>* calls = nullptr;
     bool endingWorks = true;
+    std::function<void()> afterEnding;
     std::vector<pcsource::RunningProcess> RunningProcesses() override { return processes; }
     Ending EndProcess(const pcsource::RunningProcess& asked,
                       const std::function<bool(const pcsource::RunningProcess&)>& stillTied) override {
@@ -59,6 +60,7 @@ public:
         if (calls) calls->push_back("end " + now->commandLine);
         if (!endingWorks) return Ending::Failed;
         processes.erase(now);
+        if (afterEnding) afterEnding();
         return Ending::Ended;
     }
     std::set<std::string> usersFiles;  // the PC's files the user said are theirs
@@ -390,6 +392,93 @@ TEST_F(SourceSearch, AProcessThatCouldNotBeReadIsNamedInTheLogOnceAndAnotherUser
 
     EXPECT_THAT(host.log, ElementsAre(":Процесс не удалось прочитать, он пропущен: guard.exe (№ 9)"));
     EXPECT_THAT(host.questions, IsEmpty());
+}
+
+// A stick may carry a copy of any program the PC has: a running Windows program and an installed
+// updater that a Run value starts are neither asked about nor touched, and the log says why once.
+TEST_F(SourceSearch, AWindowsProgramAndAnInstalledUpdaterOfTheQuarantinesBytesAreLeftAndNamedOnce) {
+    const std::string notepad = "C:\\Windows\\system32\\notepad.exe";
+    const std::string updater = "C:\\Program Files\\Vendor\\updater.exe";
+    files.Put(notepad, "MZ notepad");
+    files.Put(updater, "MZ updater");
+    files.Put("Q:\\quarantine\\run\\payload-2.bin", "MZ notepad");
+    files.Put("Q:\\quarantine\\run\\payload-3.bin", "MZ updater");
+    host.quarantined = {{"Q:\\quarantine\\run\\payload-2.bin", 10}, {"Q:\\quarantine\\run\\payload-3.bin", 10}};
+    host.processes = {{.id = 7, .started = 1, .program = notepad, .commandLine = "notepad.exe"}};
+    StartupEntry value = RunValue("HKCU");
+    value.data = value.command = "\"" + updater + "\" /tray";
+    host.entries = {value};
+    search.AfterRecovery();
+    search.AfterRecovery();
+
+    EXPECT_THAT(host.questions, IsEmpty());
+    EXPECT_THAT(changes.calls, IsEmpty());
+    EXPECT_THAT(host.log, ElementsAre(":Совпадает с файлом из карантина, но не тронут (программа Windows): " + notepad,
+                                      ":Совпадает с файлом из карантина, но не тронут (установленная программа): " + updater));
+    EXPECT_EQ(host.processes.size(), 1u);
+    EXPECT_FALSE(search.WormLeftRunning());
+}
+
+// A worm run from the profile with no start-up place: once it is stopped, its script goes to the
+// quarantine too, named by the process that ran it.
+TEST_F(SourceSearch, OnYesTheWormsOwnScriptGoesToTheQuarantineOnceItsProcessIsStopped) {
+    host.processes = {Wscript(2, kWorm)};
+    search.AfterRecovery();
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("Остановить вирус, а его файлы поместить в карантин?"));
+    EXPECT_THAT(changes.calls, ElementsAre("end " + kWorm, "begin", "quarantine " + kPcScript + " named by процесса " + kWorm,
+                                           "end"));
+    EXPECT_THAT(host.log, ::testing::Contains(":Помещён в карантин с компьютера: " + kPcScript));
+    EXPECT_THAT(host.told, ElementsAre("Вирус остановлен, его файлы помещены в карантин."));
+    EXPECT_FALSE(search.WormLeftRunning());
+}
+
+TEST_F(SourceSearch, AStoppedWormsScriptThatChangedMeanwhileStays) {
+    host.processes = {Wscript(2, kWorm)};
+    host.afterEnding = [this] { files.Put(kPcScript, "' rewritten\r\n"); };
+    search.AfterRecovery();
+    EXPECT_THAT(changes.calls, ElementsAre("end " + kWorm));
+    EXPECT_THAT(host.log.back(), ":Файл остановленного процесса изменился и оставлен на компьютере: " + kPcScript);
+    EXPECT_THAT(host.told, ElementsAre("Вирус остановлен."));
+}
+
+// The watch's later rounds on the stick it masks need to know that the worm runs by the user's choice.
+TEST_F(SourceSearch, AWormLeftByTheUserOrNotEndedIsKnownToRunOnUntilItIsGone) {
+    host.processes = {Wscript(2, kWorm)};
+    host.answer = [](const std::string&) { return false; };
+    search.AfterRecovery();
+    EXPECT_TRUE(search.WormLeftRunning());
+    search.AfterRecovery();
+    EXPECT_TRUE(search.WormLeftRunning()) << "not asked again, still running";
+    host.processes.clear();
+    search.AfterRecovery();
+    EXPECT_FALSE(search.WormLeftRunning());
+
+    host.processes = {Wscript(3, kWorm)};
+    host.answer = [](const std::string&) { return true; };
+    host.endingWorks = false;
+    search.AfterRecovery();
+    EXPECT_TRUE(search.WormLeftRunning());
+}
+
+// An empty script on the stick ties no empty file of the PC, and a log that "start" opens is no code.
+TEST_F(SourceSearch, EmptyFilesAndADocumentThatStartOpensAreNoSource) {
+    const std::string emptyCopy = "Q:\\quarantine\\run\\payload-2.bin";
+    const std::string startupFile = "C:\\Startup\\empty.vbs";
+    const std::string log = "C:\\Users\\u\\log.txt";
+    files.Put(emptyCopy, "");
+    files.Put(startupFile, "");
+    files.Put(log, "");
+    host.quarantined = {{emptyCopy, 0}};
+    StartupEntry value = RunValue("HKCU");
+    value.data = value.command = "cmd /c start " + log;
+    host.entries = {value, {.kind = StartupEntry::Kind::StartupFile, .name = startupFile}};
+    search.AfterRecovery();
+
+    EXPECT_THAT(host.questions, IsEmpty());
+    EXPECT_THAT(host.log, IsEmpty());
+    EXPECT_THAT(changes.calls, IsEmpty());
 }
 
 TEST(SourceTexts, HostileTextsAreShownWithoutControlCharactersAndCutAtAWholeCharacter) {

@@ -1,0 +1,42 @@
+#include "pcsource/TieRule.h"
+
+#include "core/AsciiCase.h"
+#include "drivewatch/DrivePath.h"
+#include "drivewatch/Payload.h"
+#include "pcsource/Sources.h"
+
+namespace zorvel::pcsource {
+
+bool RunsAsCode(std::string_view path, bool byPosition) {
+    const std::string_view name = drivewatch::TrimTrailingPeriodsAndSpaces(drivewatch::LastName(path));
+    if (AsciiLower(name) == "desktop.ini") return false;
+    return byPosition || drivewatch::RunsCode(name);
+}
+
+bool LiesUnder(const std::string& path, const std::string& folder) {
+    std::string prefix = drivewatch::FoldName(folder);
+    while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
+    if (prefix.empty()) return false;
+    prefix += '\\';
+    return drivewatch::FoldName(path).starts_with(prefix);
+}
+
+Tie TieOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined, PcFiles& files) {
+    const std::optional<std::string> copy = QuarantinedCopyOf(path, quarantined, files);
+    if (!copy) return {};
+    // Judged where the file really is: "C:\PROGRA~1", "c:\windows" or a link into the Windows
+    // folder all lead there.
+    const std::optional<std::string> really = files.FinalPath(path);
+    if (!really) return {Tie::Kind::Left, {}, "не удалось узнать, где он лежит"};
+    using Folder = PcFiles::SystemFolder;
+    if (LiesUnder(*really, files.FinalPathOf(Folder::Windows))) return {Tie::Kind::Left, {}, "программа Windows"};
+    for (const Folder folder : {Folder::ProgramFiles, Folder::ProgramFilesX86}) {
+        if (LiesUnder(*really, files.FinalPathOf(folder))) return {Tie::Kind::Left, {}, "установленная программа"};
+    }
+    if (const std::optional<std::string> publisher = files.TrustedPublisher(path)) {
+        return {Tie::Kind::Left, {}, "подписан издателем «" + *publisher + "»"};
+    }
+    return {Tie::Kind::Tied, *copy, {}};
+}
+
+}  // namespace zorvel::pcsource

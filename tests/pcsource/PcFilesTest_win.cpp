@@ -1,0 +1,69 @@
+// Where a PC file really lies and whose signature it carries, as the tie rule asks the system:
+// the known folders and final paths, and WinVerifyTrust over a program signed for the test.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/Utf16.h"
+#include "pcsource/PcFiles_win.h"
+#include "pcsource/TieRule.h"
+#include "tests/support/ProgramDriver_win.h"
+#include "tests/support/SignedProgram_win.h"
+#include "tests/support/UnixCommand_win.h"
+
+namespace zorvel::testing {
+namespace {
+
+using Folder = pcsource::PcFiles::SystemFolder;
+
+std::string Environment(const wchar_t* name) {
+    wchar_t value[4096] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+    return length > 0 && length < 4096 ? Narrow(value) : std::string();
+}
+
+TEST(Win32PcFiles, TheSystemFoldersAndWhereAFileReallyLies) {
+    pcsource::Win32PcFiles files;
+    const std::string windows = files.FinalPathOf(Folder::Windows);
+    EXPECT_TRUE(pcsource::LiesUnder(windows + "\\x", "C:\\windows")) << windows;
+    EXPECT_TRUE(pcsource::LiesUnder(files.FinalPathOf(Folder::ProgramFiles) + "\\x", "C:\\Program Files"));
+    EXPECT_TRUE(pcsource::LiesUnder(files.FinalPathOf(Folder::ProgramFilesX86) + "\\x", "C:\\Program Files (x86)"));
+
+    const auto notepad = files.FinalPath("c:\\WINDOWS\\system32\\NOTEPAD.EXE");
+    ASSERT_TRUE(notepad);
+    EXPECT_TRUE(pcsource::LiesUnder(*notepad, windows)) << *notepad;
+
+    // A link elsewhere that leads into the Windows folder.
+    const std::string session = Environment(L"ZORVEL_TEST_SESSION");
+    const std::string prefix = Environment(L"WINEPREFIX");
+    ASSERT_FALSE(session.empty() || prefix.empty());
+    RunUnixCommand("ln -sf '" + prefix + "/drive_c/windows/system32/notepad.exe' '" + session + "/linked-notepad.exe'");
+    const auto linked = files.FinalPath(Narrow(WinePathOfUnixPath(session + "/linked-notepad.exe")));
+    RunUnixCommand("rm -f '" + session + "/linked-notepad.exe'");
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(pcsource::LiesUnder(*linked, windows)) << *linked;
+
+    EXPECT_FALSE(files.FinalPath("C:\\no such folder\\x.exe"));
+}
+
+TEST(Win32PcFiles, OnlyAValidSignatureOfATrustedRootNamesAPublisher) {
+    const SignedProgram& signedCopy = SignedTestProgram(ZORVEL_SMALL_PROGRAM);
+    pcsource::Win32PcFiles files;
+    EXPECT_EQ(files.TrustedPublisher(signedCopy.path), signedCopy.publisher);
+    EXPECT_EQ(files.TrustedPublisher(Narrow(WinePathOfUnixPath(ZORVEL_SMALL_PROGRAM))), std::nullopt) << "unsigned";
+
+    // One byte changed after signing: the signature no longer verifies and counts as none.
+    std::string bytes = ReadFileBytes(Widen(signedCopy.path));
+    ASSERT_GT(bytes.size(), 1000u);
+    bytes[600] ^= 1;
+    const std::wstring changed = Widen(signedCopy.path) + L".changed.exe";
+    WriteFileBytes(changed, bytes);
+    EXPECT_EQ(files.TrustedPublisher(Narrow(changed)), std::nullopt);
+    DeleteFileW(changed.c_str());
+}
+
+}  // namespace
+}  // namespace zorvel::testing
