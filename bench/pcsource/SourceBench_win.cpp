@@ -1,7 +1,8 @@
 // Prints what the source search's look at the running processes costs with 100 more processes
 // running (copies of this program that only wait), beside its look at the start-up places, each
 // against a quarantine of a few files: the processes read (command line, folder, owner) and tied,
-// and the start-up entries read and tied. Medians of the rounds. Run under Wine:
+// and the start-up entries read and tied; then what the tie rule costs for one file its bytes tie.
+// Medians of the rounds. Run under Wine:
 //   tools/wine-session tools/wine-run build/windows/bench/pcsource/pcsource_bench.exe [rounds] [processes]
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "pcsource/ProcessTie.h"
 #include "pcsource/RunningProcesses_win.h"
 #include "pcsource/StartupPlaces_win.h"
+#include "pcsource/TieRule.h"
 
 namespace {
 
@@ -111,6 +114,30 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("start-up entries: %zu\n", entries);
     std::printf("  start-up places: read %.2f ms, tied %.2f ms, together %.2f ms\n", Median(startupRead),
                 Median(startupTie), Median(startupRead) + Median(startupTie));
+
+    // What the rule costs for a file its bytes tie (the only files it is asked about): the bench's
+    // own program, copied to %TEMP% and into the quarantine, judged where it lies and unsigned.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring tiedCopy = std::wstring(temp) + L"pcsource-bench-tied.exe";
+    const std::wstring quarantinedCopy = std::wstring(temp) + L"pcsource-bench-tied.bin";
+    CopyFileW(self.c_str(), tiedCopy.c_str(), FALSE);
+    CopyFileW(self.c_str(), quarantinedCopy.c_str(), FALSE);
+    const std::optional<uint64_t> tiedSize = files.FileSize(Narrow(tiedCopy));
+    std::vector<double> ruleTimes;
+    for (int round = 0; round < rounds && tiedSize; ++round) {
+        pcsource::Win32PcFiles fresh;  // the known folders asked again, as at each start of the program
+        const auto start = Clock::now();
+        const pcsource::Tie tie = pcsource::TieOf(Narrow(tiedCopy), {{Narrow(quarantinedCopy), *tiedSize}}, fresh);
+        ruleTimes.push_back(Milliseconds(start, Clock::now()));
+        if (tie.kind != pcsource::Tie::Kind::Tied) std::printf("unexpected: the copy in %%TEMP%% was not tied\n");
+    }
+    if (!ruleTimes.empty()) {
+        std::printf("one file tied by its bytes (%.1f MB), compared, judged where it lies and whether signed: %.2f ms\n",
+                    static_cast<double>(*tiedSize) / 1e6, Median(ruleTimes));
+    }
+    DeleteFileW(tiedCopy.c_str());
+    DeleteFileW(quarantinedCopy.c_str());
 
     for (const PROCESS_INFORMATION& process : waiting) {
         TerminateProcess(process.hProcess, 0);
