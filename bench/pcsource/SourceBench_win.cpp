@@ -133,8 +133,9 @@ int wmain(int argc, wchar_t** argv) {
         if (tie.kind != pcsource::Tie::Kind::Tied) std::printf("unexpected: the copy in %%TEMP%% was not tied\n");
     }
     if (!ruleTimes.empty()) {
-        std::printf("one file tied by its bytes (%.1f MB), compared, judged where it lies and whether signed: %.2f ms\n",
-                    static_cast<double>(*tiedSize) / 1e6, Median(ruleTimes));
+        std::printf("one file tied by its bytes (%.1f MB), compared, judged where it lies and whether signed: %.2f ms "
+                    "(the first in the process: %.2f ms)\n",
+                    static_cast<double>(*tiedSize) / 1e6, Median(ruleTimes), ruleTimes.front());
     }
     DeleteFileW(tiedCopy.c_str());
     DeleteFileW(quarantinedCopy.c_str());
