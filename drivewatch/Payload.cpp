@@ -26,60 +26,97 @@ constexpr std::array<std::string_view, 26> kCodeExtensions = {
 constexpr std::string_view kShortcutExtension = ".lnk";
 
 // The drive's files and folders as the rule sees them: the root from the snapshot, everything
-// below it looked up once.
+// below it looked up one name at a time, in a folder whose long name is known, and kept by folder.
+// A path costs a look-up for each of its names that no earlier path went through, and memory for
+// those names only: never a whole prefix for each folder of a chain.
 class DriveView {
 public:
     DriveView(char letter, const std::unordered_map<std::string, RootEntry>& root, DriveFiles& files)
-        : letter_(letter), root_(root), files_(files) {}
+        : letter_(letter), root_(root), files_(files), nodes_(1) {}
 
     struct Found {
         DrivePath place;  // long names, as the drive spells them
         uint32_t attributes = 0;
+        bool inHiddenFolder = false;  // a folder on the way (the root itself aside) is hidden or system
     };
 
     std::optional<Found> Find(const DrivePath& place) {
-        if (place.size() == 1) {
-            if (const auto entry = root_.find(FoldName(place[0])); entry != root_.end()) {
-                return Found{{entry->second.name}, entry->second.attributes};
+        Found found;
+        size_t node = 0;
+        for (const std::string& name : place) {
+            if (node != 0) {
+                if ((nodes_[node].attributes & kAttributeFolder) == 0) return std::nullopt;
+                if (IsHiddenOrSystem(nodes_[node].attributes)) found.inHiddenFolder = true;
             }
-            // The snapshot holds long names only: a short one is asked about below.
-            if (place[0].find('~') == std::string::npos) return std::nullopt;
+            const std::optional<size_t> child = Child(node, found.place, name);
+            if (!child) return std::nullopt;
+            node = *child;
+            found.place.push_back(nodes_[node].longName);
         }
-        const std::optional<DriveItem> item = Look(DrivePathText(letter_, place));
-        if (!item) return std::nullopt;
-        DrivePath longPlace = NamesOf(item->longPath);
-        if (longPlace.size() != place.size()) longPlace = place;
-        if (longPlace.size() == 1) {
-            if (const auto entry = root_.find(FoldName(longPlace[0])); entry != root_.end()) {
-                return Found{{entry->second.name}, entry->second.attributes};
-            }
-        }
-        return Found{std::move(longPlace), item->attributes};
-    }
-
-    // Whether a folder on the way to `place` (the root itself aside) is hidden or system.
-    bool InHiddenFolder(const DrivePath& place) {
-        DrivePath folder;
-        for (size_t i = 0; i + 1 < place.size(); ++i) {
-            folder.push_back(place[i]);
-            const std::optional<Found> found = Find(folder);
-            if (found && IsHiddenOrSystem(found->attributes)) return true;
-        }
-        return false;
+        if (node == 0) return std::nullopt;
+        found.attributes = nodes_[node].attributes;
+        return found;
     }
 
 private:
-    std::optional<DriveItem> Look(const std::string& path) {
-        const auto [entry, added] = looked_.try_emplace(FoldName(path));
-        if (added) entry->second = files_.Look(path);
-        return entry->second;
+    struct Node {
+        std::string longName;
+        uint32_t attributes = 0;
+        std::unordered_map<std::string, std::optional<size_t>> children;  // by folded name as asked; nullopt: none
+    };
+
+    // The entry `name` of the folder at `node`, whose long names are `folder`.
+    std::optional<size_t> Child(size_t node, const DrivePath& folder, const std::string& name) {
+        std::string folded = FoldName(name);
+        if (const auto known = nodes_[node].children.find(folded); known != nodes_[node].children.end()) {
+            return known->second;
+        }
+        std::optional<Node> entry = folder.empty() ? RootEntryNamed(name) : Look(folder, name);
+        std::optional<size_t> child;
+        if (entry) {
+            child = nodes_.size();
+            nodes_.push_back(std::move(*entry));
+        }
+        nodes_[node].children.emplace(std::move(folded), child);
+        return child;
+    }
+
+    std::optional<Node> RootEntryNamed(const std::string& name) {
+        if (const auto entry = root_.find(FoldName(name)); entry != root_.end()) {
+            return Node{entry->second.name, entry->second.attributes, {}};
+        }
+        // The snapshot holds long names only: a short one is asked about.
+        if (name.find('~') == std::string::npos) return std::nullopt;
+        std::optional<Node> looked = Look({}, name);
+        if (looked) {
+            if (const auto entry = root_.find(FoldName(looked->longName)); entry != root_.end()) {
+                return Node{entry->second.name, entry->second.attributes, {}};
+            }
+        }
+        return looked;
+    }
+
+    std::optional<Node> Look(DrivePath folder, const std::string& name) {
+        folder.push_back(name);
+        const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, folder));
+        if (!item) return std::nullopt;
+        const DrivePath longPlace = NamesOf(item->longPath);
+        return Node{longPlace.size() == folder.size() ? longPlace.back() : name, item->attributes, {}};
     }
 
     char letter_;
     const std::unordered_map<std::string, RootEntry>& root_;
     DriveFiles& files_;
-    std::map<std::string, std::optional<DriveItem>> looked_;
+    std::vector<Node> nodes_;  // [0]: the root
 };
+
+// A path too deep to follow as the Device log names it: its first folders, then its name.
+std::string TooDeepPathText(char letter, const DrivePath& place) {
+    DrivePath shown(place.begin(), place.begin() + 3);
+    shown.push_back("…");
+    shown.push_back(place.back());
+    return DrivePathText(letter, shown);
+}
 
 }  // namespace
 
@@ -171,12 +208,19 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;
     std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> tooDeep;  // folded paths named too deep, each reported once
     std::unordered_set<std::string> autorunNames;  // folded paths an autorun.inf names
     for (const Shortcut& shortcut : shortcuts_) {
         // The user's own autorun.inf that the virus hid and masked names the user's files.
         if (shortcut.autorun && masked.contains(FoldName(LastName(shortcut.path)))) continue;
         const bool isMask = !shortcut.autorun && masks.contains(FoldName(LastName(shortcut.path)));
         for (const NamedFile& named : FilesNamedBy(shortcut.link, letter_)) {
+            if (named.place.size() > kMaxFoldersBelowRoot + 1) {
+                if (tooDeep.insert(FoldName(DrivePathText(letter_, named.place))).second) {
+                    payload.push_back({TooDeepPathText(letter_, named.place), shortcut.path, false, true});
+                }
+                continue;
+            }
             const std::optional<DriveView::Found> found = drive.Find(named.place);
             if (!found || (found->attributes & kAttributeFolder) != 0) continue;
             if (!named.anyType && !RunsCode(found->place.back())) continue;
@@ -186,7 +230,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
             if (masked.contains(FoldName(found->place.front())) && (found->place.size() == 1 || !hiddenItself)) {
                 continue;
             }
-            const bool virus = isMask || hiddenItself || (named.throughRunner && drive.InHiddenFolder(found->place));
+            const bool virus = isMask || hiddenItself || (named.throughRunner && found->inHiddenFolder);
             if (!virus) continue;
             const std::string path = DrivePathText(letter_, found->place);
             if (taken.insert(FoldName(path)).second) payload.push_back({path, shortcut.path});
