@@ -1,5 +1,6 @@
 // Which drives the real zorvel.exe checks: a stick already in when it starts is handled as if it
-// had just arrived; a network drive, a substituted folder and the Windows disk are never touched.
+// had just arrived; a network drive, a substituted folder and the Windows disk are never touched,
+// also when a stick's letter comes back as one of them while the prompt for the stick is open.
 // The session's test drives are removable, its network drive is a network one (tools/wine-session).
 
 #include <gtest/gtest.h>
@@ -219,6 +220,59 @@ TEST(DrivesThatAreNotSticks, ArrivalsInAutomaticModeLeaveTheirRootsAsTheyWere) {
     EXPECT_TRUE(program.FilesList().empty());
     EXPECT_FALSE(ProgramDriver::IsVisible(program.Prompt()));
     for (const UsersRoot& root : roots) root.ExpectUntouched();
+}
+
+// The stick is pulled out while its prompt is open, and its letter comes back as a folder of the
+// PC's: the prompt's button asks again what the letter is, and leaves it alone both times.
+TEST(DrivesThatAreNotSticks, ThePromptsButtonLeavesAPulledSticksLetterAloneWhateverItNowIs) {
+    const char stick = TestDrive(0);
+    FillInfected(stick);
+    const std::wstring folder = NewFolder();
+    const std::wstring profile = folder + L"\\profile";
+    ASSERT_TRUE(CreateDirectoryW(profile.c_str(), nullptr));
+    const UsersRoot users{Narrow(profile) + "\\"};
+    users.Fill();
+    struct CleanUp {
+        const UsersRoot& users;
+        ~CleanUp() { users.Remove(); }
+    } cleanUp{users};
+
+    ProgramDriver program(WinePathOfUnixPath(programPath), folder);
+    program.SetAutomaticMode(false);
+    program.Arrive(stick).get();
+    HWND prompt = program.Prompt();
+    ASSERT_TRUE(ProgramDriver::IsVisible(prompt));
+    PulledDrive pulled(stick);
+    pulled.Pull();
+
+    const auto pressPrompt = [&](const char* reason) {
+        SCOPED_TRACE(reason);
+        const size_t logBefore = program.DeviceLog().size();
+        auto click = ClickAt(program, prompt, kPromptButton.x, kPromptButton.y);
+        const auto box = program.WaitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, Message(0));
+        ProgramDriver::CloseMessageBox(*box);
+        click.get();
+        const auto log = program.DeviceLog();
+        ASSERT_EQ(log.size(), logBefore + 2) << ::testing::PrintToString(log);
+        EXPECT_TRUE(log.end()[-2].ends_with(":Проверка диска " + Root(stick) + " не выполнена.")) << log.end()[-2];
+        EXPECT_EQ(log.back(), std::string(16, ' ') + reason);
+        EXPECT_EQ(program.FilesList().back(), Summary(0));
+        EXPECT_TRUE(ProgramDriver::IsVisible(prompt)) << "nothing was found to hide it for";
+    };
+    pressPrompt("Диск не подключён: не проверяется");
+    {
+        const SubstitutedDrive subst(stick, profile);
+        pressPrompt("Папка, подключённая как диск: не проверяется");
+    }
+    users.ExpectUntouched();
+    EXPECT_EQ(program.FilesList().size(), 2u);
+
+    // Back in, the stick is as it was pulled out: nothing was done to it either.
+    pulled.PlugBackIn();
+    EXPECT_TRUE(Exists(Root(stick) + "Документы.lnk"));
+    EXPECT_EQ(Attributes(Root(stick) + "photo.jpg") & kHiddenSystem, kHiddenSystem);
 }
 
 }  // namespace
