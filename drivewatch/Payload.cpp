@@ -208,7 +208,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;
     std::unordered_set<std::string> taken;
-    std::unordered_set<std::string> tooDeep;  // folded paths named too deep, each reported once
+    std::unordered_set<std::string> tooDeep;  // the shortened paths named too deep, each reported once
     std::unordered_set<std::string> autorunNames;  // folded paths an autorun.inf names
     for (const Shortcut& shortcut : shortcuts_) {
         // The user's own autorun.inf that the virus hid and masked names the user's files.
@@ -216,9 +216,8 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
         const bool isMask = !shortcut.autorun && masks.contains(FoldName(LastName(shortcut.path)));
         for (const NamedFile& named : FilesNamedBy(shortcut.link, letter_)) {
             if (named.place.size() > kMaxFoldersBelowRoot + 1) {
-                if (tooDeep.insert(FoldName(DrivePathText(letter_, named.place))).second) {
-                    payload.push_back({TooDeepPathText(letter_, named.place), shortcut.path, false, true});
-                }
+                std::string text = TooDeepPathText(letter_, named.place);
+                if (tooDeep.insert(FoldName(text)).second) payload.push_back({std::move(text), shortcut.path, false, true});
                 continue;
             }
             const std::optional<DriveView::Found> found = drive.Find(named.place);
