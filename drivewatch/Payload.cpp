@@ -26,9 +26,10 @@ constexpr std::array<std::string_view, 26> kCodeExtensions = {
 constexpr std::string_view kShortcutExtension = ".lnk";
 
 // The drive's files and folders as the rule sees them: the root from the snapshot, everything
-// below it looked up one name at a time, in a folder whose long name is known, and kept by folder.
-// A path costs a look-up for each of its names that no earlier path went through, and memory for
-// those names only: never a whole prefix for each folder of a chain.
+// below it looked up at most once and kept by folder (its long name and attributes, under its
+// folder's entry), never as a whole path: a chain costs memory for its names, not for a prefix of
+// each folder. A file is looked up by its whole path, as before; the folders on its way only when
+// the rule asks whether one of them is hidden, and only up to the first that is.
 class DriveView {
 public:
     DriveView(char letter, const std::unordered_map<std::string, RootEntry>& root, DriveFiles& files)
@@ -37,77 +38,130 @@ public:
     struct Found {
         DrivePath place;  // long names, as the drive spells them
         uint32_t attributes = 0;
-        bool inHiddenFolder = false;  // a folder on the way (the root itself aside) is hidden or system
+        std::vector<size_t> chain;  // the entries of the place's names, its root entry first
     };
 
     std::optional<Found> Find(const DrivePath& place) {
-        Found found;
-        size_t node = 0;
-        for (const std::string& name : place) {
-            if (node != 0) {
-                if ((nodes_[node].attributes & kAttributeFolder) == 0) return std::nullopt;
-                if (IsHiddenOrSystem(nodes_[node].attributes)) found.inHiddenFolder = true;
+        if (place.empty()) return std::nullopt;
+        std::vector<size_t> chain;
+        size_t parent = kRoot;
+        for (size_t i = 0; i < place.size(); ++i) {
+            std::optional<size_t> entry = Known(parent, place[i]);
+            if (!entry) {
+                if (!LookUp(place, i, chain)) return std::nullopt;
+                break;
             }
-            const std::optional<size_t> child = Child(node, found.place, name);
-            if (!child) return std::nullopt;
-            node = *child;
-            found.place.push_back(nodes_[node].longName);
+            const Node& node = nodes_[*entry];
+            if (node.state == State::Missing) return std::nullopt;
+            if (node.state == State::Exists && i + 1 < place.size() && (node.attributes & kAttributeFolder) == 0) {
+                return std::nullopt;
+            }
+            chain.push_back(*entry);
+            parent = *entry;
         }
-        if (node == 0) return std::nullopt;
-        found.attributes = nodes_[node].attributes;
+        if (!Settle(chain, chain.size() - 1)) return std::nullopt;
+        Found found;
+        for (const size_t entry : chain) found.place.push_back(nodes_[entry].longName);
+        found.attributes = nodes_[chain.back()].attributes;
+        found.chain = std::move(chain);
         return found;
     }
 
+    // Whether a folder on the way to what was found (the root itself aside) is hidden or system.
+    bool InHiddenFolder(const Found& found) {
+        for (size_t i = 0; i + 1 < found.chain.size(); ++i) {
+            if (Settle(found.chain, i) && IsHiddenOrSystem(nodes_[found.chain[i]].attributes)) return true;
+        }
+        return false;
+    }
+
 private:
+    enum class State { Unknown, Exists, Missing };
     struct Node {
         std::string longName;
+        State state = State::Unknown;
         uint32_t attributes = 0;
-        std::unordered_map<std::string, std::optional<size_t>> children;  // by folded name as asked; nullopt: none
     };
+    static constexpr size_t kRoot = 0;
 
-    // The entry `name` of the folder at `node`, whose long names are `folder`.
-    std::optional<size_t> Child(size_t node, const DrivePath& folder, const std::string& name) {
-        std::string folded = FoldName(name);
-        if (const auto known = nodes_[node].children.find(folded); known != nodes_[node].children.end()) {
-            return known->second;
-        }
-        std::optional<Node> entry = folder.empty() ? RootEntryNamed(name) : Look(folder, name);
-        std::optional<size_t> child;
-        if (entry) {
-            child = nodes_.size();
-            nodes_.push_back(std::move(*entry));
-        }
-        nodes_[node].children.emplace(std::move(folded), child);
-        return child;
+    // The entry `name` of folder `parent` as known so far; a root entry comes from the snapshot.
+    std::optional<size_t> Known(size_t parent, const std::string& name) {
+        if (const auto known = entries_.find(Key(parent, name)); known != entries_.end()) return known->second;
+        if (parent != kRoot) return std::nullopt;
+        if (const auto entry = root_.find(FoldName(name)); entry != root_.end()) return RootEntryNode(entry->second);
+        // The snapshot holds long names only: a short one is looked up.
+        if (name.find('~') != std::string::npos) return std::nullopt;
+        return Adopt(kRoot, name, name, State::Missing, 0);
     }
 
-    std::optional<Node> RootEntryNamed(const std::string& name) {
-        if (const auto entry = root_.find(FoldName(name)); entry != root_.end()) {
-            return Node{entry->second.name, entry->second.attributes, {}};
-        }
-        // The snapshot holds long names only: a short one is asked about.
-        if (name.find('~') == std::string::npos) return std::nullopt;
-        std::optional<Node> looked = Look({}, name);
-        if (looked) {
-            if (const auto entry = root_.find(FoldName(looked->longName)); entry != root_.end()) {
-                return Node{entry->second.name, entry->second.attributes, {}};
+    size_t RootEntryNode(const RootEntry& entry) {
+        return Adopt(kRoot, entry.name, entry.name, State::Exists, entry.attributes);
+    }
+
+    // Looks up the whole of `place`, whose names before `from` are `chain`, and learns its names.
+    bool LookUp(const DrivePath& place, size_t from, std::vector<size_t>& chain) {
+        DrivePath path;
+        for (const size_t entry : chain) path.push_back(nodes_[entry].longName);
+        path.insert(path.end(), place.begin() + static_cast<std::ptrdiff_t>(from), place.end());
+        const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, path));
+        DrivePath longPlace = item ? NamesOf(item->longPath) : DrivePath{};
+        if (longPlace.size() != place.size()) longPlace = path;
+        size_t parent = chain.empty() ? kRoot : chain.back();
+        for (size_t i = from; i < place.size(); ++i) {
+            const bool last = i + 1 == place.size();
+            std::optional<size_t> entry;
+            if (parent == kRoot) {
+                if (const auto named = root_.find(FoldName(longPlace[i])); named != root_.end()) {
+                    entry = RootEntryNode(named->second);
+                    entries_.try_emplace(Key(kRoot, place[i]), *entry);
+                }
             }
+            if (!entry) {
+                const State state = !last ? State::Unknown : item ? State::Exists : State::Missing;
+                entry = Adopt(parent, place[i], longPlace[i], state, last && item ? item->attributes : 0);
+            }
+            chain.push_back(*entry);
+            parent = *entry;
         }
-        return looked;
+        return item.has_value();
     }
 
-    std::optional<Node> Look(DrivePath folder, const std::string& name) {
-        folder.push_back(name);
-        const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, folder));
-        if (!item) return std::nullopt;
-        const DrivePath longPlace = NamesOf(item->longPath);
-        return Node{longPlace.size() == folder.size() ? longPlace.back() : name, item->attributes, {}};
+    // The entry of folder `parent` spelt `longName`, asked about as `name`, made if new.
+    size_t Adopt(size_t parent, const std::string& name, const std::string& longName, State state, uint32_t attributes) {
+        const auto [entry, added] = entries_.try_emplace(Key(parent, longName), nodes_.size());
+        if (added) nodes_.push_back({longName, state, attributes});
+        Node& node = nodes_[entry->second];
+        if (node.state == State::Unknown && state != State::Unknown) {
+            node.state = state;
+            node.attributes = attributes;
+        }
+        entries_.try_emplace(Key(parent, name), entry->second);
+        return entry->second;
+    }
+
+    // Whether the entry at chain[i] exists, looked up by its path if not known yet.
+    bool Settle(const std::vector<size_t>& chain, size_t i) {
+        Node& node = nodes_[chain[i]];
+        if (node.state == State::Unknown) {
+            DrivePath path;
+            for (size_t j = 0; j <= i; ++j) path.push_back(nodes_[chain[j]].longName);
+            const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, path));
+            node.state = item ? State::Exists : State::Missing;
+            node.attributes = item ? item->attributes : 0;
+        }
+        return node.state == State::Exists;
+    }
+
+    static std::string Key(size_t parent, const std::string& name) {
+        std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+        return key += FoldName(name);
     }
 
     char letter_;
     const std::unordered_map<std::string, RootEntry>& root_;
     DriveFiles& files_;
-    std::vector<Node> nodes_;  // [0]: the root
+    std::vector<Node> nodes_;                         // [0]: the root
+    std::unordered_map<std::string, size_t> entries_;  // by folder and folded name, long or as asked
 };
 
 // A path too deep to follow as the Device log names it: its first folders, then its name.
@@ -229,7 +283,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
             if (masked.contains(FoldName(found->place.front())) && (found->place.size() == 1 || !hiddenItself)) {
                 continue;
             }
-            const bool virus = isMask || hiddenItself || (named.throughRunner && found->inHiddenFolder);
+            const bool virus = isMask || hiddenItself || (named.throughRunner && drive.InHiddenFolder(*found));
             if (!virus) continue;
             const std::string path = DrivePathText(letter_, found->place);
             if (taken.insert(FoldName(path)).second) payload.push_back({path, shortcut.path});

@@ -157,18 +157,27 @@ struct UsersRoot {
     }
 };
 
-// A letter that stands for a folder, as "subst S: folder" makes it, for the length of a test.
+// A letter that stands for a folder, as "subst S: folder" makes it, for the length of a test. The
+// target is given as the system keeps it ("\??\C:\folder"): Wine refuses the plain form on a
+// test drive's letter (ERROR_MORE_DATA).
 class SubstitutedDrive {
 public:
-    SubstitutedDrive(char letter, const std::wstring& folder) : device_{static_cast<wchar_t>(letter), L':'} {
-        if (!DefineDosDeviceW(0, device_.c_str(), folder.c_str())) throw std::runtime_error("DefineDosDeviceW failed");
+    SubstitutedDrive(char letter, const std::wstring& folder)
+        : device_{static_cast<wchar_t>(letter), L':'}, target_(L"\\??\\" + folder) {
+        if (!DefineDosDeviceW(DDD_RAW_TARGET_PATH, device_.c_str(), target_.c_str())) {
+            throw std::runtime_error("DefineDosDeviceW failed: " + std::to_string(GetLastError()));
+        }
     }
-    ~SubstitutedDrive() { DefineDosDeviceW(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr); }
+    ~SubstitutedDrive() {
+        DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_RAW_TARGET_PATH | DDD_EXACT_MATCH_ON_REMOVE, device_.c_str(),
+                         target_.c_str());
+    }
     SubstitutedDrive(const SubstitutedDrive&) = delete;
     SubstitutedDrive& operator=(const SubstitutedDrive&) = delete;
 
 private:
     std::wstring device_;
+    std::wstring target_;
 };
 
 TEST(DrivesThatAreNotSticks, ArrivalsInAutomaticModeLeaveTheirRootsAsTheyWere) {
@@ -262,6 +271,8 @@ TEST(DrivesThatAreNotSticks, ThePromptsButtonLeavesAPulledSticksLetterAloneWhate
         EXPECT_TRUE(ProgramDriver::IsVisible(prompt)) << "nothing was found to hide it for";
     };
     pressPrompt("Диск не подключён: не проверяется");
+    // The system drops a pulled stick's letter; Wine keeps it until told to.
+    DefineDosDeviceW(DDD_REMOVE_DEFINITION, Widen(std::string(1, stick) + ":").c_str(), nullptr);
     {
         const SubstitutedDrive subst(stick, profile);
         pressPrompt("Папка, подключённая как диск: не проверяется");

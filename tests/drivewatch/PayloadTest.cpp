@@ -619,8 +619,8 @@ TEST(PayloadDepth, AFileBelowSixtyFourFoldersIsNamedOnceAndNeverLookedUp) {
     }
 }
 
-// Sixty-four folders deep is followed, one folder at a time: each folder is asked about once,
-// whichever of the chain's files the shortcuts name, and the hidden folder on the way is seen.
+// Sixty-four folders deep is followed: each path is asked about once, whichever of the chain's
+// files the shortcuts name, and the folders on the way only up to the hidden one.
 TEST(PayloadDepth, SixtyFourFoldersDeepIsFollowedAndEachFolderAskedOnce) {
     ChainDrive drive(64, 40);
     std::vector<std::string> commands;
@@ -629,9 +629,9 @@ TEST(PayloadDepth, SixtyFourFoldersDeepIsFollowedAndEachFolderAskedOnce) {
     ASSERT_EQ(payload.size(), 1u);
     EXPECT_EQ(payload[0].path, "E:\\" + Chain(64));
     EXPECT_FALSE(payload[0].tooDeep);
-    // The root's "d" is known from the snapshot: 63 folders below it, the file, and the missing
-    // x.vbs of the 30th folder.
-    EXPECT_EQ(drive.asked.size(), 65u);
+    // The file by its whole path, the folders from the second to the hidden 40th (the root's "d"
+    // is known from the snapshot), and the missing x.vbs of the 30th.
+    EXPECT_EQ(drive.asked.size(), 41u);
     EXPECT_EQ(std::set<std::string>(drive.asked.begin(), drive.asked.end()).size(), drive.asked.size());
 }
 
