@@ -87,10 +87,17 @@ struct Figures {
     size_t payload = 0;
 };
 
+// "c7" of ("c", 7), built by appending (GCC 12 warns wrongly of a prefix added before a number).
+std::string Numbered(const char* prefix, size_t number) {
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 Figures Run(size_t chains, size_t depth, size_t hiddenAt) {
     std::vector<std::string> commands;
     for (size_t c = 0; c < chains; ++c) {
-        std::string command = "/c start c" + std::to_string(c) + "\\";
+        std::string command = Numbered("/c start c", c) + "\\";
         for (size_t i = 1; i < depth; ++i) command += "d\\";
         commands.push_back(command + "x.vbs");
     }
@@ -98,8 +105,8 @@ Figures Run(size_t chains, size_t depth, size_t hiddenAt) {
     rule.Begin('E');
     rule.AddRootEntry({"helper.exe", kHiddenSystem});  // the virus's trace in the root
     for (size_t c = 0; c < chains; ++c) {
-        rule.AddRootEntry({"c" + std::to_string(c), kAttributeFolder});
-        rule.AddShortcut("E:\\USB" + std::to_string(c) + ".lnk",
+        rule.AddRootEntry({Numbered("c", c), kAttributeFolder});
+        rule.AddShortcut(Numbered("E:\\USB", c) + ".lnk",
                          {.environmentPath = "%windir%\\system32\\cmd.exe", .arguments = commands[c]});
     }
     ChainDrive drive(depth, hiddenAt);
