@@ -20,7 +20,8 @@ const std::string kRecordUnfinished =
     ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
 const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
-const std::string kTooDeep = ":Ярлык запускает файл глубже 64 папок, он не проверяется и оставлен на диске: ";
+const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
+                             " папок, он не проверяется и оставлен на диске: ";
 
 const std::string& LineFor(QuarantineOutcome outcome) {
     switch (outcome) {
