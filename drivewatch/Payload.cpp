@@ -135,8 +135,9 @@ private:
             node.state = state;
             node.attributes = attributes;
         }
-        entries_.try_emplace(Key(parent, name), entry->second);
-        return entry->second;
+        const size_t adopted = entry->second;
+        if (name != longName) entries_.try_emplace(Key(parent, name), adopted);
+        return adopted;
     }
 
     // Whether the entry at chain[i] exists, looked up by its path if not known yet.
