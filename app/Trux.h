@@ -144,6 +144,9 @@ private:
     UserTimeText timeText_;
     drivewatch::ReinfectionWatch watch_;
     int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included
+    // The report box to come ends a recovery that left a drive that is no stick alone: the watch
+    // over a restored drive does not start on it.
+    bool reportOnNoStick_ = false;
     // Drives just restored whose roots the watch is yet to take, with their shortcut files as the
     // recovery ended.
     std::map<char, std::vector<drivewatch::RootEntry>> toWatch_;

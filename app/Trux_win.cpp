@@ -5,6 +5,7 @@
 #include <dbt.h>
 
 #include "app/SingleInstance_win.h"
+#include "drivewatch/RecoveryGate.h"
 #include "drivewatch/RootLook_win.h"
 #include "drivewatch/VolumeLabel_win.h"
 #include "forms/Icon.h"
@@ -354,6 +355,12 @@ void Trux::Button1Click(TObject&) {
         int& running;
         ~Ended() { --running; }
     } ended{recoveriesRunning_};
+    // The letter may stand for another drive since the stick arrived, or for none.
+    if (!drivewatch::MayRestoreCurrentDrive(driveWatch_, driveFacts_, *this)) {
+        reportOnNoStick_ = true;
+        drivewatch::ReportNothingRestored(driveWatch_, *this);
+        return;
+    }
     untouched_.BeginRun();
     drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
     if (!cure_.MovedInLastRun().empty()) {
@@ -389,7 +396,8 @@ void Trux::HidePrompt() { Form2->SetVisible(false); }
 // deleted and that is there again.
 void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
-    if (drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
+    const bool stick = !std::exchange(reportOnNoStick_, false);
+    if (stick && drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
         if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) {
             std::erase_if(*shortcuts, [this](const drivewatch::RootEntry& entry) { return cure_.DeletedShortcut(entry.name); });
             toWatch_[drive[0]] = std::move(*shortcuts);

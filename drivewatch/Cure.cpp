@@ -20,6 +20,8 @@ const std::string kRecordUnfinished =
     ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
 const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
+const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
+                             " папок, он не проверяется и оставлен на диске: ";
 
 const std::string& LineFor(QuarantineOutcome outcome) {
     switch (outcome) {
@@ -140,6 +142,10 @@ int Cure::QuarantinePayload() {
     std::vector<std::string> emptiedFolders;
     std::string autorunNamedMoved;  // the first file moved that the autorun.inf names
     for (const PayloadFile& file : rule_.Decide(files)) {
+        if (file.tooDeep) {
+            log_(kTooDeep + file.path);
+            continue;
+        }
         // Gone already: moved under another spelling of its name.
         const std::optional<DriveItem> item = store_.Look(file.path);
         if (!item || (item->attributes & kAttributeFolder) != 0) continue;

@@ -5,7 +5,8 @@ namespace {
 
 // Buses inside the computer's case (or behind its controllers): SCSI, ATAPI, ATA, SSA, Fibre
 // Channel, RAID, iSCSI, SAS, SATA, Storage Spaces, NVMe, SCM, UFS. USB, FireWire, SD and MMC card
-// slots and virtual disks are not among them: the system does not say such a disk is the PC's own.
+// slots are not among them: the system does not say such a disk is the PC's own. Virtual disks
+// are told apart on their own.
 bool IsInternalBus(uint32_t bus) {
     switch (bus) {
     case 1: case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11: case 16: case 17: case 18: case 19:
@@ -43,6 +44,7 @@ Verdict Judge(DriveFacts& facts, char letter, bool networkFlag) {
     if (type == kDriveFixed) {
         const std::optional<uint32_t> bus = facts.BusType(letter);
         if (bus && IsInternalBus(*bus)) return {DriveKind::InternalDisk};
+        if (bus == kBusVirtual || bus == kBusFileBackedVirtual) return {DriveKind::VirtualDisk};
         return {DriveKind::Stick, bus == kBusUsb};
     }
     return {};
@@ -52,6 +54,15 @@ Verdict Judge(DriveFacts& facts, char letter, bool networkFlag) {
 
 DriveKind KindOfArrivedDrive(DriveFacts& facts, char letter, bool networkFlag) {
     return Judge(facts, letter, networkFlag).kind;
+}
+
+DriveKind KindOfDriveToRestore(DriveFacts& facts, const std::string& currentDrive) {
+    if (currentDrive.size() != 1 || currentDrive[0] < 'A' || currentDrive[0] > 'Z') return DriveKind::NoDrive;
+    const char letter = currentDrive[0];
+    const DriveKind kind = Judge(facts, letter, false).kind;
+    if (kind != DriveKind::Stick) return kind;
+    if (facts.DriveType(letter) == kDriveNoRootDir || !facts.HasMedia(letter)) return DriveKind::NoDrive;
+    return DriveKind::Stick;
 }
 
 bool IsAttachedStick(DriveFacts& facts, char letter) {
@@ -76,6 +87,10 @@ std::string NotCheckedLine(DriveKind kind) {
         return indent + "Диск CD/DVD: не проверяется";
     case DriveKind::InternalDisk:
         return indent + "Внутренний диск компьютера: не проверяется";
+    case DriveKind::VirtualDisk:
+        return indent + "Виртуальный диск: не проверяется";
+    case DriveKind::NoDrive:
+        return indent + "Диск не подключён: не проверяется";
     }
     return {};
 }

@@ -20,9 +20,12 @@ inline constexpr uint16_t kVolumeFlagNet = 0x0002;  // DBTF_NET
 
 // STORAGE_BUS_TYPE, as IOCTL_STORAGE_QUERY_PROPERTY names the bus a disk sits on.
 inline constexpr uint32_t kBusUsb = 7;
+inline constexpr uint32_t kBusVirtual = 14;             // a VHD or VHDX the user mounted
+inline constexpr uint32_t kBusFileBackedVirtual = 15;  // a disk kept in a file (a Dev Drive's)
 
 // What a drive is, as far as the program's work on it goes: only a stick is ever checked.
-enum class DriveKind { Stick, Network, Substituted, WindowsDisk, OpticalDisc, InternalDisk };
+// NoDrive: the letter stands for no drive at all (the stick was pulled out), or there is no letter.
+enum class DriveKind { Stick, Network, Substituted, WindowsDisk, OpticalDisc, InternalDisk, VirtualDisk, NoDrive };
 
 // The system's answers about one drive letter, asked one at a time and only as far as the
 // decision needs them: a bus query opens the device, and a network drive is never asked it.
@@ -43,6 +46,12 @@ public:
 // The kind of a drive whose arrival the system announced; `networkFlag` is DBTF_NET of the
 // notice. Whatever the system cannot place counts as a stick, as a letter outside A..Z does.
 DriveKind KindOfArrivedDrive(DriveFacts& facts, char letter, bool networkFlag);
+
+// The kind of the drive that a recovery is about to restore (`currentDrive`: "E", or empty before
+// any arrival), asked again at that moment: the letter may have come back as another drive since
+// the stick arrived. The arrival's decision, except that a letter with no drive or no volume in it
+// is NoDrive, not a stick.
+DriveKind KindOfDriveToRestore(DriveFacts& facts, const std::string& currentDrive);
 
 // Whether a drive found attached at start-up is a stick to handle as an arrival: only where the
 // system itself says so (a removable drive, or a fixed disk on the USB bus) and a volume is in it.

@@ -26,60 +26,152 @@ constexpr std::array<std::string_view, 26> kCodeExtensions = {
 constexpr std::string_view kShortcutExtension = ".lnk";
 
 // The drive's files and folders as the rule sees them: the root from the snapshot, everything
-// below it looked up once.
+// below it looked up at most once and kept by folder (its long name and attributes, under its
+// folder's entry), never as a whole path: a chain costs memory for its names, not for a prefix of
+// each folder. A file is looked up by its whole path, as before; the folders on its way only when
+// the rule asks whether one of them is hidden, and only up to the first that is.
 class DriveView {
 public:
     DriveView(char letter, const std::unordered_map<std::string, RootEntry>& root, DriveFiles& files)
-        : letter_(letter), root_(root), files_(files) {}
+        : letter_(letter), root_(root), files_(files), nodes_(1) {}
 
     struct Found {
         DrivePath place;  // long names, as the drive spells them
         uint32_t attributes = 0;
+        std::vector<size_t> chain;  // the entries of the place's names, its root entry first
     };
 
     std::optional<Found> Find(const DrivePath& place) {
-        if (place.size() == 1) {
-            if (const auto entry = root_.find(FoldName(place[0])); entry != root_.end()) {
-                return Found{{entry->second.name}, entry->second.attributes};
+        if (place.empty()) return std::nullopt;
+        std::vector<size_t> chain;
+        size_t parent = kRoot;
+        for (size_t i = 0; i < place.size(); ++i) {
+            std::optional<size_t> entry = Known(parent, place[i]);
+            if (!entry) {
+                if (!LookUp(place, i, chain)) return std::nullopt;
+                break;
             }
-            // The snapshot holds long names only: a short one is asked about below.
-            if (place[0].find('~') == std::string::npos) return std::nullopt;
-        }
-        const std::optional<DriveItem> item = Look(DrivePathText(letter_, place));
-        if (!item) return std::nullopt;
-        DrivePath longPlace = NamesOf(item->longPath);
-        if (longPlace.size() != place.size()) longPlace = place;
-        if (longPlace.size() == 1) {
-            if (const auto entry = root_.find(FoldName(longPlace[0])); entry != root_.end()) {
-                return Found{{entry->second.name}, entry->second.attributes};
+            const Node& node = nodes_[*entry];
+            if (node.state == State::Missing) return std::nullopt;
+            if (node.state == State::Exists && i + 1 < place.size() && (node.attributes & kAttributeFolder) == 0) {
+                return std::nullopt;
             }
+            chain.push_back(*entry);
+            parent = *entry;
         }
-        return Found{std::move(longPlace), item->attributes};
+        if (!Settle(chain, chain.size() - 1)) return std::nullopt;
+        Found found;
+        for (const size_t entry : chain) found.place.push_back(nodes_[entry].longName);
+        found.attributes = nodes_[chain.back()].attributes;
+        found.chain = std::move(chain);
+        return found;
     }
 
-    // Whether a folder on the way to `place` (the root itself aside) is hidden or system.
-    bool InHiddenFolder(const DrivePath& place) {
-        DrivePath folder;
-        for (size_t i = 0; i + 1 < place.size(); ++i) {
-            folder.push_back(place[i]);
-            const std::optional<Found> found = Find(folder);
-            if (found && IsHiddenOrSystem(found->attributes)) return true;
+    // Whether a folder on the way to what was found (the root itself aside) is hidden or system.
+    bool InHiddenFolder(const Found& found) {
+        for (size_t i = 0; i + 1 < found.chain.size(); ++i) {
+            if (Settle(found.chain, i) && IsHiddenOrSystem(nodes_[found.chain[i]].attributes)) return true;
         }
         return false;
     }
 
 private:
-    std::optional<DriveItem> Look(const std::string& path) {
-        const auto [entry, added] = looked_.try_emplace(FoldName(path));
-        if (added) entry->second = files_.Look(path);
-        return entry->second;
+    enum class State { Unknown, Exists, Missing };
+    struct Node {
+        std::string longName;
+        State state = State::Unknown;
+        uint32_t attributes = 0;
+    };
+    static constexpr size_t kRoot = 0;
+
+    // The entry `name` of folder `parent` as known so far; a root entry comes from the snapshot.
+    std::optional<size_t> Known(size_t parent, const std::string& name) {
+        if (const auto known = entries_.find(Key(parent, name)); known != entries_.end()) return known->second;
+        if (parent != kRoot) return std::nullopt;
+        if (const auto entry = root_.find(FoldName(name)); entry != root_.end()) return RootEntryNode(entry->second);
+        // The snapshot holds long names only: a short one is looked up.
+        if (name.find('~') != std::string::npos) return std::nullopt;
+        return Adopt(kRoot, name, name, State::Missing, 0);
+    }
+
+    size_t RootEntryNode(const RootEntry& entry) {
+        return Adopt(kRoot, entry.name, entry.name, State::Exists, entry.attributes);
+    }
+
+    // Looks up the whole of `place`, whose names before `from` are `chain`, and learns its names.
+    bool LookUp(const DrivePath& place, size_t from, std::vector<size_t>& chain) {
+        DrivePath path;
+        for (const size_t entry : chain) path.push_back(nodes_[entry].longName);
+        path.insert(path.end(), place.begin() + static_cast<std::ptrdiff_t>(from), place.end());
+        const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, path));
+        DrivePath longPlace = item ? NamesOf(item->longPath) : DrivePath{};
+        if (longPlace.size() != place.size()) longPlace = path;
+        size_t parent = chain.empty() ? kRoot : chain.back();
+        for (size_t i = from; i < place.size(); ++i) {
+            const bool last = i + 1 == place.size();
+            std::optional<size_t> entry;
+            if (parent == kRoot) {
+                if (const auto named = root_.find(FoldName(longPlace[i])); named != root_.end()) {
+                    entry = RootEntryNode(named->second);
+                    entries_.try_emplace(Key(kRoot, place[i]), *entry);
+                }
+            }
+            if (!entry) {
+                const State state = !last ? State::Unknown : item ? State::Exists : State::Missing;
+                entry = Adopt(parent, place[i], longPlace[i], state, last && item ? item->attributes : 0);
+            }
+            chain.push_back(*entry);
+            parent = *entry;
+        }
+        return item.has_value();
+    }
+
+    // The entry of folder `parent` spelt `longName`, asked about as `name`, made if new.
+    size_t Adopt(size_t parent, const std::string& name, const std::string& longName, State state, uint32_t attributes) {
+        const auto [entry, added] = entries_.try_emplace(Key(parent, longName), nodes_.size());
+        if (added) nodes_.push_back({longName, state, attributes});
+        Node& node = nodes_[entry->second];
+        if (node.state == State::Unknown && state != State::Unknown) {
+            node.state = state;
+            node.attributes = attributes;
+        }
+        const size_t adopted = entry->second;
+        if (name != longName) entries_.try_emplace(Key(parent, name), adopted);
+        return adopted;
+    }
+
+    // Whether the entry at chain[i] exists, looked up by its path if not known yet.
+    bool Settle(const std::vector<size_t>& chain, size_t i) {
+        Node& node = nodes_[chain[i]];
+        if (node.state == State::Unknown) {
+            DrivePath path;
+            for (size_t j = 0; j <= i; ++j) path.push_back(nodes_[chain[j]].longName);
+            const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, path));
+            node.state = item ? State::Exists : State::Missing;
+            node.attributes = item ? item->attributes : 0;
+        }
+        return node.state == State::Exists;
+    }
+
+    static std::string Key(size_t parent, const std::string& name) {
+        std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+        return key += FoldName(name);
     }
 
     char letter_;
     const std::unordered_map<std::string, RootEntry>& root_;
     DriveFiles& files_;
-    std::map<std::string, std::optional<DriveItem>> looked_;
+    std::vector<Node> nodes_;                         // [0]: the root
+    std::unordered_map<std::string, size_t> entries_;  // by folder and folded name, long or as asked
 };
+
+// A path too deep to follow as the Device log names it: its first folders, then its name.
+std::string TooDeepPathText(char letter, const DrivePath& place) {
+    DrivePath shown(place.begin(), place.begin() + 3);
+    shown.push_back("…");
+    shown.push_back(place.back());
+    return DrivePathText(letter, shown);
+}
 
 }  // namespace
 
@@ -171,12 +263,18 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;
     std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> tooDeep;  // the shortened paths named too deep, each reported once
     std::unordered_set<std::string> autorunNames;  // folded paths an autorun.inf names
     for (const Shortcut& shortcut : shortcuts_) {
         // The user's own autorun.inf that the virus hid and masked names the user's files.
         if (shortcut.autorun && masked.contains(FoldName(LastName(shortcut.path)))) continue;
         const bool isMask = !shortcut.autorun && masks.contains(FoldName(LastName(shortcut.path)));
         for (const NamedFile& named : FilesNamedBy(shortcut.link, letter_)) {
+            if (named.place.size() > kMaxFoldersBelowRoot + 1) {
+                std::string text = TooDeepPathText(letter_, named.place);
+                if (tooDeep.insert(FoldName(text)).second) payload.push_back({std::move(text), shortcut.path, false, true});
+                continue;
+            }
             const std::optional<DriveView::Found> found = drive.Find(named.place);
             if (!found || (found->attributes & kAttributeFolder) != 0) continue;
             if (!named.anyType && !RunsCode(found->place.back())) continue;
@@ -186,7 +284,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
             if (masked.contains(FoldName(found->place.front())) && (found->place.size() == 1 || !hiddenItself)) {
                 continue;
             }
-            const bool virus = isMask || hiddenItself || (named.throughRunner && drive.InHiddenFolder(found->place));
+            const bool virus = isMask || hiddenItself || (named.throughRunner && drive.InHiddenFolder(*found));
             if (!virus) continue;
             const std::string path = DrivePathText(letter_, found->place);
             if (taken.insert(FoldName(path)).second) payload.push_back({path, shortcut.path});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,11 +31,19 @@ public:
 // judged by its extension without regard to case.
 bool RunsCode(std::string_view fileName);
 
+// What a shortcut or a runner names lies at most this many folders below the root: a deeper path
+// is not followed, whatever it holds. No user's stick goes that deep, and a crafted chain of
+// thousands of folders costs nothing.
+inline constexpr size_t kMaxFoldersBelowRoot = 64;
+
 // A file the virus's shortcut would run, and the shortcut that names it.
 struct PayloadFile {
     std::string path;     // "E:\dir\name"
     std::string namedBy;  // "E:\name.lnk", or "E:\autorun.inf"
     bool namedByAutorun = false;  // a command of the root's hidden autorun.inf names it, first or not
+    // Named deeper than kMaxFoldersBelowRoot: never looked up, and left where it is. `path` then
+    // gives only its first folders and its name ("E:\a\b\c\…\x.vbs"), for the Device log.
+    bool tooDeep = false;
 };
 
 // Tells the virus's files from the user's. It learns the root as the drive came (every entry with
@@ -56,8 +65,9 @@ public:
     void AddShortcut(const std::string& path, const ShellLink& link);
     // A command of the root's hidden or system autorun.inf at `path`, as a shortcut would say it.
     void AddAutorunCommand(const std::string& path, const ShellLink& link);
-    // The virus's files, each once, in the order the shortcuts named them. Files below the root
-    // are looked up in `files`, each at most once.
+    // The virus's files, each once, in the order the shortcuts named them, and each file named too
+    // deep to follow, once. Files and folders below the root are looked up in `files` one folder
+    // at a time, each at most once.
     std::vector<PayloadFile> Decide(DriveFiles& files) const;
 
 private:

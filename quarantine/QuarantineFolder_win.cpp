@@ -146,29 +146,16 @@ uint64_t SpareBytes(const std::string& folder, const QuarantineLimits& limits) {
     return free.QuadPart > floor ? free.QuadPart - floor : 0;
 }
 
-// The path with each name that holds '~' (it may be a short 8.3 name, which the payload rule could
-// not match against the root's long names) spelt as the file system's long name; the path as given
-// when a name cannot be looked up. Each such name is looked up by itself: GetLongPathNameW hands a
+// The long name of the last name of a drive's path, looked up by itself: GetLongPathNameW hands a
 // "\\?\" path back unchanged under Wine, and without the prefix a name could be normalised into
 // another.
-std::string LongSpelling(const std::string& path) {
-    std::string spelt = path.substr(0, 2);
-    for (size_t start = 3; start <= path.size();) {
-        const size_t end = std::min(path.find('\\', start), path.size());
-        std::string name = path.substr(start, end - start);
-        if (name.find('~') != std::string::npos) {
-            if (name.find_first_of("*?<>\"") != std::string::npos) return path;  // a search pattern, not a name
-            WIN32_FIND_DATAW found;
-            const HANDLE search = FindFirstFileExW(ExtendedPath(path.substr(0, end)).c_str(), FindExInfoBasic, &found,
-                                                   FindExSearchNameMatch, nullptr, 0);
-            if (search == INVALID_HANDLE_VALUE) return path;
-            FindClose(search);
-            name = Narrow(found.cFileName);
-        }
-        spelt += "\\" + name;
-        start = end + 1;
-    }
-    return spelt;
+std::optional<std::string> LongNameOf(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        FindFirstFileExW(ExtendedPath(path).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    FindClose(search);
+    return Narrow(found.cFileName);
 }
 
 }  // namespace
@@ -178,11 +165,13 @@ QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits,
     : folder_(std::move(folder)),
       limits_(limits),
       untouched_(untouched),
+      longSpelling_(LongNameOf),
       record_([this](std::string_view bytes) { return AppendToRecordFile(bytes); }, kRecordBatchBytes) {}
 
 QuarantineFolder::~QuarantineFolder() { CloseRun(); }
 
 void QuarantineFolder::BeginRun(char driveLetter) {
+    longSpelling_.Forget();
     const bool continuing = driveLetter != '\0' && continueLetter_ == driveLetter && driveLetter_ == driveLetter &&
                             runState_ == RunState::Open;
     continueLetter_ = '\0';
@@ -429,7 +418,9 @@ std::optional<DriveItem> QuarantineFolder::Look(const std::string& path) {
     QuietDriveErrors quiet;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return DriveItem{attributes, path.find('~') == std::string::npos ? path : LongSpelling(path)};
+    // A name that holds '~' may be a short 8.3 name, which the payload rule could not match
+    // against the root's long names.
+    return DriveItem{attributes, path.find('~') == std::string::npos ? path : longSpelling_.Spell(path)};
 }
 
 // Copied and checked a piece at a time: memory stays the same whatever the file's size. The one

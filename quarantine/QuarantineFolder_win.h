@@ -8,6 +8,7 @@
 #include "drivewatch/Cure.h"
 #include "drivewatch/DriveFile_win.h"
 #include "drivewatch/UntouchedEntries.h"
+#include "quarantine/LongSpelling.h"
 #include "quarantine/QuarantineService.h"
 #include "quarantine/RecordLines.h"
 
@@ -94,6 +95,8 @@ private:
     std::string folder_;
     QuarantineLimits limits_;
     drivewatch::UntouchedEntries* untouched_;
+    // Short names seen in this run's paths, spelt long.
+    LongSpelling longSpelling_;
     drivewatch::DriveRoots roots_;  // the root of the drive being taken from, asked once a run
     char driveLetter_ = '\0';
     enum class RunState { NotOpened, Open, Failed };  // Failed: nothing more is tried in this run

@@ -118,7 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(evidence || payload.empty(), "a file moved from a drive with no hidden root entry");
 
     std::set<std::string> seen;
+    std::set<std::string> seenTooDeep;
     for (const PayloadFile& file : payload) {
+        // Never looked up: only named, once, by its first folders and its name.
+        if (file.tooDeep) {
+            Require(file.path.find("\\…\\") != std::string::npos, "a deep path named in full", file.path);
+            Require(seenTooDeep.insert(Fold(file.path)).second, "a deep path named twice", file.path);
+            continue;
+        }
         // On this drive, below its root, by names that reach no further.
         Require(file.path.size() > 3 && zorvel::AsciiLower(file.path[0]) == zorvel::AsciiLower(letter) &&
                     file.path.compare(1, 2, ":\\") == 0,

@@ -1,5 +1,6 @@
 // Which drives the real zorvel.exe checks: a stick already in when it starts is handled as if it
-// had just arrived; a network drive, a substituted folder and the Windows disk are never touched.
+// had just arrived; a network drive, a substituted folder and the Windows disk are never touched,
+// also when a stick's letter comes back as one of them while the prompt for the stick is open.
 // The session's test drives are removable, its network drive is a network one (tools/wine-session).
 
 #include <gtest/gtest.h>
@@ -156,18 +157,27 @@ struct UsersRoot {
     }
 };
 
-// A letter that stands for a folder, as "subst S: folder" makes it, for the length of a test.
+// A letter that stands for a folder, as "subst S: folder" makes it, for the length of a test. The
+// target is given as the system keeps it ("\??\C:\folder"): Wine refuses the plain form on a
+// test drive's letter (ERROR_MORE_DATA).
 class SubstitutedDrive {
 public:
-    SubstitutedDrive(char letter, const std::wstring& folder) : device_{static_cast<wchar_t>(letter), L':'} {
-        if (!DefineDosDeviceW(0, device_.c_str(), folder.c_str())) throw std::runtime_error("DefineDosDeviceW failed");
+    SubstitutedDrive(char letter, const std::wstring& folder)
+        : device_{static_cast<wchar_t>(letter), L':'}, target_(L"\\??\\" + folder) {
+        if (!DefineDosDeviceW(DDD_RAW_TARGET_PATH, device_.c_str(), target_.c_str())) {
+            throw std::runtime_error("DefineDosDeviceW failed: " + std::to_string(GetLastError()));
+        }
     }
-    ~SubstitutedDrive() { DefineDosDeviceW(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr); }
+    ~SubstitutedDrive() {
+        DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_RAW_TARGET_PATH | DDD_EXACT_MATCH_ON_REMOVE, device_.c_str(),
+                         target_.c_str());
+    }
     SubstitutedDrive(const SubstitutedDrive&) = delete;
     SubstitutedDrive& operator=(const SubstitutedDrive&) = delete;
 
 private:
     std::wstring device_;
+    std::wstring target_;
 };
 
 TEST(DrivesThatAreNotSticks, ArrivalsInAutomaticModeLeaveTheirRootsAsTheyWere) {
@@ -219,6 +229,61 @@ TEST(DrivesThatAreNotSticks, ArrivalsInAutomaticModeLeaveTheirRootsAsTheyWere) {
     EXPECT_TRUE(program.FilesList().empty());
     EXPECT_FALSE(ProgramDriver::IsVisible(program.Prompt()));
     for (const UsersRoot& root : roots) root.ExpectUntouched();
+}
+
+// The stick is pulled out while its prompt is open, and its letter comes back as a folder of the
+// PC's: the prompt's button asks again what the letter is, and leaves it alone both times.
+TEST(DrivesThatAreNotSticks, ThePromptsButtonLeavesAPulledSticksLetterAloneWhateverItNowIs) {
+    const char stick = TestDrive(0);
+    FillInfected(stick);
+    const std::wstring folder = NewFolder();
+    const std::wstring profile = folder + L"\\profile";
+    ASSERT_TRUE(CreateDirectoryW(profile.c_str(), nullptr));
+    const UsersRoot users{Narrow(profile) + "\\"};
+    users.Fill();
+    struct CleanUp {
+        const UsersRoot& users;
+        ~CleanUp() { users.Remove(); }
+    } cleanUp{users};
+
+    ProgramDriver program(WinePathOfUnixPath(programPath), folder);
+    program.SetAutomaticMode(false);
+    program.Arrive(stick).get();
+    HWND prompt = program.Prompt();
+    ASSERT_TRUE(ProgramDriver::IsVisible(prompt));
+    PulledDrive pulled(stick);
+    pulled.Pull();
+
+    const auto pressPrompt = [&](const char* reason) {
+        SCOPED_TRACE(reason);
+        const size_t logBefore = program.DeviceLog().size();
+        auto click = ClickAt(program, prompt, kPromptButton.x, kPromptButton.y);
+        const auto box = program.WaitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, Message(0));
+        ProgramDriver::CloseMessageBox(*box);
+        click.get();
+        const auto log = program.DeviceLog();
+        ASSERT_EQ(log.size(), logBefore + 2) << ::testing::PrintToString(log);
+        EXPECT_TRUE(log.end()[-2].ends_with(":Проверка диска " + Root(stick) + " не выполнена.")) << log.end()[-2];
+        EXPECT_EQ(log.back(), std::string(16, ' ') + reason);
+        EXPECT_EQ(program.FilesList().back(), Summary(0));
+        EXPECT_TRUE(ProgramDriver::IsVisible(prompt)) << "nothing was found to hide it for";
+    };
+    pressPrompt("Диск не подключён: не проверяется");
+    // The system drops a pulled stick's letter; Wine keeps it until told to.
+    DefineDosDeviceW(DDD_REMOVE_DEFINITION, Widen(std::string(1, stick) + ":").c_str(), nullptr);
+    {
+        const SubstitutedDrive subst(stick, profile);
+        pressPrompt("Папка, подключённая как диск: не проверяется");
+    }
+    users.ExpectUntouched();
+    EXPECT_EQ(program.FilesList().size(), 2u);
+
+    // Back in, the stick is as it was pulled out: nothing was done to it either.
+    pulled.PlugBackIn();
+    EXPECT_TRUE(Exists(Root(stick) + "Документы.lnk"));
+    EXPECT_EQ(Attributes(Root(stick) + "photo.jpg") & kHiddenSystem, kHiddenSystem);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(DriveKind, ArrivedDrivesAndDrivesAttachedAtStart) {
         // is taken at start-up on a guess.
         {"fixed disk of unknown bus", {.type = kDriveFixed}, false, DriveKind::Stick, false},
         {"fixed card in an SD slot", {.type = kDriveFixed, .bus = kBusSd}, false, DriveKind::Stick, false},
+        // A VHD or VHDX the user mounted, and a disk kept in a file such as a Dev Drive.
+        {"virtual disk", {.type = kDriveFixed, .bus = kBusVirtual}, false, DriveKind::VirtualDisk, false},
+        {"file-backed virtual disk", {.type = kDriveFixed, .bus = kBusFileBackedVirtual}, false,
+         DriveKind::VirtualDisk, false},
         {"Windows volume", {.type = kDriveFixed, .bus = kBusSata, .windows = true}, false, DriveKind::WindowsDisk,
          false},
         {"Windows on a USB disk", {.type = kDriveFixed, .bus = kBusUsb, .windows = true}, false,
@@ -108,6 +112,39 @@ TEST(DriveKind, TheBusIsAskedOnlyOfAFixedDisk) {
     TableFacts network(Answers{.type = kDriveFixed, .bus = kBusSata});
     KindOfArrivedDrive(network, 'E', true);
     EXPECT_TRUE(network.asked.empty()) << "a network notice";
+}
+
+// Just before a recovery touches the root, the letter is judged again as an arrival would be:
+// it may stand for another drive since the stick came, or for none.
+TEST(DriveKind, TheDriveToRestoreIsJudgedAgainAndAnAbsentOneIsNoStick) {
+    struct Case {
+        const char* what;
+        std::string currentDrive;
+        Answers answers;
+        DriveKind kind;
+    };
+    const Case cases[] = {
+        {"the stick still in", "E", {}, DriveKind::Stick},
+        {"a USB disk", "E", {.type = kDriveFixed, .bus = kBusUsb}, DriveKind::Stick},
+        {"pulled out", "E", {.type = kDriveNoRootDir, .volumeRoot = false, .target = ""}, DriveKind::NoDrive},
+        {"a letter kept without its media", "E", {.media = false}, DriveKind::NoDrive},
+        {"no arrival yet", "", {}, DriveKind::NoDrive},
+        {"no letter in the notice", "\\", {}, DriveKind::NoDrive},
+        {"now a share", "E", {.type = kDriveRemote, .volumeRoot = false, .target = ""}, DriveKind::Network},
+        {"now a substituted folder, as Wine reports it",
+         "E",
+         {.type = kDriveNoRootDir, .volumeRoot = false, .target = "\\??\\C:\\Users\\Оля"},
+         DriveKind::Substituted},
+        {"now the Windows disk", "E", {.type = kDriveFixed, .bus = kBusSata, .windows = true}, DriveKind::WindowsDisk},
+        {"now a DVD", "E", {.type = kDriveCdRom}, DriveKind::OpticalDisc},
+        {"now an internal disk", "E", {.type = kDriveFixed, .bus = kBusNvme}, DriveKind::InternalDisk},
+        {"now a mounted VHD", "E", {.type = kDriveFixed, .bus = kBusVirtual}, DriveKind::VirtualDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFacts facts(c.answers);
+        EXPECT_EQ(KindOfDriveToRestore(facts, c.currentDrive), c.kind);
+    }
 }
 
 TEST(DriveKind, ALetterOutsideTheAlphabetIsAStickAsBefore) {

@@ -557,6 +557,84 @@ TEST(PayloadEvidence, LooksUpEachFileBelowTheRootOnceAndNothingInTheRoot) {
     EXPECT_THAT(drive.asked, ElementsAre("E:\\sys\\x.vbs"));
 }
 
+// A chain of `depth` folders below the root, each named "d", and x.vbs in the deepest; only the
+// folder at `hiddenAt` (1: the root's "d") is hidden. Asked only about the chain's own paths, each
+// of which it checks by its names, not by keeping them: a fake of 16,000 prefixes would itself
+// weigh a gigabyte.
+class ChainDrive : public DriveFiles {
+public:
+    ChainDrive(size_t depth, size_t hiddenAt) : depth_(depth), hiddenAt_(hiddenAt) {}
+
+    std::optional<DriveItem> Look(const std::string& path) override {
+        asked.push_back(path);
+        EXPECT_TRUE(path.starts_with("E:\\")) << path;
+        size_t folders = 0;
+        size_t at = 3;
+        for (; path.compare(at, 2, "d\\") == 0; at += 2) ++folders;
+        const std::string last = path.substr(at);
+        if (last == "d" && folders + 1 <= depth_) {
+            return DriveItem{kDir | (folders + 1 == hiddenAt_ ? kHS : 0u), path};
+        }
+        if (last == "x.vbs" && folders == depth_) return DriveItem{0, path};
+        return std::nullopt;
+    }
+    std::vector<RootEntry> Root() const { return {{"d", kDir | (hiddenAt_ == 1 ? kHS : 0u)}, {"USB.lnk", 0}}; }
+    std::vector<std::string> asked;
+
+private:
+    size_t depth_;
+    size_t hiddenAt_;
+};
+
+std::string Chain(size_t depth) {
+    std::string path;
+    for (size_t i = 0; i < depth; ++i) path += "d\\";
+    return path + "x.vbs";
+}
+
+std::vector<PayloadFile> DecideChain(ChainDrive& drive, const std::vector<std::string>& commands) {
+    PayloadRule rule;
+    rule.Begin('E');
+    for (const RootEntry& entry : drive.Root()) rule.AddRootEntry(entry);
+    rule.AddRootEntry({"helper.exe", kHS});  // the virus's trace in the root
+    for (const std::string& command : commands) {
+        rule.AddShortcut("E:\\USB.lnk", {.environmentPath = kCmdVariable, .arguments = "/c " + command});
+    }
+    return rule.Decide(drive);
+}
+
+// A crafted stick: a visible chain of folders far deeper than any user's, and shortcuts that hand
+// the file at its bottom to cmd. The path is not followed, and is named once.
+TEST(PayloadDepth, AFileBelowSixtyFourFoldersIsNamedOnceAndNeverLookedUp) {
+    for (const size_t depth : {size_t{65}, size_t{16000}}) {
+        SCOPED_TRACE(depth);
+        ChainDrive drive(depth, depth);
+        const std::vector<PayloadFile> payload =
+            DecideChain(drive, {"start " + Chain(depth), "start wscript " + Chain(depth)});
+        ASSERT_EQ(payload.size(), 1u);
+        EXPECT_EQ(payload[0].path, "E:\\d\\d\\d\\…\\x.vbs");
+        EXPECT_EQ(payload[0].namedBy, "E:\\USB.lnk");
+        EXPECT_TRUE(payload[0].tooDeep);
+        EXPECT_THAT(drive.asked, IsEmpty());
+    }
+}
+
+// Sixty-four folders deep is followed: each path is asked about once, whichever of the chain's
+// files the shortcuts name, and the folders on the way only up to the hidden one.
+TEST(PayloadDepth, SixtyFourFoldersDeepIsFollowedAndEachFolderAskedOnce) {
+    ChainDrive drive(64, 40);
+    std::vector<std::string> commands;
+    for (int i = 0; i < 8; ++i) commands.push_back("start " + Chain(64) + " & start " + Chain(30));
+    const std::vector<PayloadFile> payload = DecideChain(drive, commands);
+    ASSERT_EQ(payload.size(), 1u);
+    EXPECT_EQ(payload[0].path, "E:\\" + Chain(64));
+    EXPECT_FALSE(payload[0].tooDeep);
+    // The file by its whole path, the folders from the second to the hidden 40th (the root's "d"
+    // is known from the snapshot), and the missing x.vbs of the 30th.
+    EXPECT_EQ(drive.asked.size(), 41u);
+    EXPECT_EQ(std::set<std::string>(drive.asked.begin(), drive.asked.end()).size(), drive.asked.size());
+}
+
 TEST(PayloadDriveLetter, LowerCaseLetterGivesUpperCasePaths) {
     FakeDrive drive({});
     PayloadRule rule;

@@ -522,6 +522,21 @@ TEST_F(CureTest, AFileNamedByItsShortNameToo) {
     EXPECT_THAT(log, ElementsAre(":Помещён в карантин: E:\\helper script.vbs"));
 }
 
+// A file named below sixty-four folders stays where it is, and the log says so once.
+TEST_F(CureTest, AFileNamedTooDeepStaysAndIsNamedOnce) {
+    std::string chain;
+    for (int i = 0; i < 70; ++i) chain += "d\\";
+    Drive({{"E:\\USB.lnk"}, {"E:\\d", 0, true}, {"E:\\helper.exe", kHiddenSystem}, {"E:\\" + chain + "x.vbs"}});
+    store.shortcuts = {{"E:\\USB.lnk", CmdLink("/c start " + chain + "x.vbs & start wscript " + chain + "x.vbs")}};
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(log, ElementsAre(":Ярлык запускает файл глубже 64 папок, он не проверяется и оставлен на диске: "
+                                 "E:\\d\\d\\d\\…\\x.vbs"));
+    EXPECT_EQ(store.lookCalls, 0);
+    EXPECT_THAT(cure.MovedInLastRun(), IsEmpty());
+}
+
 // A folder whose name ends in ".lnk" is no shortcut: nothing to keep, nothing to say; its deletion
 // fails as it always did, and it is listed, reset and counted.
 TEST_F(CureTest, AFolderNamedLikeAShortcutIsNoShortcut) {
