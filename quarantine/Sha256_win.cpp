@@ -86,6 +86,12 @@ std::optional<FileDigest> Sha256OfFile(const std::string& path) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileDigest> digest = Sha256OfOpenFile(file);
+    CloseHandle(file);
+    return digest;
+}
+
+std::optional<FileDigest> Sha256OfOpenFile(void* file) {
     Sha256Hash hash;
     std::string piece(kPiece, '\0');
     uint64_t size = 0;
@@ -99,7 +105,6 @@ std::optional<FileDigest> Sha256OfFile(const std::string& path) {
             break;
         }
     }
-    CloseHandle(file);
     std::optional<std::string> sha256 = whole ? hash.Finish() : std::nullopt;
     if (!sha256) return std::nullopt;
     return FileDigest{size, std::move(*sha256)};
