@@ -54,6 +54,10 @@ struct Put {
     std::string bytes;  // a file's; none for a folder
 };
 
+Put HiddenFolder(const std::string& name) { return {name, kHidden | kFolder, ""}; }
+Put Folder(const std::string& name) { return {name, kFolder, ""}; }
+Put File(const std::string& name, const std::string& bytes, uint32_t attributes = 0) { return {name, attributes, bytes}; }
+
 struct Case {
     const char* what;
     std::vector<Put> root;
@@ -78,48 +82,48 @@ std::vector<std::string> Decide(const Case& c, FakeDriveBytes& drive, FakeKnown&
 TEST(FolderWormRuleTest, TwinsOfTheSameBytesAndKnownBytesGoWhatPeopleKeepStays) {
     const Case cases[] = {
         {"three hidden folders, three twins of the same bytes, a user's installer and game",
-         {{"Фото", kHidden | kFolder}, {"Фото.exe", 0, kWorm}, {"Работа", kHidden | kFolder}, {"РАБОТА.EXE", 0, kWorm},
-          {"music", kHidden | kFolder}, {"Music.exe", kHidden, kWorm}, {"Setup", kFolder}, {"Setup.exe", 0, kOther},
-          {"Игра.exe", 0, kOther}},
+         {HiddenFolder("Фото"), File("Фото.exe", kWorm), HiddenFolder("Работа"), File("РАБОТА.EXE", kWorm),
+          HiddenFolder("music"), File("Music.exe", kWorm, kHidden), Folder("Setup"), File("Setup.exe", kOther),
+          File("Игра.exe", kOther)},
          {},
          {"E:\\Фото.exe", "E:\\РАБОТА.EXE", "E:\\Music.exe"}},
         {"a twin with another program extension counts; one of a type that runs nothing does not",
-         {{"A", kHidden | kFolder}, {"a.scr", 0, kWorm}, {"B", kHidden | kFolder}, {"B.com", 0, kWorm},
-          {"C", kHidden | kFolder}, {"C.txt", 0, kWorm}},
+         {HiddenFolder("A"), File("a.scr", kWorm), HiddenFolder("B"), File("B.com", kWorm),
+          HiddenFolder("C"), File("C.txt", kWorm)},
          {},
          {"E:\\a.scr", "E:\\B.com"}},
         {"twins of the same size but other bytes are the user's programs beside their folders",
-         {{"Game", kHidden | kFolder}, {"Game.exe", 0, kWorm}, {"Tool", kHidden | kFolder}, {"Tool.exe", 0, kOther}},
+         {HiddenFolder("Game"), File("Game.exe", kWorm), HiddenFolder("Tool"), File("Tool.exe", kOther)},
          {},
          {}},
         {"a twin of a visible folder is no twin: Setup.exe beside Setup stays",
-         {{"Setup", kFolder}, {"Setup.exe", 0, kWorm}, {"Data", kFolder}, {"Data.exe", 0, kWorm}},
+         {Folder("Setup"), File("Setup.exe", kWorm), Folder("Data"), File("Data.exe", kWorm)},
          {},
          {}},
         {"a hidden folder of the user's with their own program: bytes unlike the twins' stay",
-         {{"Фото", kHidden | kFolder}, {"Фото.exe", 0, kWorm}, {"Видео", kHidden | kFolder}, {"Видео.exe", 0, kWorm},
-          {"Mine", kHidden | kFolder}, {"Mine.exe", 0, kOther}},
+         {HiddenFolder("Фото"), File("Фото.exe", kWorm), HiddenFolder("Видео"), File("Видео.exe", kWorm),
+          HiddenFolder("Mine"), File("Mine.exe", kOther)},
          {},
          {"E:\\Фото.exe", "E:\\Видео.exe"}},
         {"twins a shortcut stands for are masked entries, the user's",
-         {{"A", kHidden | kFolder}, {"A.exe", kHidden, kWorm}, {"A.exe.lnk", 0, "L"}, {"B", kHidden | kFolder},
-          {"B.exe", kHidden, kWorm}, {"B.lnk", 0, "L"}},
+         {HiddenFolder("A"), File("A.exe", kWorm, kHidden), File("A.exe.lnk", "L"), HiddenFolder("B"),
+          File("B.exe", kWorm, kHidden), File("B.lnk", "L")},
          {},
          {}},
         {"empty twins prove nothing",
-         {{"A", kHidden | kFolder}, {"A.exe", 0, ""}, {"B", kHidden | kFolder}, {"B.exe", 0, ""}},
+         {HiddenFolder("A"), File("A.exe", ""), HiddenFolder("B"), File("B.exe", "")},
          {},
          {}},
         {"a lone twin and a program of known bytes go; a document of those bytes stays",
-         {{"Docs", kHidden | kFolder}, {"Docs.exe", 0, kWorm}, {"x.vbs", 0, kWorm}, {"notes.txt", 0, kWorm}},
+         {HiddenFolder("Docs"), File("Docs.exe", kWorm), File("x.vbs", kWorm), File("notes.txt", kWorm)},
          {kWorm},
          {"E:\\Docs.exe", "E:\\x.vbs"}},
         {"a lone twin of unknown bytes stays",
-         {{"Docs", kHidden | kFolder}, {"Docs.exe", 0, kWorm}},
+         {HiddenFolder("Docs"), File("Docs.exe", kWorm)},
          {kOther},
          {}},
         {"known sizes, other bytes: read and left",
-         {{"Backup", kFolder}, {"Backup.exe", 0, kOther}},
+         {Folder("Backup"), File("Backup.exe", kOther)},
          {kWorm},
          {}},
     };
@@ -136,8 +140,8 @@ TEST(FolderWormRuleTest, OnlyFilesOfAKnownSizeAreReadAndEachOnce) {
     FakeDriveBytes drive;
     FakeKnown known;
     const Case root{"",
-                    {{"A", kHidden | kFolder}, {"A.exe", 0, kWorm}, {"B", kHidden | kFolder}, {"B.exe", 0, kWorm},
-                     {"long.exe", 0, kWorm + "!"}, {"same.dll", 0, kOther}, {"doc.txt", 0, kWorm}},
+                    {HiddenFolder("A"), File("A.exe", kWorm), HiddenFolder("B"), File("B.exe", kWorm),
+                     File("long.exe", kWorm + "!"), File("same.dll", kOther), File("doc.txt", kWorm)},
                     {kWorm},
                     {}};
     EXPECT_THAT(Decide(root, drive, known), ElementsAreArray({"E:\\A.exe", "E:\\B.exe"}));
@@ -146,7 +150,8 @@ TEST(FolderWormRuleTest, OnlyFilesOfAKnownSizeAreReadAndEachOnce) {
 
     FakeDriveBytes noPrograms;
     FakeKnown untouched;
-    EXPECT_THAT(Decide({"", {{"A", kHidden | kFolder}, {"A.txt", 0, kWorm}}, {kWorm}, {}}, noPrograms, untouched),
+    const Case noProgram{"", {HiddenFolder("A"), File("A.txt", kWorm)}, {kWorm}, {}};
+    EXPECT_THAT(Decide(noProgram, noPrograms, untouched),
                 IsEmpty());
     EXPECT_EQ(untouched.refreshed, 0);
     EXPECT_THAT(noPrograms.read, IsEmpty());
