@@ -29,9 +29,11 @@ using ::testing::UnorderedElementsAre;
 constexpr uint32_t kHidden = FILE_ATTRIBUTE_HIDDEN;
 constexpr uint32_t kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 const std::string kFoundAndRestored = " файлов найденно и востановленно!!!";
-const std::string kWorm = std::string("MZ\x90\0\x03\0\0\0the folder worm, with a folder's icon", 44);
+// A program's first bytes, then its own.
+std::string Program(const std::string& rest) { return std::string("MZ\x90\0\x03\0\0\0", 8) + rest; }
+const std::string kWorm = Program("the folder worm, with a folder's icon");
 // The user's programs: one of the worm's very length, with bytes of its own.
-const std::string kGame = std::string("MZ\x90\0\x03\0\0\0a game the user keeps on the stick", 44);
+const std::string kGame = Program("a game of the user's, kept on a stick");
 const std::string kSetup = "MZ an installer beside its Setup folder";
 
 std::string RecoverWithReport(ProgramDriver& program, char letter) {
