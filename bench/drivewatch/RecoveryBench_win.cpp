@@ -358,8 +358,8 @@ int KnownBytes(int rounds) {
     const testing::InfectedRoot root{testing::TestDrive(0), kEntries, "exe"};
     root.Fill();
     testing::RunUnixCommand("cd '" + testing::UnixFolderOfDrive(root.letter) +
-                            "' && for f in file*.exe; do printf 'program %s' \"$f\" > \"$f\"; done"
-                            " && for f in file0000[1-9].exe file00011.exe; do printf 'not virus\\n' > \"$f\"; done");
+                            "' && for f in file*.exe; do printf 'program %s' $f > $f; done"
+                            " && for f in file0000[1-9].exe file00011.exe; do printf 'not virus\\n' > $f; done");
     const std::wstring folder = testing::MakeScratchFolder(L"known-bytes-bench") + L"\\quarantine";
     bench::RemoveFolderTree(folder);
     bench::WriteLargeQuarantine(folder);
@@ -374,6 +374,10 @@ int KnownBytes(int rounds) {
                 "(%d files of 10 bytes), %d rounds\n",
                 kEntries, root.letter, kEntries / 10, bench::kLargeQuarantineRuns, bench::kLargeQuarantineRuns * 10,
                 rounds);
+    // The quarantine's runs read on their own (the first recovery with the rule does it).
+    const double readStart = Now();
+    known.Refresh();
+    const double read = Now() - readStart;
     std::vector<double> cured, knowing;
     double first = 0;
     for (int round = 0; round <= rounds; ++round) {
@@ -393,7 +397,9 @@ int KnownBytes(int rounds) {
         if (round > 0)
             std::printf("  round %d: cured %.3f s, with the rule %.3f s\n", round, cured.back(), knowing.back());
     }
-    std::printf("first recovery with the rule (the quarantine read, its 10,000 files hashed): %.3f s\n", first);
+    std::printf("the quarantine's 1,000 runs read: %.3f s; then the first recovery with the rule (its 10,000 files "
+                "hashed): %.3f s\n",
+                read, first);
     using Pick = double (*)(const std::vector<double>&);
     for (const auto& [label, pick] : {std::pair<const char*, Pick>{"least ", Least}, {"median", Median}}) {
         const double without = pick(cured);
