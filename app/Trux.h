@@ -25,6 +25,9 @@
 #include "forms/Timer.h"
 #include "pcsource/Win32SourceSearch_win.h"
 #include "quarantine/AllowedFiles_win.h"
+#include "quarantine/DriveBytes_win.h"
+#include "quarantine/QuarantinedRuns_win.h"
+#include "quarantine/VirusBytes.h"
 #include "quarantine/QuarantineFolder_win.h"
 #include "quarantine/Retention.h"
 #include "quarantine/Win32Quarantine_win.h"
@@ -138,6 +141,11 @@ private:
     quarantine::QuarantineFolder quarantine_;
     // The files the user said are theirs: the cure and the source search leave them where they are.
     quarantine::Win32AllowedFiles allowed_;
+    // What the folder worm's rule reads: the root's program files, and the bytes the quarantine
+    // already holds as the virus's, kept in memory between recoveries.
+    quarantine::Win32DriveBytes driveBytes_;
+    quarantine::Win32QuarantinedRuns quarantinedRuns_;
+    quarantine::QuarantineVirusBytes virusBytes_;
     drivewatch::Cure cure_;
     // When a recovery took the virus's files, whether this PC starts them itself.
     pcsource::Win32SourceSearch pcSource_;

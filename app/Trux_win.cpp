@@ -75,8 +75,11 @@ Trux::Trux()
       rootFolder_(&untouched_),
       quarantine_(QuarantineFolderPath(), {}, &untouched_),
       allowed_(quarantine::AllowedListPathBeside(QuarantineFolderPath())),
+      driveBytes_(&untouched_),
+      quarantinedRuns_(QuarantineFolderPath()),
+      virusBytes_(quarantinedRuns_),
       cure_(quarantine_, [this](const std::string& words) { LogCureLine(words); },
-            [this](const std::string& path) { return allowed_.IsUsersFile(path); }),
+            [this](const std::string& path) { return allowed_.IsUsersFile(path); }, &driveBytes_, &virusBytes_),
       pcSource_(QuarantineFolderPath(), quarantine_,
                 {.askYesNo = [](const std::string& text) { return Application.AskYesNo(text); },
                  .tell = [](const std::string& text) { Application.ShowMessage(text); },
@@ -87,7 +90,8 @@ Trux::Trux()
                           },
                           .list = [this] { return allowed_.Files().List(); },
                           .forget = [this] { return allowed_.Files().ForgetAll(); }}),
-      restoreNotice_(quarantineService_, [this] { RebaseWatchedDrives(); }) {
+      restoreNotice_(quarantineService_, [this] { RebaseWatchedDrives(); },
+                     [this](const std::string& run) { virusBytes_.RunChanged(run); }) {
     const TFont white = WhiteWindowFont();
     const TFont deviceLogFont = DeviceLogFont();
 
@@ -364,7 +368,11 @@ void Trux::Button1Click(TObject&) {
     untouched_.BeginRun();
     drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
     if (!cure_.MovedInLastRun().empty()) {
+        // The run may be one kept into before (the PC's virus masked the stick again): its new files
+        // are known bytes from now on. A new run folder is found by the next look anyway.
+        if (const auto kept = quarantine_.LastRecorded()) virusBytes_.RunChanged(kept->run);
         pcSource_.AfterRecovery(cure_.MovedInLastRun());
+        if (const auto kept = quarantine_.LastRecorded()) virusBytes_.RunChanged(kept->run);
         if (quarantineWindow_) quarantineWindow_->Refresh();
         const std::string& drive = driveWatch_.currentDrive;
         if (drive.size() == 1) {

@@ -95,13 +95,19 @@ std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::
 }  // namespace
 
 Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
-           std::function<bool(const std::string& path)> isUsersFile)
-    : store_(store), log_(std::move(log)), isUsersFile_(std::move(isUsersFile)) {}
+           std::function<bool(const std::string& path)> isUsersFile, DriveBytes* driveBytes,
+           KnownVirusBytes* known)
+    : store_(store),
+      log_(std::move(log)),
+      isUsersFile_(std::move(isUsersFile)),
+      driveBytes_(driveBytes),
+      known_(known) {}
 
 void Cure::BeginRun(const std::string& currentDrive) {
     const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
     driveLetter_ = (letter >= 'A' && letter <= 'Z') ? letter : '\0';
     rule_.Begin(driveLetter_);
+    worm_.Begin(driveLetter_);
     autorun_.clear();
     moved_.clear();
     takenFromRoot_.clear();
@@ -111,6 +117,7 @@ void Cure::BeginRun(const std::string& currentDrive) {
 
 void Cure::NoteRootEntry(const RootEntry& entry) {
     rule_.AddRootEntry(entry);
+    worm_.AddRootEntry(entry);
     if (driveLetter_ != '\0' && IsHiddenAutorun(entry)) autorun_ = std::string(1, driveLetter_) + ":\\" + entry.name;
 }
 
@@ -141,7 +148,15 @@ int Cure::QuarantinePayload() {
     int moved = 0;
     std::vector<std::string> emptiedFolders;
     std::string autorunNamedMoved;  // the first file moved that the autorun.inf names
-    for (const PayloadFile& file : rule_.Decide(files)) {
+    std::vector<PayloadFile> payload = rule_.Decide(files);
+    if (driveBytes_) {
+        std::set<std::string> named;
+        for (const PayloadFile& file : payload) named.insert(FoldName(file.path));
+        for (PayloadFile& file : worm_.Decide(*driveBytes_, known_)) {
+            if (!named.contains(FoldName(file.path))) payload.push_back(std::move(file));
+        }
+    }
+    for (const PayloadFile& file : payload) {
         if (file.tooDeep) {
             log_(kTooDeep + file.path);
             continue;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drivewatch/FolderWorm.h"
 #include "drivewatch/Payload.h"
 #include "drivewatch/RootFolder.h"
 
@@ -73,8 +74,11 @@ class Cure {
 public:
     // `log` appends a Device log line; it is given the text after the time. `isUsersFile` tells a
     // file of the drive that the user said is theirs (byte for byte): it stays where it is.
+    // `driveBytes` reads the root's files for the folder worm's rule (none: the rule is not
+    // applied), and `known` gives the bytes the quarantine already holds as the virus's.
     Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
-         std::function<bool(const std::string& path)> isUsersFile = {});
+         std::function<bool(const std::string& path)> isUsersFile = {}, DriveBytes* driveBytes = nullptr,
+         KnownVirusBytes* known = nullptr);
 
     void BeginRun(const std::string& currentDrive);
     // Every entry of the root as the drive came, before anything is changed.
@@ -105,7 +109,10 @@ private:
     std::function<void(const std::string&)> log_;
     std::function<bool(const std::string& path)> isUsersFile_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
+    DriveBytes* driveBytes_;
+    KnownVirusBytes* known_;
     PayloadRule rule_;
+    FolderWormRule worm_;
     std::set<std::string> takenFromRoot_;  // folded names of root entries the quarantine took
     std::set<std::string> deletedShortcuts_;  // folded names of the root's shortcuts kept and deleted
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one

@@ -22,6 +22,8 @@ inline bool IsHiddenOrSystem(uint32_t attributes) {
 struct RootEntry {
     std::string name;
     uint32_t attributes = 0;
+    // A file's size as the search saw it: a hint for what to read, never a fact about the bytes.
+    uint64_t size = 0;
     bool IsFolder() const { return (attributes & kAttributeFolder) != 0; }
 };
 

@@ -47,6 +47,10 @@ bool DriveRootPresent(const std::wstring& entryPath) {
     return GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+uint64_t SizeOf(const WIN32_FIND_DATAW& data) {
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 }  // namespace
 
 Win32RootFolder::~Win32RootFolder() { EndSearch(); }
@@ -74,6 +78,7 @@ void Win32RootFolder::StartSearch(const std::string& pattern) {
     firstPending_ = true;
     firstName_ = data.cFileName;
     firstAttributes_ = data.dwFileAttributes;
+    firstSize_ = SizeOf(data);
 }
 
 void Win32RootFolder::StartSearchOver(std::vector<RootEntry> entries) {
@@ -97,6 +102,7 @@ bool Win32RootFolder::NextEntry(RootEntry& entry) {
         if (!IsDotEntry(firstName_.c_str())) {
             entry.name = Narrow(firstName_);
             entry.attributes = firstAttributes_;
+            entry.size = firstSize_;
             return true;
         }
     }
@@ -105,6 +111,7 @@ bool Win32RootFolder::NextEntry(RootEntry& entry) {
         if (!IsDotEntry(data.cFileName)) {
             entry.name = Narrow(data.cFileName);
             entry.attributes = data.dwFileAttributes;
+            entry.size = SizeOf(data);
             return true;
         }
     }

@@ -43,6 +43,7 @@ private:
     bool firstPending_ = false;
     std::wstring firstName_;
     uint32_t firstAttributes_ = 0;
+    uint64_t firstSize_ = 0;
     bool searchingOver_ = false;  // the search gives `over_` rather than the file system's entries
     std::vector<RootEntry> over_;
     size_t overNext_ = 0;

@@ -25,14 +25,22 @@ std::string Hex(const unsigned char* bytes, size_t count) {
     return hex;
 }
 
+// The system's SHA-256 provider, opened once for the process: opening it costs more than hashing
+// a small file, and a recovery may compare thousands of them.
+BCRYPT_ALG_HANDLE Sha256Provider() {
+    static const BCRYPT_ALG_HANDLE provider = [] {
+        BCRYPT_ALG_HANDLE opened = nullptr;
+        return BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, 0)) ? opened
+                                                                                                        : nullptr;
+    }();
+    return provider;
+}
+
 // One SHA-256 from the system's provider: fed piece by piece, finished once.
 class Sha256Hash {
 public:
-    Sha256Hash() {
-        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm_, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
-            algorithm_ = nullptr;
-            return;
-        }
+    Sha256Hash() : algorithm_(Sha256Provider()) {
+        if (!algorithm_) return;
         // The hash object's memory is ours to give on systems before Windows 8.
         DWORD objectBytes = 0;
         ULONG got = 0;
@@ -46,7 +54,6 @@ public:
     }
     ~Sha256Hash() {
         if (hash_) BCryptDestroyHash(hash_);
-        if (algorithm_) BCryptCloseAlgorithmProvider(algorithm_, 0);
     }
     Sha256Hash(const Sha256Hash&) = delete;
     Sha256Hash& operator=(const Sha256Hash&) = delete;
@@ -86,20 +93,31 @@ std::optional<FileDigest> Sha256OfFile(const std::string& path) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileDigest> digest = Sha256OfOpenFile(file);
+    CloseHandle(file);
+    return digest;
+}
+
+std::optional<FileDigest> Sha256OfOpenFile(void* file) {
     Sha256Hash hash;
-    std::string piece(kPiece, '\0');
+    // A small file is read in one piece of its own size (and one byte more, to see its end).
+    LARGE_INTEGER length{};
+    const size_t pieceBytes = GetFileSizeEx(file, &length) && length.QuadPart >= 0 &&
+                                      static_cast<uint64_t>(length.QuadPart) < kPiece
+                                  ? static_cast<size_t>(length.QuadPart) + 1
+                                  : kPiece;
+    std::string piece(pieceBytes, '\0');
     uint64_t size = 0;
     bool whole = false;
     for (;;) {
         size_t got = 0;
         if (!ReadPiece(file, piece, got) || !hash.Add(std::string_view(piece.data(), got))) break;
         size += got;
-        if (got < kPiece) {
+        if (got < piece.size()) {
             whole = true;
             break;
         }
     }
-    CloseHandle(file);
     std::optional<std::string> sha256 = whole ? hash.Finish() : std::nullopt;
     if (!sha256) return std::nullopt;
     return FileDigest{size, std::move(*sha256)};

@@ -18,4 +18,7 @@ std::optional<std::string> Sha256OfBytes(std::string_view bytes);
 // the file cannot be opened or read, or is a folder.
 std::optional<FileDigest> Sha256OfFile(const std::string& path);
 
+// Of the file open as `file` (a HANDLE opened for reading), from where its file pointer stands.
+std::optional<FileDigest> Sha256OfOpenFile(void* file);
+
 }  // namespace zorvel::quarantine

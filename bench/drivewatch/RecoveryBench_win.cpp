@@ -4,7 +4,9 @@
 // (one wide search, one delete or reset per entry, nothing else).
 // With "profile", it prints instead where the cured recovery's time goes, call by call, beside the
 // bare loop's own parts, each as the median of the rounds.
-//   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds] [profile]
+// With "known", the cured recovery with and without the folder worm's rule, on a root of programs
+// beside a quarantine of 1,000 runs whose bytes the rule compares with the root's.
+//   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds] [profile|known]
 #include <windows.h>
 
 #include <algorithm>
@@ -16,13 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/LargeQuarantine_win.h"
 #include "core/Exception.h"
+#include "core/Utf16.h"
 #include "drivewatch/Cure.h"
+#include "quarantine/DriveBytes_win.h"
 #include "quarantine/QuarantineFolder_win.h"
+#include "quarantine/QuarantinedRuns_win.h"
+#include "quarantine/VirusBytes.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/RootFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/InfectedRoot_win.h"
+#include "tests/support/ProgramDriver_win.h"
+#include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::drivewatch {
 
@@ -329,6 +338,81 @@ int Run(int rounds) {
     return 0;
 }
 
+// The cured recovery with the folder worm's rule, its known bytes kept between rounds as the program
+// keeps them between sticks.
+void CuredKnowing(char letter, quarantine::QuarantineVirusBytes& known) {
+    DriveWatchState state;
+    state.currentDrive = std::string(1, letter);
+    Win32RootFolder root;
+    VectorHost host;
+    QuarantineFolder quarantine(BenchQuarantine());
+    quarantine::Win32DriveBytes drive;
+    Cure cure(quarantine, [](const std::string&) {}, {}, &drive, &known);
+    Button1Click(state, root, host, &cure);
+}
+
+int KnownBytes(int rounds) {
+    // Every entry that is no shortcut a program of 21 bytes, ten of them of the quarantine's size
+    // (10 bytes) with other bytes: those are hashed at every round, and all 10,000 files of the
+    // quarantine once, at the first.
+    const testing::InfectedRoot root{testing::TestDrive(0), kEntries, "exe"};
+    root.Fill();
+    testing::RunUnixCommand("cd '" + testing::UnixFolderOfDrive(root.letter) +
+                            "' && for f in file*.exe; do printf 'program %s' $f > $f; done"
+                            " && for f in file0000[1-9].exe file00011.exe; do printf 'not virus\\n' > $f; done");
+    const std::wstring folder = testing::MakeScratchFolder(L"known-bytes-bench") + L"\\quarantine";
+    bench::RemoveFolderTree(folder);
+    bench::WriteLargeQuarantine(folder);
+    // Its files as the quarantine writes them now: taken through a checked handle.
+    std::string unixFolder = Narrow(folder).substr(2);
+    std::replace(unixFolder.begin(), unixFolder.end(), '\\', '/');
+    testing::RunUnixCommand("find '" + unixFolder + "' -name record.txt -exec sed -i "
+                            "'s/^\\(.*\tдлина 10\\)\r$/\\1\tлежал на самом диске\r/' {} +");
+    quarantine::Win32QuarantinedRuns runs(Narrow(folder));
+    quarantine::QuarantineVirusBytes known(runs);
+    std::printf("%d entries in %c:\\ (%d shortcuts, the rest hidden+system programs), a quarantine of %d runs "
+                "(%d files of 10 bytes), %d rounds\n",
+                kEntries, root.letter, kEntries / 10, bench::kLargeQuarantineRuns, bench::kLargeQuarantineRuns * 10,
+                rounds);
+    // The quarantine's runs read on their own (the first recovery with the rule does it).
+    const double readStart = Now();
+    known.Refresh();
+    const double read = Now() - readStart;
+    std::vector<double> cured, knowing;
+    double first = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        for (const bool knowingTurn : {round % 2 == 0, round % 2 != 0}) {
+            RemoveQuarantine();
+            root.Refill();
+            const double seconds = knowingTurn ? Seconds([&](char letter) { CuredKnowing(letter, known); }, root.letter)
+                                               : Seconds(Cured, root.letter);
+            root.VerifyRestored();
+            // The first round with the rule reads the whole quarantine: told on its own.
+            if (knowingTurn && round == 0) {
+                first = seconds;
+            } else if (round > 0) {
+                (knowingTurn ? knowing : cured).push_back(seconds);
+            }
+        }
+        if (round > 0)
+            std::printf("  round %d: cured %.3f s, with the rule %.3f s\n", round, cured.back(), knowing.back());
+    }
+    std::printf("the quarantine's 1,000 runs read: %.3f s; then the first recovery with the rule (its 10,000 files "
+                "hashed): %.3f s\n",
+                read, first);
+    using Pick = double (*)(const std::vector<double>&);
+    for (const auto& [label, pick] : {std::pair<const char*, Pick>{"least ", Least}, {"median", Median}}) {
+        const double without = pick(cured);
+        const double with = pick(knowing);
+        std::printf("%s: cured %.3f s, with the rule %.3f s: +%.1f %% (goal <= 5 %%)\n", label, without, with,
+                    (with / without - 1) * 100);
+    }
+    root.Clear();
+    RemoveQuarantine();
+    bench::RemoveFolderTree(folder);
+    return 0;
+}
+
 }  // namespace
 }  // namespace zorvel::drivewatch
 
@@ -336,6 +420,7 @@ int main(int argc, char** argv) {
     try {
         const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
         if (argc > 2 && std::string(argv[2]) == "profile") return zorvel::drivewatch::Profile(rounds);
+        if (argc > 2 && std::string(argv[2]) == "known") return zorvel::drivewatch::KnownBytes(rounds);
         return zorvel::drivewatch::Run(rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drivewatch_bench: %s\n", e.what());

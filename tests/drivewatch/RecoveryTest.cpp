@@ -44,6 +44,7 @@ public:
     explicit FakeRoot(std::vector<std::string>& events) : events_(events) {}
 
     std::map<std::string, std::vector<Entry>> drives;
+    std::map<std::string, uint64_t> sizes;  // a file's size as the search gives it, by name; 0 when not here
     int failAfter = -1;  // entries a search gives before it fails; -1: never fails
 
     void StartSearch(const std::string& pattern) override {
@@ -69,7 +70,8 @@ public:
             return false;
         }
         const Entry& e = matches_.front();
-        entry = {e.name, e.attributes | (e.folder ? kAttributeFolder : 0u)};
+        const auto size = sizes.find(e.name);
+        entry = {e.name, e.attributes | (e.folder ? kAttributeFolder : 0u), size == sizes.end() ? 0 : size->second};
         matches_.erase(matches_.begin());
         ++given_;
         return true;
@@ -413,8 +415,31 @@ std::string VirusLink(const std::string& script, const std::string& entry) {
 constexpr uint32_t kHidden = kAttributeHidden;
 constexpr uint32_t kHiddenSystem = kAttributeHidden | kAttributeSystem;
 
+// The root's files by path; the "digest" of a file is its bytes.
+class FakeDriveBytes final : public DriveBytes {
+public:
+    std::map<std::string, std::string> files;
+    std::optional<FileBytes> Read(const std::string& path) override {
+        const auto file = files.find(path);
+        if (file == files.end()) return std::nullopt;
+        return FileBytes{file->second.size(), file->second};
+    }
+};
+
+class FakeKnownBytes final : public KnownVirusBytes {
+public:
+    std::set<std::string> bytes;
+    void Refresh() override {}
+    bool HasSize(uint64_t size) override {
+        return std::any_of(bytes.begin(), bytes.end(), [size](const std::string& b) { return b.size() == size; });
+    }
+    bool Has(const FileBytes& file) override { return bytes.contains(file.sha256); }
+};
+
 class CureTest : public Button1ClickTest {
 protected:
+    FakeDriveBytes driveBytes;
+    FakeKnownBytes knownBytes;
     FakeStore store{events, root};
     std::vector<std::string> log;
     Cure cure{store, [this](const std::string& words) {
@@ -695,6 +720,44 @@ TEST_F(CureTest, TheUsersOwnFileStaysOnTheDrive) {
     EXPECT_THAT(host.filesList, ElementsAre("E:\\Docs", "E:\\helper.vbs", Summary("2")));
     EXPECT_THAT(mine.MovedInLastRun(), ElementsAre("E:\\run.js"));
     EXPECT_EQ(events.back(), "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1");
+}
+
+// The folder worm's twins and a file of bytes the quarantine knows leave with the run, after the
+// shortcuts' files, and the report counts them; the known bytes the user said are theirs stay.
+TEST_F(CureTest, TheFolderWormsFilesGoWithTheRunAndAreCounted) {
+    const std::string worm = "MZ worm";
+    const std::string known = "MZ known worm";
+    Drive({{"E:\\Фото", kHidden, true},
+           {"E:\\ФОТО.exe", 0, false},
+           {"E:\\Docs", kHidden, true},
+           {"E:\\Docs.lnk", 0, false},
+           {"E:\\helper.vbs", kHiddenSystem, false},
+           {"E:\\Музыка", kHiddenSystem, true},
+           {"E:\\музыка.scr", 0, false},
+           {"E:\\Setup", 0, true},
+           {"E:\\Setup.exe", 0, false},
+           {"E:\\x.js", 0, false},
+           {"E:\\mine.exe", 0, false}});
+    for (const auto& [name, bytes] : std::map<std::string, std::string>{
+             {"ФОТО.exe", worm}, {"музыка.scr", worm}, {"Setup.exe", worm}, {"x.js", known}, {"mine.exe", known}}) {
+        root.sizes[name] = bytes.size();
+        driveBytes.files["E:\\" + name] = bytes;
+    }
+    store.shortcuts = {{"E:\\Docs.lnk", VirusLink("helper.vbs", "Docs")}};
+    knownBytes.bytes = {known};
+    Cure withWorm(
+        store, [this](const std::string& words) { log.push_back(words); },
+        [](const std::string& path) { return path == "E:\\mine.exe"; }, &driveBytes, &knownBytes);
+
+    Button1Click(state, root, host, &withWorm);
+
+    EXPECT_THAT(withWorm.MovedInLastRun(), ElementsAre("E:\\helper.vbs", "E:\\ФОТО.exe", "E:\\музыка.scr", "E:\\x.js"));
+    EXPECT_THAT(events, Contains("quarantine E:\\ФОТО.exe named by нет, копия вируса рядом со скрытой папкой E:\\Фото"));
+    EXPECT_THAT(events, Contains("quarantine E:\\x.js named by нет, те же байты, что у файла вируса в карантине"));
+    EXPECT_THAT(log, Contains(":Файл оставлен на диске, вы отметили его как свой: E:\\mine.exe"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\Фото", "E:\\Docs", "E:\\Музыка", "E:\\Setup", "E:\\Setup.exe",
+                                            "E:\\mine.exe", Summary("6")));
+    EXPECT_EQ(events.back(), "message 6 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 4");
 }
 
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {

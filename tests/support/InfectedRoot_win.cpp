@@ -21,7 +21,11 @@ bool IsShortcutIndex(int index) { return index % 10 == 0; }
 
 std::string InfectedRoot::EntryName(int index) const {
     char name[32];
-    std::snprintf(name, sizeof name, IsShortcutIndex(index) ? "link%05d.lnk" : "file%05d.dat", index);
+    if (IsShortcutIndex(index)) {
+        std::snprintf(name, sizeof name, "link%05d.lnk", index);
+    } else {
+        std::snprintf(name, sizeof name, "file%05d.%.8s", index, fileExtension);
+    }
     return name;
 }
 
@@ -29,8 +33,10 @@ void InfectedRoot::Fill() const {
     Clear();
     // Every name as a file first; those of the shortcuts' indexes (the ones ending in 0) go again.
     const std::string last = std::to_string(entries - 1);
-    RunUnixCommand("cd '" + UnixFolderOfDrive(letter) + "' && seq -f file%05g.dat 0 " + last +
-                   " | xargs touch && rm -f file????0.dat && seq -f link%05g.lnk 0 10 " + last + " | xargs touch");
+    const std::string extension = std::string(fileExtension).substr(0, 8);
+    RunUnixCommand("cd '" + UnixFolderOfDrive(letter) + "' && seq -f file%05g." + extension + " 0 " + last +
+                   " | xargs touch && rm -f file????0." + extension + " && seq -f link%05g.lnk 0 10 " + last +
+                   " | xargs touch");
     Refill();
 }
 

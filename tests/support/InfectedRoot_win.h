@@ -10,6 +10,7 @@ namespace zorvel::testing {
 struct InfectedRoot {
     char letter;
     int entries;  // shortcuts included
+    const char* fileExtension = "dat";  // of the entries that are no shortcut
 
     int Shortcuts() const { return (entries + 9) / 10; }
     int Survivors() const { return entries - Shortcuts(); }

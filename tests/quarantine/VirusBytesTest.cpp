@@ -1,0 +1,125 @@
+// The bytes the quarantine holds as the virus's: which of its files count, and the copy in memory
+// kept right as runs come, change and go.
+#include "quarantine/VirusBytes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zorvel::quarantine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string Line(const std::string& fields) { return "2026-12-17 23:21:19\t" + fields + "\r\n"; }
+
+std::string FileLine(int payload, const std::string& length, const std::string& last = "\tлежал на самом диске") {
+    return Line("файл\tE:\\x" + std::to_string(payload) + ".exe\tpayload-" + std::to_string(payload) +
+                ".bin\tярлык нет\tдлина " + length + last);
+}
+
+TEST(VirusCopiesOfTest, OnlyFilesTakenFromTheirPlaceStillKeptAndNeverPutBack) {
+    const RunRecord record = ReadRecord(
+        Line("ярлык\tE:\\a.lnk\tshortcuts.bin\tсмещение 0\tдлина 5") +  // 1: a shortcut's bytes
+        FileLine(1, "4") +                                             // 2: counts
+        FileLine(2, "4") + Line("возврат\t3\tE:\\x2.exe") +            // 3: restored: the user's
+        FileLine(3, "4") + Line("удаление\t4") +                       // 4: deleted
+        FileLine(4, "4", "") +                                         // 5: a link may have led elsewhere
+        FileLine(5, "4") +                                             // 6: its payload is short
+        FileLine(6, "4"));                                             // 7: its payload is missing
+    const RunFiles files = {{"shortcuts.bin", 5}, {"payload-1.bin", 4}, {"payload-2.bin", 4}, {"payload-3.bin", 4},
+                            {"payload-4.bin", 4}, {"payload-5.bin", 3}};
+    const std::vector<VirusCopy> copies = VirusCopiesOf(record, files);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].payload, "payload-1.bin");
+    EXPECT_EQ(copies[0].size, 4u);
+}
+
+// Runs by name, each a list of copies with their bytes; counts what is read.
+class FakeRuns final : public QuarantinedRuns {
+public:
+    std::map<std::string, std::map<std::string, std::string>> runs;  // run -> payload -> bytes
+    int listings = 0;
+    std::vector<std::string> copiesRead;
+    std::vector<std::string> hashed;
+    std::optional<std::vector<std::string>> Runs() override {
+        ++listings;
+        std::vector<std::string> names;
+        for (const auto& [name, copies] : runs) names.push_back(name);
+        return names;
+    }
+    std::vector<VirusCopy> CopiesIn(const std::string& run) override {
+        copiesRead.push_back(run);
+        std::vector<VirusCopy> copies;
+        for (const auto& [payload, bytes] : runs.at(run)) copies.push_back({payload, bytes.size()});
+        return copies;
+    }
+    std::optional<drivewatch::FileBytes> Read(const std::string& run, const std::string& payload) override {
+        hashed.push_back(run + "/" + payload);
+        const auto copies = runs.find(run);
+        if (copies == runs.end() || !copies->second.contains(payload)) return std::nullopt;
+        const std::string& bytes = copies->second.at(payload);
+        return drivewatch::FileBytes{bytes.size(), "#" + bytes};
+    }
+};
+
+drivewatch::FileBytes Bytes(const std::string& bytes) { return {bytes.size(), "#" + bytes}; }
+
+TEST(QuarantineVirusBytesTest, SizesFirstEachCopyHashedOnceAndEqualSizesOfOtherBytesAreNotKnown) {
+    FakeRuns runs;
+    runs.runs["r1"] = {{"payload-1.bin", "worm"}, {"payload-2.bin", "big worm"}};
+    QuarantineVirusBytes known(runs);
+    known.Refresh();
+
+    EXPECT_TRUE(known.HasSize(4));
+    EXPECT_FALSE(known.HasSize(5));
+    EXPECT_THAT(runs.hashed, IsEmpty()) << "sizes come from the listing alone";
+    EXPECT_FALSE(known.Has(Bytes("mine"))) << "the same size, other bytes";
+    EXPECT_TRUE(known.Has(Bytes("worm")));
+    EXPECT_TRUE(known.Has(Bytes("worm")));
+    EXPECT_THAT(runs.hashed, ElementsAre("r1/payload-1.bin"));
+}
+
+// A new run adds its files; a run the user changed (a file put back or deleted) is read again when
+// told; a run that went takes its files along. Runs nobody changed are never read twice.
+TEST(QuarantineVirusBytesTest, RunsThatComeChangeAndGoAreReadAgainAndNoOthers) {
+    FakeRuns runs;
+    runs.runs["r1"] = {{"payload-1.bin", "worm"}};
+    QuarantineVirusBytes known(runs);
+    known.Refresh();
+    ASSERT_TRUE(known.Has(Bytes("worm")));
+
+    runs.runs["r2"] = {{"payload-1.bin", "next worm"}};
+    known.Refresh();
+    EXPECT_TRUE(known.Has(Bytes("next worm")));
+    EXPECT_THAT(runs.copiesRead, ElementsAre("r1", "r2"));
+
+    // The user put r1's file back: its record no longer names it as the virus's.
+    runs.runs["r1"].clear();
+    known.Refresh();
+    EXPECT_TRUE(known.Has(Bytes("worm"))) << "not told yet: the copy in memory stands";
+    known.RunChanged("r1");
+    known.Refresh();
+    EXPECT_FALSE(known.HasSize(4));
+    EXPECT_FALSE(known.Has(Bytes("worm")));
+
+    // A file kept into r1 again later (the PC's virus came back), then the whole run removed.
+    runs.runs["r1"] = {{"payload-2.bin", "worm"}};
+    known.RunChanged("r1");
+    known.Refresh();
+    EXPECT_TRUE(known.Has(Bytes("worm")));
+    runs.runs.erase("r1");
+    known.Refresh();
+    EXPECT_FALSE(known.Has(Bytes("worm")));
+    EXPECT_TRUE(known.Has(Bytes("next worm")));
+    EXPECT_THAT(runs.copiesRead, ElementsAre("r1", "r2", "r1", "r1"));
+    EXPECT_THAT(runs.hashed, ElementsAre("r1/payload-1.bin", "r2/payload-1.bin", "r1/payload-2.bin"))
+        << "each copy hashed once, the one read again in r1 included";
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine

@@ -1,0 +1,67 @@
+// The virus's known bytes read from a quarantine that the real QuarantineFolder wrote, compared
+// with a stick's files hashed through checked handles, and forgotten once the user puts the file
+// back through the real service.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Utf16.h"
+#include "quarantine/DriveBytes_win.h"
+#include "quarantine/QuarantineFolder_win.h"
+#include "quarantine/QuarantinedRuns_win.h"
+#include "quarantine/VirusBytes.h"
+#include "quarantine/Win32Quarantine_win.h"
+#include "tests/support/DriveFolder_win.h"
+#include "tests/support/ProgramDriver_win.h"
+
+namespace zorvel::quarantine {
+namespace {
+
+using namespace zorvel::testing;
+
+const std::string kWorm = "MZ the folder worm's bytes";
+const std::string kUsers = "MZ the user's program here";  // the same length
+
+TEST(QuarantineVirusBytesWin, KnownOnceKeptForgottenOncePutBack) {
+    EmptyDrive('E');
+    MakeFolder("E:\\Фото", FILE_ATTRIBUTE_HIDDEN);
+    MakeFile("E:\\Фото.exe", 0, kWorm);
+    const std::string quarantine = Narrow(MakeScratchFolder(L"VirusBytes")) + "\\quarantine";
+    Win32QuarantinedRuns runs(quarantine);
+    QuarantineVirusBytes known(runs);
+    known.Refresh();
+    EXPECT_FALSE(known.HasSize(kWorm.size())) << "no quarantine yet";
+
+    QuarantineFolder folder(quarantine);
+    folder.BeginRun('E');
+    ASSERT_EQ(folder.QuarantineFile("E:\\Фото.exe", "нет"), drivewatch::QuarantineOutcome::Moved);
+    ASSERT_TRUE(folder.EndRun());
+    const ItemRef kept = *folder.LastRecorded();
+
+    // The next stick: the same bytes under another name, and a program of the same size.
+    EmptyDrive('F');
+    MakeFile("F:\\Учёба.exe", 0, kWorm);
+    MakeFile("F:\\Игра.exe", 0, kUsers);
+    Win32DriveBytes drive;
+    const std::optional<drivewatch::FileBytes> twin = drive.Read("F:\\Учёба.exe");
+    const std::optional<drivewatch::FileBytes> game = drive.Read("F:\\Игра.exe");
+    ASSERT_TRUE(twin && game);
+    EXPECT_EQ(twin->size, kWorm.size());
+    known.Refresh();
+    EXPECT_TRUE(known.HasSize(kWorm.size()));
+    EXPECT_TRUE(known.Has(*twin));
+    EXPECT_FALSE(known.Has(*game));
+
+    // Put back (not marked as the user's): the bytes are the user's now.
+    Win32Quarantine service(quarantine);
+    ASSERT_TRUE(service.Restore({kept}, Narrow(MakeScratchFolder(L"VirusBytesBack")), false)[0].done);
+    known.RunChanged(kept.run);
+    known.Refresh();
+    EXPECT_FALSE(known.Has(*twin));
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine
