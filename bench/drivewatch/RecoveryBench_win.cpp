@@ -18,6 +18,7 @@
 
 #include "core/Exception.h"
 #include "drivewatch/Cure.h"
+#include "drivewatch/FolderMoves_win.h"
 #include "quarantine/QuarantineFolder_win.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/RootFolder_win.h"
@@ -61,7 +62,8 @@ void Cured(char letter) {
     Win32RootFolder root;
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
-    Cure cure(quarantine, [](const std::string&) {});
+    Win32FolderMoves moves;
+    Cure cure(quarantine, [](const std::string&) {}, {}, &moves);
     Button1Click(state, root, host, &cure);
 }
 
@@ -194,6 +196,9 @@ public:
         return Timed(parts_, "payload moved", [&] { return store_.RemoveEmptyFolder(path); });
     }
     bool EndRun() override { return Timed(parts_, "record ended", [&] { return store_.EndRun(); }); }
+    bool RecordMove(const std::string& from, const std::string& to) override {
+        return Timed(parts_, "record ended", [&] { return store_.RecordMove(from, to); });
+    }
 
 private:
     Parts& parts_;
@@ -208,7 +213,8 @@ Parts ProfileCured(char letter) {
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
     TimedStore store(parts, quarantine);
-    Cure cure(store, [](const std::string&) {});
+    Win32FolderMoves moves;
+    Cure cure(store, [](const std::string&) {}, {}, &moves);
     const double start = Now();
     Button1Click(state, root, host, &cure);
     parts["(whole)"] = Now() - start;
