@@ -5,6 +5,7 @@
 #include <set>
 
 #include "drivewatch/AutorunInf.h"
+#include "drivewatch/BlankName.h"
 #include "drivewatch/CommandLine.h"
 #include "drivewatch/DrivePath.h"
 #include "drivewatch/ShellLink.h"
@@ -95,14 +96,15 @@ std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::
     return removed;
 }
 
-// The names a shortcut is named after or hands on, as the last names of its target and of each
-// word of its arguments ("E:\\x\\" and "x" alike): one of them may be a folder it opens.
+// The blank-looking names a shortcut is named after or hands on, as the last names of its target
+// and of each word of its arguments ("E:\\x\\" and "x" alike): one of them may be the hiding folder
+// it opens. Only those are kept: no other name can be that folder's.
 void AddNamesOfShortcut(const std::string& path, const ShellLink& link, std::set<std::string>& names) {
     const auto add = [&](std::string_view text) {
         while (text.ends_with('\\') || text.ends_with('/')) text.remove_suffix(1);
         const size_t slash = text.find_last_of("\\/");
         if (slash != std::string_view::npos) text.remove_prefix(slash + 1);
-        if (!text.empty()) names.insert(FoldName(text));
+        if (IsBlankLookingName(text)) names.insert(std::string(text));
     };
     add(Stem(LastName(path)));
     for (const std::string* target : {&link.idListPath, &link.linkInfoPath, &link.relativePath}) add(*target);
@@ -206,7 +208,7 @@ int Cure::BringBackHiddenEntries(std::vector<RootEntry>& root) {
     if (!moves_ || driveLetter_ == '\0') return 0;
     std::vector<RootEntry> folders;
     for (const RootEntry& entry : root) {
-        if (LooksLikeHidingFolder(entry) && (foundVirus_ || namedByShortcuts_.contains(FoldName(entry.name))))
+        if (LooksLikeHidingFolder(entry) && (foundVirus_ || namedByShortcuts_.contains(entry.name)))
             folders.push_back(entry);
     }
     int quarantined = 0;

@@ -123,7 +123,7 @@ private:
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one
     std::vector<std::string> moved_;
     bool foundVirus_ = false;  // a file of the drive judged the virus's
-    std::set<std::string> namedByShortcuts_;  // folded names that a shortcut kept is named after or hands on
+    std::set<std::string> namedByShortcuts_;  // blank-looking names that a shortcut kept is named after or hands on
 };
 
 // The Device log's words before the path of a file the cure asked the quarantine to take.

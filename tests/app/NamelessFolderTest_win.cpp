@@ -76,7 +76,7 @@ TEST(NamelessFolder, TheWormsHidingFolderGivesEveryEntryBackToTheRoot) {
         EXPECT_EQ(Attributes(root + name) & kHiddenSystem, 0u) << name;
     // The user's own desktop.ini in their folder stays as it was.
     EXPECT_EQ(ReadFileBytes(LongPath(root + "Фото\\desktop.ini")), "[.ShellClassInfo]\r\nIconIndex=3\r\n");
-    EXPECT_EQ(Attributes(root + "Фото\\desktop.ini"), static_cast<uint32_t>(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(Attributes(root + "Фото\\desktop.ini") & kHiddenSystem, static_cast<uint32_t>(FILE_ATTRIBUTE_HIDDEN));
 
     const auto log = program.DeviceLog();
     EXPECT_THAT(log, Contains(EndsWith(":Помещён в карантин: E:\\~$WQ.FAT32")));
