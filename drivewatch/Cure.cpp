@@ -177,8 +177,10 @@ int Cure::QuarantinePayload() {
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
-        if (outcome != QuarantineOutcome::Untouched) foundVirus_ = true;
-        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + file.path);
+        if (outcome != QuarantineOutcome::Untouched) {
+            foundVirus_ = true;  // judged the virus's, whether or not the quarantine had room for it
+            log_(QuarantineLineFor(outcome) + file.path);
+        }
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
