@@ -48,7 +48,6 @@ TEST(BlankNameTest, OnlyNamesThatShowNothingButBlanks) {
 TEST(BlankNameTest, FreeNameAsWindowsKeepsBoth) {
     const std::string longStem(247, 'a');  // "<stem>.txt" is 251 units, "<stem> (2).txt" 255
     const std::string tooLongStem(248, 'a');
-    const std::string cyrillic(250, '\0');
     const struct {
         std::string name;
         bool folder;
@@ -208,19 +207,23 @@ TEST_F(EmptyHidingFolderTest, EveryEntryComesBackAndTheDecorationGoesToTheQuaran
 }
 
 TEST_F(EmptyHidingFolderTest, WhatCannotMoveStaysAndSoDoesTheFolder) {
-    Stick({{"a.txt", 0}}, {{"a.txt", 0}, {"busy.doc", 0}, {"desktop.ini", kAttributeHidden}, {"b.txt", 0}});
+    // A name at the longest an entry may have, taken in the root: the next free one would be longer.
+    const std::string longest = std::string(251, 'l') + ".txt";
+    Stick({{"a.txt", 0}, {longest, 0}},
+          {{"a.txt", 0}, {"busy.doc", 0}, {"desktop.ini", kAttributeHidden}, {longest, 0}, {"b.txt", 0}});
     drive.failing = {kFolder + "\\busy.doc"};
     drive.takenOnDisk = {"E:\\a (2).txt"};  // a name in another case the listing did not fold alike
     quarantine.keepsFiles = false;          // the quarantine is full: the decoration stays too
 
     EXPECT_EQ(Run(), 0);
 
-    EXPECT_THAT(Names(drive.root), UnorderedElementsAre("a.txt", kBlank, "a (3).txt", "b.txt"));
-    EXPECT_THAT(Names(drive.folders[kFolder]), ElementsAre("busy.doc", "desktop.ini"));
+    EXPECT_THAT(Names(drive.root), UnorderedElementsAre("a.txt", longest, kBlank, "a (3).txt", "b.txt"));
+    EXPECT_THAT(Names(drive.folders[kFolder]), ElementsAre("busy.doc", "desktop.ini", longest));
     EXPECT_THAT(log, ElementsAre(":Имя было занято, перенесено под именем: E:\\a (3).txt",
                                  ":Не удалось перенести из папки без имени, оставлено в ней: busy.doc",
                                  ":Карантин этой проверки уже заполнен, файл оставлен на диске: " + kFolder +
                                      "\\desktop.ini",
+                                 ":Нет свободного имени в корне диска, оставлено в папке без имени: " + longest,
                                  ":Из папки без имени возвращено в корень диска: 2",
                                  ":Папка без имени осталась на диске: в ней остались файлы"));
 }
