@@ -11,6 +11,7 @@
 #include "drivewatch/DeviceNotice.h"
 #include "drivewatch/DriveFacts_win.h"
 #include "drivewatch/DriveWatchState.h"
+#include "drivewatch/FolderMoves_win.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/ReinfectionWatch.h"
 #include "drivewatch/RootFolder_win.h"
@@ -137,6 +138,8 @@ private:
     // What a recovery leaves untouched because it is not where its path says (a link on the stick).
     drivewatch::UntouchedEntries untouched_;
     drivewatch::Win32RootFolder rootFolder_;
+    // The entries of the virus's hiding folder, for the cure to bring back to the root.
+    drivewatch::Win32FolderMoves folderMoves_;
     drivewatch::Win32DriveFacts driveFacts_;
     quarantine::QuarantineFolder quarantine_;
     // The files the user said are theirs: the cure and the source search leave them where they are.

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "drivewatch/AutorunInf.h"
+#include "drivewatch/BlankName.h"
+#include "drivewatch/CommandLine.h"
 #include "drivewatch/DrivePath.h"
 #include "drivewatch/ShellLink.h"
 
@@ -23,7 +25,9 @@ const std::string kShortcutLeft = ":Не удалось сохранить яр�
 const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
                              " папок, он не проверяется и оставлен на диске: ";
 
-const std::string& LineFor(QuarantineOutcome outcome) {
+}  // namespace
+
+const std::string& QuarantineLineFor(QuarantineOutcome outcome) {
     switch (outcome) {
         case QuarantineOutcome::Moved:
             return kQuarantined;
@@ -37,6 +41,8 @@ const std::string& LineFor(QuarantineOutcome outcome) {
     }
     return kPayloadLeft;
 }
+
+namespace {
 
 // The drive's files as the payload rule asks about them, through the quarantine's look-ups.
 class StoreFiles final : public DriveFiles {
@@ -92,16 +98,33 @@ std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::
     return removed;
 }
 
+// The blank-looking names a shortcut is named after or hands on, as the last names of its target
+// and of each word of its arguments ("E:\\x\\" and "x" alike): one of them may be the hiding folder
+// it opens. Only those are kept: no other name can be that folder's.
+void AddNamesOfShortcut(const std::string& path, const ShellLink& link, std::set<std::string>& names) {
+    const auto add = [&](std::string_view text) {
+        while (text.ends_with('\\') || text.ends_with('/')) text.remove_suffix(1);
+        const size_t slash = text.find_last_of("\\/");
+        if (slash != std::string_view::npos) text.remove_prefix(slash + 1);
+        if (IsBlankLookingName(text)) names.insert(std::string(text));
+    };
+    add(Stem(LastName(path)));
+    for (const std::string* target : {&link.idListPath, &link.linkInfoPath, &link.relativePath}) add(*target);
+    for (const Command& command : SplitCommandLine(link.arguments, Syntax::CommandInterpreter))
+        for (const Word& word : command) add(word.text);
+}
+
 }  // namespace
 
 Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
            std::function<bool(const std::string& path)> isUsersFile, DriveBytes* driveBytes,
-           KnownVirusBytes* known)
+           KnownVirusBytes* known, FolderMoves* moves)
     : store_(store),
       log_(std::move(log)),
       isUsersFile_(std::move(isUsersFile)),
       driveBytes_(driveBytes),
-      known_(known) {}
+      known_(known),
+      moves_(moves) {}
 
 void Cure::BeginRun(const std::string& currentDrive) {
     const char letter = currentDrive.size() == 1 ? currentDrive[0] : '\0';
@@ -112,6 +135,8 @@ void Cure::BeginRun(const std::string& currentDrive) {
     moved_.clear();
     takenFromRoot_.clear();
     deletedShortcuts_.clear();
+    foundVirus_ = false;
+    namedByShortcuts_.clear();
     store_.BeginRun(driveLetter_);
 }
 
@@ -136,7 +161,10 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
         return ShortcutTaken::Left;
     }
     if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
-        if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) rule_.AddShortcut(path, *link);
+        if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) {
+            rule_.AddShortcut(path, *link);
+            AddNamesOfShortcut(path, *link, namedByShortcuts_);
+        }
     }
     if (!taken->deleted) return ShortcutTaken::Delete;
     if (const std::string name = RootEntryName(path); !name.empty()) deletedShortcuts_.insert(FoldName(name));
@@ -171,7 +199,10 @@ int Cure::QuarantinePayload() {
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
-        if (outcome != QuarantineOutcome::Untouched) log_(LineFor(outcome) + file.path);
+        if (outcome != QuarantineOutcome::Untouched) {
+            foundVirus_ = true;  // judged the virus's, whether or not the quarantine had room for it
+            log_(QuarantineLineFor(outcome) + file.path);
+        }
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
@@ -184,7 +215,7 @@ int Cure::QuarantinePayload() {
     if (!autorunNamedMoved.empty()) {
         const QuarantineOutcome outcome =
             store_.QuarantineFile(autorun_, "нет, это autorun.inf, который запускал файл вируса " + autorunNamedMoved);
-        if (outcome != QuarantineOutcome::Untouched) log_(LineFor(outcome) + autorun_);
+        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + autorun_);
         if (outcome == QuarantineOutcome::Moved) {
             ++moved;
             moved_.push_back(autorun_);
@@ -195,6 +226,19 @@ int Cure::QuarantinePayload() {
         NoteTakenFromRoot(folder);
     if (!store_.EndRun()) log_(kRecordUnfinished);
     return moved;
+}
+
+int Cure::BringBackHiddenEntries(std::vector<RootEntry>& root) {
+    if (!moves_ || driveLetter_ == '\0') return 0;
+    std::vector<RootEntry> folders;
+    for (const RootEntry& entry : root) {
+        if (LooksLikeHidingFolder(entry) && (foundVirus_ || namedByShortcuts_.contains(entry.name)))
+            folders.push_back(entry);
+    }
+    int quarantined = 0;
+    for (const RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
+    if (!folders.empty() && !store_.EndRun()) log_(kRecordUnfinished);
+    return quarantined;
 }
 
 void Cure::NoteTakenFromRoot(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drivewatch/FolderWorm.h"
+#include "drivewatch/NamelessFolder.h"
 #include "drivewatch/Payload.h"
 #include "drivewatch/RootFolder.h"
 
@@ -62,6 +63,9 @@ public:
     virtual QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) = 0;
     // Removes the drive's folder when it is empty, and records that; false when it stays.
     virtual bool RemoveEmptyFolder(const std::string& path) = 0;
+    // Records that the drive's entry `from` was moved to `to` on the drive itself (no bytes kept);
+    // false when the line could not be written.
+    virtual bool RecordMove(const std::string& from, const std::string& to) = 0;
     // Everything kept in this run is on the disk; false when lines of the record could not be
     // written, and the shortcuts they describe are already off the drive.
     virtual bool EndRun() = 0;
@@ -75,10 +79,11 @@ public:
     // `log` appends a Device log line; it is given the text after the time. `isUsersFile` tells a
     // file of the drive that the user said is theirs (byte for byte): it stays where it is.
     // `driveBytes` reads the root's files for the folder worm's rule (none: the rule is not
-    // applied), and `known` gives the bytes the quarantine already holds as the virus's.
+    // applied), and `known` gives the bytes the quarantine already holds as the virus's. `moves`
+    // reaches the entries of the worm's hiding folder; without it the folder is shown as it is.
     Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
          std::function<bool(const std::string& path)> isUsersFile = {}, DriveBytes* driveBytes = nullptr,
-         KnownVirusBytes* known = nullptr);
+         KnownVirusBytes* known = nullptr, FolderMoves* moves = nullptr);
 
     void BeginRun(const std::string& currentDrive);
     // Every entry of the root as the drive came, before anything is changed.
@@ -93,6 +98,12 @@ public:
     // logs each; an autorun.inf that named a file moved goes with it. Removes the hidden folders
     // that this leaves empty. Gives the number moved.
     int QuarantinePayload();
+    // After the quarantine: when this run found the virus on the drive (it judged a file the
+    // virus's, or kept a shortcut that names or opens the folder), brings the entries of each
+    // hiding folder of the root (LooksLikeHidingFolder, as `root` found it) back to the root.
+    // `root` is the root's entries as they are now, and changes as EmptyHidingFolder says. Gives
+    // the number of files put in the quarantine.
+    int BringBackHiddenEntries(std::vector<RootEntry>& root);
     // Whether the latest run's quarantine took this entry of the root away: a file moved, or an
     // emptied folder removed.
     bool TookFromRoot(const std::string& name) const;
@@ -108,16 +119,22 @@ private:
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
     std::function<bool(const std::string& path)> isUsersFile_;
-    char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     DriveBytes* driveBytes_;
     KnownVirusBytes* known_;
+    FolderMoves* moves_;
+    char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
     FolderWormRule worm_;
     std::set<std::string> takenFromRoot_;  // folded names of root entries the quarantine took
     std::set<std::string> deletedShortcuts_;  // folded names of the root's shortcuts kept and deleted
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one
     std::vector<std::string> moved_;
+    bool foundVirus_ = false;  // a file of the drive judged the virus's
+    std::set<std::string> namedByShortcuts_;  // blank-looking names that a shortcut kept is named after or hands on
 };
+
+// The Device log's words before the path of a file the cure asked the quarantine to take.
+const std::string& QuarantineLineFor(QuarantineOutcome outcome);
 
 // The report's line about the quarantine; empty when nothing went there.
 std::string QuarantineReportLine(int quarantined);

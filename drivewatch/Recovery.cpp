@@ -48,8 +48,11 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
     if (cure) cure->ReadAutorun(root);
     // The virus's files leave the drive before the root is listed, so that they are neither
     // listed nor counted as the user's files.
-    const int quarantined = cure ? cure->QuarantinePayload() : 0;
+    int quarantined = cure ? cure->QuarantinePayload() : 0;
     if (cure) std::erase_if(left, [&](const RootEntry& e) { return cure->TookFromRoot(e.name); });
+    // What the virus moved into its hiding folder comes back before the root is listed, so that it
+    // is listed, reset and counted like every entry of the root.
+    if (cure) quarantined += cure->BringBackHiddenEntries(left);
 
     std::string count;
     {

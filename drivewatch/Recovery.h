@@ -24,7 +24,8 @@ public:
 // Button1Click: deletes the root's shortcuts, then lists, resets and counts every root entry.
 // With a cure, each shortcut is kept before it is deleted (one that cannot be kept stays), and the
 // files the shortcuts would run from the drive go to the quarantine before the root is listed; the
-// report then says how many went.
+// report then says how many went. What the virus moved into a hiding folder comes back to the root
+// before it is listed (Cure::BringBackHiddenEntries).
 void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, Cure* cure = nullptr);
 
 }  // namespace zorvel::drivewatch

@@ -35,6 +35,8 @@ constexpr char kRecordHeader[] =
     "возвращает его.\r\n"
     "задание: задание планировщика компьютера, которое запускало вирус; оно удалено, а его описание (XML, в котором "
     "знак процента и управляющие символы записаны как %XX) сохранено в строке целиком.\r\n"
+    "перенос: запись флешки, которую вирус спрятал в папку без имени, перенесена в корень флешки под указанным "
+    "именем; это не предмет карантина и номера не получает.\r\n"
     "том: флешка, с которой всё снято (серийный номер и метка); возврат и удаление: что стало с предметом "
     "под этим номером (предметы нумеруются по порядку строк).\r\n"
     "Чтобы вернуть, скопируйте эти байты под прежним именем (см. README).\r\n\r\n";
@@ -515,6 +517,13 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
     if (runState_ == RunState::Open)
         AppendItem("папка\t" + RecordField(path) + "\tудалена: после карантина в ней ничего не осталось");
     return true;
+}
+
+// A move is no item: nothing of it is kept, and an older reader, which knows no such line, numbers
+// the items after it as this one does.
+bool QuarantineFolder::RecordMove(const std::string& from, const std::string& to) {
+    if (!OpenRun()) return false;
+    return AppendRecord(MoveLine(from, to));
 }
 
 bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name,

@@ -27,7 +27,8 @@ struct QuarantineLimits {
 // - payload-1.bin, payload-2.bin…: each file taken off the drive, byte for byte;
 // - record.txt: the stick's serial number and label, then one line for each item, with the original
 //   path, where its bytes are, the shortcut that named it and the time, so that a file can be put
-//   back by hand; and a line for each folder of the drive that the cure left empty and removed.
+//   back by hand; a line for each folder of the drive that the cure left empty and removed, and
+//   one for each entry it moved out of the virus's hiding folder.
 //   Restores and deletions add lines of their own (see RecordReader.cpp for the whole format).
 // No name in it runs anything on a double-click. A run with nothing to keep creates nothing.
 // A drive's file is read and deleted only through a handle checked to be on that drive (see
@@ -53,6 +54,7 @@ public:
     std::optional<drivewatch::DriveItem> Look(const std::string& path) override;
     drivewatch::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
     bool RemoveEmptyFolder(const std::string& path) override;
+    bool RecordMove(const std::string& from, const std::string& to) override;
     bool EndRun() override;
 
     // Records a start-up value of the PC's registry ("HKCU", "Software\…\Run", its name, REG_SZ 1 or

@@ -27,6 +27,7 @@ enum class ItemKind {
     StartupValue,  // a Run/RunOnce value of the PC's registry
     Folder,        // a folder of the virus removed once the quarantine left it empty
     ScheduledTask, // a task of the PC's Task Scheduler, its definition kept in the record
+    Moved,         // no item: an entry of a stick moved out of the virus's hiding folder to the stick's root
 };
 
 enum class ItemState {
@@ -47,7 +48,7 @@ struct TextPiece {
 // shortcut's bytes are all there is known once its run is looked at (CheckBytes).
 struct Item {
     uint32_t run = 0;   // the run's place in Listing::runs
-    int number = 0;     // as in ItemRef
+    int number = 0;     // as in ItemRef; a move's row -1, -2, … in the order of its run's moves
     ItemKind kind = ItemKind::File;
     ItemState state = ItemState::Kept;
     // Bytes kept; 0 for a value or a folder. None for a file of a run recorded before lengths were
@@ -55,7 +56,7 @@ struct Item {
     std::optional<uint64_t> size = 0;
     TextPiece when;        // local time the item was taken, "YYYY-MM-DD HH:MM:SS"
     TextPiece where;       // the original path ("E:\x.vbs", "C:\Users\…\x.vbs"), or "HKCU\…\Run\name" for a value
-    TextPiece restoredTo;  // Restored: the place it was put back to last
+    TextPiece restoredTo;  // Restored: the place it was put back to last; Moved: where it went
 };
 
 struct Listing {

@@ -58,6 +58,10 @@ std::string RestoreLine(int number, const std::string& place) {
 
 std::string DeleteLine(int number) { return "удаление\t" + std::to_string(number); }
 
+std::string MoveLine(const std::string& from, const std::string& to) {
+    return "перенос\t" + RecordField(from) + "\t" + RecordField(to);
+}
+
 std::string TaskXmlField(std::string_view xml) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string field;

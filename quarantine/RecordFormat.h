@@ -27,6 +27,8 @@ std::string RecordField(std::string text);
 std::string VolumeLine(char letter, const Volume& volume);
 std::string RestoreLine(int number, const std::string& place);
 std::string DeleteLine(int number);
+// "перенос", where an entry of the drive was and where the cure moved it on the drive: no item.
+std::string MoveLine(const std::string& from, const std::string& to);
 
 // A scheduled task's definition (its XML as UTF-8) as one field of the record: '%' and every control
 // character written "%XX", everything else as it is, so that the line stays readable and the XML

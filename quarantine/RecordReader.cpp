@@ -21,6 +21,8 @@ namespace zorvel::quarantine {
 //                                                                         an item: a start-up value
 //   задание    \<folder>\<name>   <its XML, '%' and control characters as %XX>   удалено из планировщика
 //                                                                         an item: a scheduled task
+//   перенос    <path>   <path in the root>                               no item: an entry moved out of
+//                                                                         the virus's hiding folder
 //   возврат    <item number>   <where it went>                           the item was put back there
 //   удаление   <item number>                                             the item's bytes are gone
 //
@@ -38,6 +40,7 @@ constexpr std::string_view kTask = "задание";
 constexpr std::string_view kVolume = "том";
 constexpr std::string_view kRestore = "возврат";
 constexpr std::string_view kDelete = "удаление";
+constexpr std::string_view kMove = "перенос";
 
 // The line's fields into `fields`, which keeps its room from line to line: a record of 100,000
 // lines is read without a vector made for each.
@@ -185,6 +188,8 @@ public:
             if (!ReadVolume(fields, run_)) Problem(lineNumber, "не читается");
         } else if (kind == kRestore || kind == kDelete) {
             Event(fields, lineNumber, kind == kDelete);
+        } else if (kind == kMove) {
+            Move(fields, lineNumber);
         } else if (kind != kFile) {
             Problem(lineNumber, "не читается");
         }
@@ -236,6 +241,15 @@ private:
             item.deleted = true;
         else if (item.restoredTo.size() < kMaxRestores)
             item.restoredTo.emplace_back(f[3]);
+    }
+
+    void Move(const std::vector<std::string_view>& f, size_t lineNumber) {
+        if (f.size() != 4 || f[2].empty() || f[3].empty()) {
+            Problem(lineNumber, "не читается");
+            return;
+        }
+        if (run_.moves.size() >= limits_.items) return;
+        run_.moves.push_back(RecordedMove{std::string(f[0]), std::string(f[2]), std::string(f[3])});
     }
 
     // What a line is, an item or not, is judged by its first bytes, before the whole is trusted.

@@ -36,10 +36,18 @@ struct RecordedItem {
     bool deleted = false;
 };
 
+// An entry of the stick that the cure moved on the stick itself, out of the virus's hiding folder.
+struct RecordedMove {
+    std::string when;
+    std::string from;
+    std::string to;
+};
+
 struct RunRecord {
     std::optional<char> volumeLetter;
     std::optional<Volume> volume;  // a stick's run recorded since volumes were kept
     std::vector<RecordedItem> items;
+    std::vector<RecordedMove> moves;  // no items: they take no number
     std::vector<std::string> problems;  // in the program's words, without the run's name
 };
 

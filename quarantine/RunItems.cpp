@@ -23,6 +23,7 @@ size_t TextBytes(const RunRecord& record) {
     size_t bytes = 0;
     for (const RecordedItem& item : record.items)
         bytes += item.when.size() + item.where.size() + (item.restoredTo.empty() ? 0 : item.restoredTo.back().size());
+    for (const RecordedMove& move : record.moves) bytes += move.when.size() + move.from.size() + move.to.size();
     return bytes;
 }
 
@@ -32,6 +33,21 @@ size_t TextBytes(const RunRecord& record) {
 void AppendItems(uint32_t run, const RunRecord& record, Listing& listing) {
     std::string_view lastWhen;
     TextPiece lastWhenPiece;
+    // The moves come last in a recovery: their rows first, newest first too.
+    for (size_t i = record.moves.size(); i-- > 0;) {
+        const RecordedMove& move = record.moves[i];
+        Item& item = listing.items.emplace_back();
+        item.run = run;
+        item.number = -static_cast<int>(i + 1);
+        item.kind = ItemKind::Moved;
+        if (move.when != lastWhen) {
+            lastWhen = move.when;
+            lastWhenPiece = listing.Keep(lastWhen);
+        }
+        item.when = lastWhenPiece;
+        item.where = listing.Keep(move.from);
+        item.restoredTo = listing.Keep(move.to);
+    }
     for (auto recorded = record.items.rbegin(); recorded != record.items.rend(); ++recorded) {
         Item& item = listing.items.emplace_back();
         item.run = run;

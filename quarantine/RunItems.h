@@ -21,7 +21,8 @@ std::string MissingBytes(const RecordedItem& item, const RunFiles& files);
 size_t TextBytes(const RunRecord& record);
 
 // Appends the run's items to the listing's rows as the window lists them, newest (highest number)
-// first, with the states the record gives. `run` is the run's place in the listing's runs.
+// first, with the states the record gives, and its moves as rows of their own (numbered -1, -2, …).
+// `run` is the run's place in the listing's runs.
 void AppendItems(uint32_t run, const RunRecord& record, Listing& listing);
 
 // What the run's folder holds of the bytes its record names: items deleted or unreadable are the

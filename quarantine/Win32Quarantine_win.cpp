@@ -49,6 +49,12 @@ const RecordedItem* FindItem(const LoadedRun& run, int number) {
 
 std::string Named(const ItemRef& ref) { return "«" + ref.run + "», № " + std::to_string(ref.number); }
 
+// A move's row (a negative number) names no item: the entry was moved on the stick itself.
+std::string NoSuchItem(const ItemRef& ref) {
+    return ref.number < 0 ? "это перенос на самой флешке: в карантине от него ничего нет"
+                          : "в карантине нет такого предмета";
+}
+
 std::string ItemText(const RecordedItem& item) { return item.where.empty() ? "(место не записано)" : item.where; }
 
 bool BytesThere(const LoadedRun& run, const RecordedItem& item) { return MissingBytes(item, run.files).empty(); }
@@ -197,7 +203,7 @@ std::vector<Destination> Win32Quarantine::Check(const std::vector<ItemRef>& item
         const LoadedRun* run = runs.Find(ref.run);
         const RecordedItem* item = run ? FindItem(*run, ref.number) : nullptr;
         if (!item) {
-            destination.text = "в карантине нет такого предмета";
+            destination.text = NoSuchItem(ref);
         } else {
             destination.check = CheckOriginalPlace(*run, *item, volumes, destination.text);
         }
@@ -219,7 +225,7 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
             outcome.text = kNotRestored + (item ? ItemText(*item) : Named(ref)) + " (" + why + ")";
         };
         if (!item) {
-            refuse("в карантине нет такого предмета");
+            refuse(NoSuchItem(ref));
         } else if (!folder.empty() && (item->kind == ItemKind::StartupValue || item->kind == ItemKind::Folder ||
                                        item->kind == ItemKind::ScheduledTask)) {
             refuse(item->kind == ItemKind::StartupValue    ? "параметр автозагрузки возвращается только на своё место"
@@ -318,7 +324,7 @@ std::vector<Outcome> Win32Quarantine::Delete(const std::vector<ItemRef>& items) 
             Outcome& outcome = outcomes[index];
             const RecordedItem* item = run ? FindItem(*run, outcome.ref.number) : nullptr;
             if (!item) {
-                outcome.text = kNotDeleted + Named(outcome.ref) + " (в карантине нет такого предмета)";
+                outcome.text = kNotDeleted + Named(outcome.ref) + " (" + NoSuchItem(outcome.ref) + ")";
                 continue;
             }
             const std::string what = ItemText(*item);

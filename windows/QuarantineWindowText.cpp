@@ -16,6 +16,7 @@ std::string KindText(ItemKind kind) {
     case ItemKind::StartupValue: return "автозапуск";
     case ItemKind::Folder: return "папка";
     case ItemKind::ScheduledTask: return "задание";
+    case ItemKind::Moved: return "перенос";
     }
     return "";
 }
@@ -42,7 +43,9 @@ std::string SizeText(uint64_t bytes) {
 }
 
 std::string SizeText(ItemKind kind, uint64_t bytes) {
-    if (kind == ItemKind::StartupValue || kind == ItemKind::Folder || kind == ItemKind::ScheduledTask) return "";
+    if (kind == ItemKind::StartupValue || kind == ItemKind::Folder || kind == ItemKind::ScheduledTask ||
+        kind == ItemKind::Moved)
+        return "";
     return SizeText(bytes);
 }
 
@@ -65,6 +68,7 @@ std::string WhatIsWrong(const quarantine::Item& item, const quarantine::RunBytes
 
 std::string StateText(const quarantine::Item& item, std::string_view restoredTo, const quarantine::RunBytes* bytes) {
     if (const std::string wrong = WhatIsWrong(item, bytes); !wrong.empty()) return "повреждён: " + wrong;
+    if (item.kind == ItemKind::Moved) return "перенесено на флешке в " + std::string(restoredTo);
     switch (item.state) {
     case ItemState::Kept: return item.kind == ItemKind::Folder ? "папка вируса удалена с диска" : "в карантине";
     case ItemState::Restored: return "возвращён: " + std::string(restoredTo);

@@ -22,6 +22,7 @@
 #include "core/Exception.h"
 #include "core/Utf16.h"
 #include "drivewatch/Cure.h"
+#include "drivewatch/FolderMoves_win.h"
 #include "quarantine/DriveBytes_win.h"
 #include "quarantine/QuarantineFolder_win.h"
 #include "quarantine/QuarantinedRuns_win.h"
@@ -70,7 +71,8 @@ void Cured(char letter) {
     Win32RootFolder root;
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
-    Cure cure(quarantine, [](const std::string&) {});
+    Win32FolderMoves moves;
+    Cure cure(quarantine, [](const std::string&) {}, {}, nullptr, nullptr, &moves);
     Button1Click(state, root, host, &cure);
 }
 
@@ -203,6 +205,9 @@ public:
         return Timed(parts_, "payload moved", [&] { return store_.RemoveEmptyFolder(path); });
     }
     bool EndRun() override { return Timed(parts_, "record ended", [&] { return store_.EndRun(); }); }
+    bool RecordMove(const std::string& from, const std::string& to) override {
+        return Timed(parts_, "record ended", [&] { return store_.RecordMove(from, to); });
+    }
 
 private:
     Parts& parts_;
@@ -217,7 +222,8 @@ Parts ProfileCured(char letter) {
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
     TimedStore store(parts, quarantine);
-    Cure cure(store, [](const std::string&) {});
+    Win32FolderMoves moves;
+    Cure cure(store, [](const std::string&) {}, {}, nullptr, nullptr, &moves);
     const double start = Now();
     Button1Click(state, root, host, &cure);
     parts["(whole)"] = Now() - start;

@@ -68,10 +68,21 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
     Listing listing;
     AppendItems(3, run, listing);
     const std::vector<Item>& items = listing.items;
-    Require(items.size() == run.items.size(), "every item listed");
+    Require(run.moves.size() <= limits.items, "moves within the limit");
+    Require(items.size() == run.items.size() + run.moves.size(), "every item and every move listed");
     Require(listing.texts.size() <= TextBytes(run), "the rows' texts within what the record holds");
     const RunBytes bytes = CheckRunBytes(run, files);
     for (const Item& item : items) {
+        // A move is no item: it names nothing that a restore or a deletion could reach.
+        if (item.kind == ItemKind::Moved) {
+            Require(item.number < 0 && static_cast<size_t>(-item.number) <= run.moves.size(), "a move's row numbers a move");
+            const RecordedMove& move = run.moves[static_cast<size_t>(-item.number) - 1];
+            Require(listing.Text(item.where) == move.from && listing.Text(item.restoredTo) == move.to &&
+                        !move.from.empty() && !move.to.empty(),
+                    "a move's row is its record's move", move.from);
+            continue;
+        }
+        Require(item.number > 0, "an item's row numbers an item");
         const RecordedItem& recorded = run.items[static_cast<size_t>(item.number) - 1];
         Require(item.run == 3 && listing.Text(item.where) == recorded.where && listing.Text(item.when) == recorded.when,
                 "a row is its record's item", recorded.where);

@@ -387,6 +387,10 @@ public:
         root_.RemoveFolder(path);
         return true;
     }
+    bool RecordMove(const std::string& from, const std::string& to) override {
+        events_.push_back("record move " + from + " -> " + to);
+        return true;
+    }
     bool recordWritten = true;  // what EndRun reports
     bool EndRun() override {
         events_.push_back("end run");
@@ -772,6 +776,110 @@ TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
     EXPECT_THAT(events, Contains("begin -"));
     EXPECT_THAT(events, Contains("keep \\:\\a.lnk"));
     EXPECT_THAT(events, Not(Contains(::testing::StartsWith("quarantine"))));
+}
+
+}  // namespace
+}  // namespace zorvel::drivewatch
+
+namespace zorvel::drivewatch {
+namespace {
+
+// The hiding folder's entries, over the fake root: a move takes an entry of `inside` into E's root.
+class FakeFolderMoves : public FolderMoves {
+public:
+    FakeFolderMoves(std::vector<std::string>& events, FakeRoot& root) : events_(events), root_(root) {}
+    std::map<std::string, std::vector<Entry>> inside;  // folder path -> its entries
+
+    std::optional<std::vector<RootEntry>> List(const std::string& folder) override {
+        events_.push_back("list inside " + folder);
+        std::vector<RootEntry> entries;
+        for (const Entry& e : inside[folder]) entries.push_back({e.name, e.attributes | (e.folder ? kAttributeFolder : 0u)});
+        return entries;
+    }
+    MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
+        events_.push_back("move " + from + " -> " + to);
+        auto& entries = inside[from.substr(0, from.rfind('\\'))];
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return e.name == from.substr(from.rfind('\\') + 1); });
+        root_.drives["E"].push_back({to.substr(3), entry->folder, "", entry->attributes});
+        entries.erase(entry);
+        return MoveResult::Moved;
+    }
+
+private:
+    std::vector<std::string>& events_;
+    FakeRoot& root_;
+};
+
+const std::string kNbsp = "\u00A0";
+
+class HidingFolderCureTest : public CureTest {
+protected:
+    FakeFolderMoves moves{events, root};
+    Cure cureWithMoves{store, [this](const std::string& words) { log.push_back(words); },
+                       {}, nullptr, nullptr, &moves};
+};
+
+// The folder moves only when it looks blank, was found hidden or system, and this recovery found
+// the virus: a file taken as its, or a shortcut kept that is named after the folder or opens it.
+TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
+    const std::string library = "E:\\~$WQ.FAT32";
+    const struct {
+        const char* what;
+        uint32_t folderAttributes;
+        std::string folderName;
+        std::map<std::string, std::string> shortcuts;  // path -> bytes
+        bool library;  // the worm's library lies in the root
+        bool emptied;
+    } cases[] = {
+        {"the library worm's stick", kHiddenSystem, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 desktop.ini RET TLB")}}, true, true},
+        {"a shortcut that opens the folder, no file taken", kHidden, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start explorer \"" + kNbsp + "\"")}}, false, true},
+        {"a visible folder on an infected stick", 0, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, false},
+        {"a hidden folder with a name", kHiddenSystem, "_",
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, false},
+        {"no sign of the virus", kHiddenSystem, kNbsp, {}, false, false},
+        {"the user's own shortcut that opens nothing of it", kHiddenSystem, kNbsp,
+         {{"E:\\мой.lnk", CmdLink("/c start notes.txt")}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        log.clear();
+        host.filesList.clear();
+        root.drives.clear();
+        store.items.clear();
+        const std::string folder = "E:\\" + c.folderName;
+        std::vector<Put> puts = {{folder, c.folderAttributes, true}, {"E:\\notes.txt", 0}};
+        if (c.library) puts.push_back({library, kHiddenSystem});
+        for (const auto& [path, bytes] : c.shortcuts) puts.push_back({path});
+        Drive(puts);
+        store.shortcuts = c.shortcuts;
+        moves.inside = {{folder, {{"notes.txt"}, {"Фото", true}, {"desktop.ini", false, "", kHiddenSystem}}}};
+        store.items[Lower(folder + "\\desktop.ini")] = DriveItem{kHiddenSystem, folder + "\\desktop.ini"};
+
+        Button1Click(state, root, host, &cureWithMoves);
+
+        if (c.emptied) {
+            EXPECT_THAT(host.filesList, Contains("E:\\notes (2).txt"));
+            EXPECT_THAT(host.filesList, Contains("E:\\Фото"));
+            EXPECT_THAT(host.filesList, Not(Contains(folder)));
+            EXPECT_THAT(events, Contains("record move " + folder + "\\notes.txt -> E:\\notes (2).txt"));
+            EXPECT_THAT(events, Contains("quarantine " + folder + "\\desktop.ini named by нет, это desktop.ini папки "
+                                         "без имени, в которую вирус перенёс файлы диска"));
+            EXPECT_THAT(events, Contains("remove folder " + folder));
+            // The moved entries are listed, reset and counted like every entry of the root.
+            EXPECT_THAT(events, Contains("reset E:\\notes (2).txt"));
+            EXPECT_EQ(state.recoveryCount, 3);
+            EXPECT_THAT(log, Contains(":Из папки без имени возвращено в корень диска: 2"));
+        } else {
+            EXPECT_THAT(events, Not(Contains("list inside " + folder)));
+            EXPECT_THAT(host.filesList, Contains(folder));
+            EXPECT_EQ(state.recoveryCount, 2);
+        }
+    }
 }
 
 }  // namespace

@@ -300,3 +300,39 @@ TEST(RunItems, AFileWithoutARecordedLengthHasItsSizeFromTheFolder) {
 
 }  // namespace
 }  // namespace zorvel::quarantine
+
+namespace zorvel::quarantine {
+namespace {
+
+// A move is no item: the items around it keep the numbers an older reader gives them, and the
+// restores and deletions after it name the same items. Its row comes with the run's rows.
+TEST(RunItems, MovesOnTheStickAreRowsOfTheirOwnAndTakeNoNumber) {
+    const std::string folder = "E:\\\u00A0";
+    const RunRecord run = ReadRecord(
+        kHeader + Line("файл\tE:\\~$WQ.FAT32\tpayload-1.bin\tярлык E:\\ФЛЕШКА.lnk\tдлина 10") +
+        Line("перенос\t" + folder + "\\notes.txt\tE:\\notes (2).txt") + Line("перенос\t" + folder + "\\Фото\tE:\\Фото") +
+        Line("папка\t" + folder + "\tудалена: после карантина в ней ничего не осталось") + Line("удаление\t2") +
+        Line("перенос\tE:\\x") + Line("перенос\t\tE:\\y"));
+    ASSERT_EQ(run.items.size(), 2u);
+    EXPECT_EQ(run.items[1].kind, ItemKind::Folder);
+    EXPECT_TRUE(run.items[1].deleted) << "the deletion names the folder, as an older reader reads it";
+    ASSERT_EQ(run.moves.size(), 2u);
+    EXPECT_EQ(run.moves[1].from, folder + "\\Фото");
+    EXPECT_EQ(run.moves[1].to, "E:\\Фото");
+    EXPECT_THAT(run.problems, ElementsAre("строка 9 записи не читается", "строка 10 записи не читается"));
+
+    Listing listing;
+    AppendItems(0, run, listing);
+    ASSERT_EQ(listing.items.size(), 4u);
+    EXPECT_EQ(listing.items[0].kind, ItemKind::Moved);
+    EXPECT_EQ(listing.items[0].number, -2);
+    EXPECT_EQ(listing.Text(listing.items[0].where), folder + "\\Фото");
+    EXPECT_EQ(listing.Text(listing.items[1].restoredTo), "E:\\notes (2).txt");
+    EXPECT_EQ(listing.items[1].number, -1);
+    EXPECT_EQ(listing.items[2].number, 2);
+    EXPECT_EQ(listing.texts.size(), TextBytes(run) - 3 * 19) << "one time for the rows of one second";
+    EXPECT_EQ(MoveLine(folder + "\\a\tb", "E:\\a\nb"), "перенос\t" + folder + "\\a?b\tE:\\a?b");
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine

@@ -451,3 +451,46 @@ TEST(Win32Quarantine, ADamagedRecordListsWhatItCan) {
 
 }  // namespace
 }  // namespace zorvel::quarantine
+
+namespace zorvel::quarantine {
+namespace {
+
+// A move on the stick is a row of its run with nothing to put back or delete; the items recorded
+// after it keep their numbers, and so the restores and deletions that name them.
+TEST(Win32Quarantine, AMoveIsARowThatNamesNoItem) {
+    EmptyDrive('E');
+    MakeFile("E:\\x.vbs", kH, kScript);
+    MakeFile("E:\\y.vbs", kH, "y");
+    const std::string quarantine = Narrow(MakeScratchFolder(L"QuarantineMoves")) + "\\quarantine";
+    QuarantineFolder folder(quarantine);
+    folder.BeginRun('E');
+    ASSERT_EQ(folder.QuarantineFile("E:\\x.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    ASSERT_TRUE(folder.RecordMove("E:\\\u00A0\\notes.txt", "E:\\notes (2).txt"));
+    ASSERT_EQ(folder.QuarantineFile("E:\\y.vbs", "E:\\a.lnk"), QuarantineOutcome::Moved);
+    ASSERT_TRUE(folder.EndRun());
+    const std::string run = ListNames(quarantine).at(0);
+    EXPECT_EQ(folder.LastRecorded(), (ItemRef{run, 2})) << "the move took no number";
+
+    Win32Quarantine service(quarantine);
+    const Listing listing = service.List();
+    EXPECT_THAT(listing.problems, IsEmpty());
+    const Item* move = Find(listing, {run, -1});
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->kind, ItemKind::Moved);
+    EXPECT_EQ(listing.Text(move->where), "E:\\\u00A0\\notes.txt");
+    EXPECT_EQ(listing.Text(move->restoredTo), "E:\\notes (2).txt");
+    ASSERT_NE(Find(listing, {run, 2}), nullptr);
+    EXPECT_EQ(listing.Text(Find(listing, {run, 2})->where), "E:\\y.vbs");
+
+    EXPECT_EQ(service.Check({{run, -1}}).at(0).check, Destination::Check::Impossible);
+    const auto restored = service.Restore({{run, -1}}, "", false);
+    EXPECT_FALSE(restored.at(0).done);
+    EXPECT_THAT(restored.at(0).text, HasSubstr("это перенос на самой флешке"));
+    EXPECT_FALSE(service.Delete({{run, -1}}).at(0).done);
+    EXPECT_TRUE(service.Delete({{run, 2}}).at(0).done);
+    EXPECT_EQ(Read(quarantine + "\\" + run + "\\payload-1.bin"), kScript) << "the deletion took item 2, not 1";
+    EXPECT_FALSE(Exists(quarantine + "\\" + run + "\\payload-2.bin"));
+}
+
+}  // namespace
+}  // namespace zorvel::quarantine

@@ -55,6 +55,7 @@ TEST(QuarantineWindowText, SizesRoundToTheUnitAPersonReads) {
 TEST(QuarantineWindowText, ValuesAndFoldersHaveNoSizeButAnEmptyFileHas) {
     EXPECT_EQ(SizeText(ItemKind::StartupValue, 0), "");
     EXPECT_EQ(SizeText(ItemKind::Folder, 0), "");
+    EXPECT_EQ(SizeText(ItemKind::Moved, 0), "");
     EXPECT_EQ(SizeText(ItemKind::File, 0), "0 байт");
     EXPECT_EQ(SizeText(ItemKind::Shortcut, 2048), "2,0 КБ");
 }
@@ -86,6 +87,7 @@ TEST(QuarantineWindowText, TheStateIsTheRecordsUnlessTheLookAtTheBytesFoundThemW
         {ItemKind::File, ItemState::Damaged, &fine, "повреждён: запись о нём не читается"},
         {ItemKind::Folder, ItemState::Kept, &gone, "папка вируса удалена с диска"},
         {ItemKind::StartupValue, ItemState::Kept, &damaged, "в карантине"},
+        {ItemKind::Moved, ItemState::Kept, &gone, "перенесено на флешке в E:\\x.lnk"},
     };
     for (const Case& c : cases) {
         quarantine::Item item;

@@ -1,0 +1,93 @@
+#include "drivewatch/FolderMoves_win.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/Utf16.h"
+#include "drivewatch/DrivePath.h"
+#include "drivewatch/QuietDriveErrors_win.h"
+
+namespace zorvel::drivewatch {
+namespace {
+
+// "E:\a" or "E:\a\b" -> "\\?\E:\a\b"; empty for anything else, so that only a place below a
+// drive's root, named without "." or "..", is reached. The prefix keeps a name that ends in a
+// blank as it is.
+std::wstring EntryPath(const std::string& path) {
+    const char letter = path.empty() ? '\0' : path[0];
+    if (path.size() <= 3 || !IsAsciiLetter(letter) || path[1] != ':' || path[2] != '\\') return {};
+    for (size_t start = 3; start <= path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view name(path.data() + start, end - start);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return {};
+        start = end + 1;
+    }
+    return L"\\\\?\\" + Widen(path);
+}
+
+bool IsDotName(const wchar_t* name, size_t length) {
+    return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
+}
+
+}  // namespace
+
+DriveOpen Win32FolderMoves::OpenChecked(const std::string& path, DWORD access, DWORD flags) {
+    const std::wstring wide = EntryPath(path);
+    if (wide.empty()) return {};
+    const DriveRootFacts* root = roots_.For(wide);
+    if (!root) return {};
+    DriveOpen opened = OpenOnDrive(wide, *root, access, flags);
+    // A link that leads to another place of the drive is still no plain entry.
+    if (opened.refused && untouched_)
+        untouched_->Leave(*opened.refused == EntryPlace::OnDrive ? EntryPlace::Link : *opened.refused, path);
+    return opened;
+}
+
+std::optional<std::vector<RootEntry>> Win32FolderMoves::List(const std::string& folder) {
+    QuietDriveErrors quiet;
+    roots_.Forget();  // a new recovery: the drive's root is asked again
+    const DriveOpen opened = OpenChecked(folder, FILE_LIST_DIRECTORY, FILE_FLAG_BACKUP_SEMANTICS);
+    if (!opened.file.Valid() || (opened.file.Attributes() & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+    std::vector<RootEntry> entries;
+    // Read through the checked handle itself: no path reaches the file system again.
+    std::vector<char> buffer(64 * 1024);  // new's alignment suits the records
+    FILE_INFO_BY_HANDLE_CLASS query = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(opened.file.Get(), query, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+        query = FileIdBothDirectoryInfo;
+        for (size_t at = 0;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+            const size_t length = info->FileNameLength / sizeof(wchar_t);
+            if (!IsDotName(info->FileName, length)) {
+                if (entries.size() >= kMaxEntries) return std::nullopt;
+                entries.push_back(RootEntry{Narrow(std::wstring_view(info->FileName, length)), info->FileAttributes});
+            }
+            if (info->NextEntryOffset == 0) break;
+            at += info->NextEntryOffset;
+        }
+    }
+    if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
+    return entries;
+}
+
+MoveResult Win32FolderMoves::MoveToRoot(const std::string& from, const std::string& to) {
+    const std::wstring target = EntryPath(to);
+    if (target.empty() || to.find('\\', 3) != std::string::npos) return MoveResult::Failed;
+    QuietDriveErrors quiet;
+    const DriveOpen opened = OpenChecked(from, DELETE, FILE_FLAG_BACKUP_SEMANTICS);
+    if (!opened.file.Valid()) return MoveResult::Failed;
+    // The new name in the same root, never over an entry there.
+    std::vector<char> bytes(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, target.c_str(), (target.size() + 1) * sizeof(wchar_t));
+    if (SetFileInformationByHandle(opened.file.Get(), FileRenameInfo, rename, static_cast<DWORD>(bytes.size())))
+        return MoveResult::Moved;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::NameTaken : MoveResult::Failed;
+}
+
+}  // namespace zorvel::drivewatch

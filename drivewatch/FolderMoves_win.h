@@ -1,0 +1,30 @@
+#pragma once
+
+#include "drivewatch/DriveFile_win.h"
+#include "drivewatch/NamelessFolder.h"
+#include "drivewatch/UntouchedEntries.h"
+
+namespace zorvel::drivewatch {
+
+// The hiding folder's entries through the wide Win32 calls: the folder is listed through a handle
+// on itself, and each entry is opened on itself, checked to be a plain entry on the drive, and
+// renamed through that handle (see DriveFile_win.h). One that is not where its path says stays
+// and is told to `untouched`.
+class Win32FolderMoves final : public FolderMoves {
+public:
+    explicit Win32FolderMoves(UntouchedEntries* untouched = nullptr) : untouched_(untouched) {}
+
+    std::optional<std::vector<RootEntry>> List(const std::string& folder) override;
+    MoveResult MoveToRoot(const std::string& from, const std::string& to) override;
+
+    // A folder with more entries than this is left as it is.
+    static constexpr size_t kMaxEntries = 100'000;
+
+private:
+    DriveOpen OpenChecked(const std::string& path, DWORD access, DWORD flags);
+
+    UntouchedEntries* untouched_;
+    DriveRoots roots_;
+};
+
+}  // namespace zorvel::drivewatch
