@@ -293,7 +293,7 @@ TEST_F(QuarantineWindowTest, APayloadRemovedAfterAnOpeningShowsDamagedAtTheNextA
     stick.Infect();
     StartProgram(L"QuarantineWindowDamagedBytes");
     Recover('E');
-    const std::vector<std::string> runs = ListNames(Quarantine());
+    const std::vector<std::string> runs = QuarantineRuns(Quarantine());
     ASSERT_EQ(runs.size(), 1u);
     HWND window = OpenFromTheTray();
     ASSERT_NE(window, nullptr);
@@ -396,7 +396,7 @@ TEST_F(QuarantineWindowTest, DeletesOneShortcutThenTheWholeRun) {
     stick.Infect();
     StartProgram(L"QuarantineWindowDelete");
     Recover('H');
-    const std::vector<std::string> runs = ListNames(Quarantine());
+    const std::vector<std::string> runs = QuarantineRuns(Quarantine());
     ASSERT_EQ(runs.size(), 1u);
     const std::wstring bundle = Widen(Quarantine() + "\\" + runs[0] + "\\shortcuts.bin");
     const std::string before = ReadFileBytes(bundle);
@@ -429,7 +429,7 @@ TEST_F(QuarantineWindowTest, DeletesOneShortcutThenTheWholeRun) {
     Press(window, "Удалить навсегда");
     Answer(true);
     CloseBox();
-    EXPECT_TRUE(ListNames(Quarantine()).empty()) << "the run went with its folder";
+    EXPECT_TRUE(QuarantineRuns(Quarantine()).empty()) << "the run went with its folder";
     EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return rows.RowCount() == 0; }));
 }
 
