@@ -188,7 +188,7 @@ bool Exists(const std::string& path) { return Attributes(path) != kNoSuchEntry; 
 
 std::vector<std::string> QuarantineRuns(const std::string& quarantine) {
     std::vector<std::string> names = ListNames(quarantine);
-    std::erase(names, "first-seen.txt");
+    std::erase_if(names, [](const std::string& name) { return name == "first-seen.txt" || name == "first-seen.txt.new"; });
     return names;
 }
 
