@@ -29,7 +29,8 @@ constexpr char kRecordHeader[] =
     "ярлык: байты ярлыка лежат в shortcuts.bin, начиная с байта \"смещение\", длиной \"длина\".\r\n"
     "файл: файл вируса лежит целиком в указанном payload-N.bin; за ним ярлык флешки, который его называл, или "
     "запись автозагрузки компьютера, которая его запускала; \"лежал на самом диске\": файл был открыт там, где "
-    "указывает путь, а не через ссылку.\r\n"
+    "указывает путь, а не через ссылку; \"том\" в конце строки файла компьютера: серийный номер тома, на котором он "
+    "лежал.\r\n"
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
     "возвращает его.\r\n"
@@ -471,10 +472,16 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
         // A PC's run (no drive letter) names the start-up entry that started the file. The last field
         // tells the source search that these bytes are the file's own, not what a link led to.
         const char* const namedHow = driveLetter_ ? "ярлык " : "запускался из ";
-        if (!AppendItem("файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
-                            namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size) + "\t" +
-                            std::string(kTakenFromItsPlace),
-                        true)) {
+        std::string line = "файл\t" + RecordField(path) + "\tpayload-" + std::to_string(payloadFiles_) + ".bin\t" +
+                           namedHow + RecordField(namedBy) + "\tдлина " + std::to_string(size) + "\t" +
+                           std::string(kTakenFromItsPlace);
+        // The PC's file may have lain on a stick (a Run value that started the worm from it): it goes
+        // back only onto the volume it was read from, the one its open was checked against.
+        if (!driveLetter_) {
+            if (const drivewatch::DriveRootFacts* root = roots_.For(source))
+                line += "\t" + FromVolumeField(root->volumeSerial);
+        }
+        if (!AppendItem(line, true)) {
             DeleteFileW((runFolder_ + L"\\payload-" + std::to_wstring(payloadFiles_) + L".bin").c_str());
             --payloadFiles_;
             return QuarantineOutcome::NotStored;

@@ -40,6 +40,14 @@ std::optional<uint32_t> ParseSerial(std::string_view text) {
     return serial;
 }
 
+std::string FromVolumeField(uint32_t serial) { return "том " + SerialText(serial); }
+
+std::optional<uint32_t> SerialOfFromVolumeField(std::string_view field) {
+    constexpr std::string_view kWord = "том ";
+    if (!field.starts_with(kWord)) return std::nullopt;
+    return ParseSerial(field.substr(kWord.size()));
+}
+
 std::string RecordField(std::string text) {
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20) c = '?';

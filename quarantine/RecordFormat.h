@@ -45,6 +45,11 @@ std::string TaskLine(const std::string& path, std::string_view xml);
 // their path says: the bytes are that file's own, not those of a place a link led to.
 inline constexpr std::string_view kTakenFromItsPlace = "лежал на самом диске";
 
+// The field after it on a PC file's line since the volume it was taken from is kept ("том
+// 1234-ABCD"): a file that lay on a stick goes back only onto that stick.
+std::string FromVolumeField(uint32_t serial);
+std::optional<uint32_t> SerialOfFromVolumeField(std::string_view field);
+
 // The run folder's name: "2026-12-17 23-21-19 E", "… _" for the PC's, "… E (2)" for a second run
 // in the same second. Gives the letter ('\0' for the PC's), or nothing for any other name.
 std::optional<char> RunLetter(std::string_view runName);

@@ -13,7 +13,8 @@ namespace zorvel::quarantine {
 //   том        E:\   серийный номер 1234-ABCD   метка ФЛЕШКА            the stick, once, first (new runs)
 //   ярлык      <path>   shortcuts.bin   смещение <n>   длина <n>          an item: a shortcut's bytes
 //   файл       <path>   payload-<n>.bin   ярлык <path> | запускался из <entry>   [длина <n>
-//              [лежал на самом диске]]                                   an item: a file's bytes
+//              [лежал на самом диске [том 1234-ABCD]]]                   an item: a file's bytes; the
+//                                                                         PC's files name their volume
 //   файл       <path>   остался на диске: …                              a note: the copy was kept,
 //                                                                         the drive refused the deletion
 //   папка      <path>   удалена: …                                       an item: a folder removed
@@ -98,16 +99,20 @@ bool ReadShortcut(const std::vector<std::string_view>& f, RecordedItem& item) {
 }
 
 bool ReadFile(const std::vector<std::string_view>& f, RecordedItem& item) {
-    if (f.size() < 5 || f.size() > 7 || !IsPayloadName(f[3])) return false;
+    if (f.size() < 5 || f.size() > 8 || !IsPayloadName(f[3])) return false;
     if (!f[4].starts_with("ярлык ") && !f[4].starts_with("запускался из ")) return false;
     item.payload = f[3];
     if (f.size() >= 6) {
         item.length = NumberAfter(f[5], "длина ");
         if (!item.length) return false;
     }
-    if (f.size() == 7) {
+    if (f.size() >= 7) {
         if (f[6] != kTakenFromItsPlace) return false;
         item.takenFromItsPlace = true;
+    }
+    if (f.size() == 8) {
+        item.volumeSerial = SerialOfFromVolumeField(f[7]);
+        if (!item.volumeSerial) return false;
     }
     return true;
 }

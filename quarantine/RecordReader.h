@@ -23,6 +23,7 @@ struct RecordedItem {
     std::string payload;
     std::optional<uint64_t> length;
     bool takenFromItsPlace = false;  // taken through a checked handle (runs recorded since that mark)
+    std::optional<uint32_t> volumeSerial;  // a PC file: the volume it lay on (runs recorded since that was kept)
     // A shortcut: its bytes in shortcuts.bin (`length` as well).
     uint64_t offset = 0;
     // A start-up value.

@@ -1,5 +1,6 @@
 #include "quarantine/RestoreDecisions.h"
 
+#include "drivewatch/DriveKind.h"
 #include "quarantine/PlaceChecks.h"
 
 #include <algorithm>
@@ -70,6 +71,43 @@ Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, cha
     }
     text = "вернётся в " + item.where;
     return Check::Ready;
+}
+
+Destination::Check CheckPcDrive(const RecordedItem& item, const PcDriveNow& now, Destination::Check check,
+                                std::string& text) {
+    using Check = Destination::Check;
+    if (check != Check::Ready || item.kind == ItemKind::StartupValue || item.kind == ItemKind::ScheduledTask ||
+        item.where.size() < 3)
+        return check;
+    const std::string drive = item.where.substr(0, 2);
+    if (now.driveType == drivewatch::kDriveNoRootDir || now.driveType == drivewatch::kDriveUnknown) {
+        text = "диска " + drive + " сейчас нет: " +
+               (item.volumeSerial ? "вставьте диск с серийным номером " + SerialText(*item.volumeSerial) + " как диск " +
+                                        drive + ", или верните в папку"
+                                  : std::string("можно вернуть только в папку"));
+        return Check::NoVolume;
+    }
+    if (now.driveType == drivewatch::kDriveRemote) {
+        text = "диск " + drive + " теперь сетевой: можно вернуть только в папку";
+        return Check::OtherVolume;
+    }
+    if (!item.volumeSerial) {
+        if (now.driveType == drivewatch::kDriveFixed) return check;
+        text = "на каком томе диска " + drive +
+               " лежал файл, программа не запомнила, а диск съёмный: можно вернуть только в папку";
+        return Check::OtherVolume;
+    }
+    const std::string plugIn = "вставьте диск с серийным номером " + SerialText(*item.volumeSerial) + " как диск " + drive;
+    if (!now.serial) {
+        text = "диска " + drive + " сейчас нет: " + plugIn + ", или верните в папку";
+        return Check::NoVolume;
+    }
+    if (*now.serial != *item.volumeSerial) {
+        text = "диск " + drive + " сейчас другой (серийный номер " + SerialText(*now.serial) + "): " + plugIn +
+               ", или верните в папку";
+        return Check::OtherVolume;
+    }
+    return check;
 }
 
 bool IsTaskPath(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,19 @@ namespace zorvel::quarantine {
 // Ready when their place passes the checks.
 Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, char runLetter, bool bytesThere,
                              const std::optional<Volume>& volumeNow, std::string& text);
+
+// The drive of a PC item's place as it is now: GetDriveTypeW's answer for its root, and its
+// volume's serial number (nothing when none can be read).
+struct PcDriveNow {
+    uint32_t driveType = 0;
+    std::optional<uint32_t> serial;
+};
+
+// A PC item that CheckItem found Ready, against the drive its place is on now. A file goes back
+// only onto the volume its record names; one recorded before volumes were kept, only onto a
+// fixed disk: on a letter of a stick nothing says that it is the stick the file lay on.
+Destination::Check CheckPcDrive(const RecordedItem& item, const PcDriveNow& now, Destination::Check check,
+                                std::string& text);
 
 // A scheduled task's path as the Task Scheduler writes one: "\Folder\Name", each name non-empty,
 // without "." or "..", control characters or the characters a file name may not hold.

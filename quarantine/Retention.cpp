@@ -1,5 +1,8 @@
 #include "quarantine/Retention.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace zorvel::quarantine {
 namespace {
 
@@ -29,6 +32,19 @@ bool IsSameSecondSuffix(std::string_view suffix) {
     const std::optional<int> n = Digits(number, 0, number.size());
     return n && *n >= 2 && *n <= 100;
 }
+
+// "YYYY-MM-DD", a date that exists.
+std::optional<LocalDate> ParseDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::optional<int> year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+    if (!year || !month || !day) return std::nullopt;
+    if (*year < 1601 || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
+    return LocalDate{*year, *month, *day};
+}
+
+constexpr std::string_view kFirstSeenWords =
+    "Когда программа впервые увидела каждую проверку карантина. Проверка хранится 90 дней от этого дня "
+    "или от даты в имени её папки, от более поздней из двух.\r\n";
 
 }  // namespace
 
@@ -84,6 +100,56 @@ bool IsExpired(const LocalDate& runDate, const LocalDate& today) {
 bool IsExpiredRunFolder(std::string_view name, const LocalDate& today) {
     const std::optional<LocalDate> date = RunFolderDate(name);
     return date && IsExpired(*date, today);
+}
+
+FirstSeen ReadFirstSeen(std::string_view text) {
+    FirstSeen firstSeen;
+    text = text.substr(0, std::min(text.size(), kMaxFirstSeenBytes));
+    // Only whole lines: a line cut short could name another run ("… E" of "… E (2)").
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.size() < 12 || line[10] != '\t') continue;
+        const std::optional<LocalDate> seen = ParseDate(line.substr(0, 10));
+        const std::string_view name = line.substr(11);
+        // The program never marks a day its clock could not have read truly.
+        if (!seen || *seen < kEarliestTrueDate || !RunFolderDate(name)) continue;
+        const auto [at, added] = firstSeen.try_emplace(std::string(name), *seen);
+        if (!added) {
+            at->second = std::max(at->second, *seen);  // the later of two keeps the run longer
+        } else if (firstSeen.size() >= kMaxFirstSeenRuns) {
+            break;
+        }
+    }
+    return firstSeen;
+}
+
+std::string FirstSeenText(const FirstSeen& firstSeen) {
+    std::string text(kFirstSeenWords);
+    for (const auto& [name, seen] : firstSeen) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d\t", seen.year, seen.month, seen.day);
+        text += date + name + "\r\n";
+    }
+    return text;
+}
+
+Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& recorded, const LocalDate& today) {
+    Purge purge;
+    const bool clockCanBeTrue = today >= kEarliestTrueDate;
+    for (const std::string& name : folderNames) {
+        const std::optional<LocalDate> runDate = RunFolderDate(name);
+        if (!runDate || purge.firstSeen.size() >= kMaxFirstSeenRuns) continue;
+        std::optional<LocalDate> seen;
+        if (const auto at = recorded.find(name); at != recorded.end())
+            seen = at->second;
+        else if (clockCanBeTrue)
+            seen = today;
+        if (!seen) continue;
+        purge.firstSeen.emplace(name, *seen);
+        if (clockCanBeTrue && IsExpired(std::max(*runDate, *seen), today)) purge.expired.push_back(name);
+    }
+    return purge;
 }
 
 std::string ExpiredRunsLine(int removed) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvel::quarantine {
 
@@ -33,6 +35,34 @@ bool IsExpired(const LocalDate& runDate, const LocalDate& today);
 
 // Whether the folder of this name is a run that has been kept its days; any other name never is.
 bool IsExpiredRunFolder(std::string_view name, const LocalDate& today);
+
+// This program was not written before this day: a clock that reads an earlier one is wrong (a PC
+// whose clock battery is dead starts at its firmware's date), and the purge then neither removes
+// nor marks anything.
+inline constexpr LocalDate kEarliestTrueDate{2026, 1, 1};
+
+// The day this program first saw each run of the quarantine, by the run folder's name. A run's name
+// holds the clock's date when it was made, which may have been wrong by years; its days are
+// counted from the later of the two, so that a wrong clock never shortens them.
+using FirstSeen = std::map<std::string, LocalDate, std::less<>>;
+
+// first-seen.txt in the quarantine folder: a line of words, then "YYYY-MM-DD<tab><run name>" a run.
+inline constexpr std::string_view kFirstSeenFileName = "first-seen.txt";
+// Hard limits: anyone can edit or fill the file. A run missing from it is seen for the first time
+// today, so whatever cannot be read only keeps a run longer.
+inline constexpr size_t kMaxFirstSeenBytes = 1u << 20;
+inline constexpr size_t kMaxFirstSeenRuns = 10000;
+FirstSeen ReadFirstSeen(std::string_view text);
+std::string FirstSeenText(const FirstSeen& firstSeen);
+
+// What one pass of the purge does with the quarantine's runs (their folders' names, other names
+// passed over) given the file's dates and today's: the runs kept their days, and the dates the
+// file holds from now on, every run listed (one not there before seen today), runs gone left out.
+struct Purge {
+    std::vector<std::string> expired;
+    FirstSeen firstSeen;
+};
+Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& recorded, const LocalDate& today);
 
 // The Device log line (the text after the time) on the runs removed; empty when none were.
 std::string ExpiredRunsLine(int removed);

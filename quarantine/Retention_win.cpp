@@ -7,6 +7,7 @@
 
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "quarantine/AllowedFiles_win.h"
 
 namespace zorvel::quarantine {
 namespace {
@@ -79,16 +80,26 @@ int RemoveExpiredRuns(const std::string& quarantineFolder) { return RemoveExpire
 
 int RemoveExpiredRuns(const std::string& quarantineFolder, const LocalDate& today) {
     const std::wstring folder = ExtendedPath(quarantineFolder);
-    std::vector<std::wstring> expired;
+    std::vector<std::string> runs;
     ForEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
-        if ((entry.dwFileAttributes & kNotAPlainFile) == FILE_ATTRIBUTE_DIRECTORY &&
-            IsExpiredRunFolder(Narrow(entry.cFileName), today))
-            expired.push_back(folder + L"\\" + entry.cFileName);
-        return expired.size() < kMaxRunsPerPass;
+        if ((entry.dwFileAttributes & kNotAPlainFile) == FILE_ATTRIBUTE_DIRECTORY) {
+            std::string name = Narrow(entry.cFileName);
+            if (RunFolderDate(name)) runs.push_back(std::move(name));
+        }
+        return runs.size() < kMaxRunsPerPass;
     });
+    // Written as allowed.txt is: whole beside it, then put in its place. Should that fail, the
+    // runs new to it are seen again at the next pass, a day later: they are only kept longer. A
+    // file that is there but cannot be read (held by another program) waits for the next pass.
+    AllowedListFile file(quarantineFolder + "\\" + std::string(kFirstSeenFileName));
+    const std::optional<std::string> text = file.Read(kMaxFirstSeenBytes);
+    if (!text) return 0;
+    const Purge purge = PlanPurge(runs, ReadFirstSeen(*text), today);
+    const std::string fresh = FirstSeenText(purge.firstSeen);
+    if (fresh != *text && !(purge.firstSeen.empty() && text->empty())) file.Replace(fresh);
     int removed = 0;
-    for (const std::wstring& run : expired) {
-        if (RemoveRun(run)) ++removed;
+    for (const std::string& run : purge.expired) {
+        if (RemoveRun(folder + L"\\" + Widen(run))) ++removed;
     }
     return removed;
 }

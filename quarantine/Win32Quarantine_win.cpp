@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -83,24 +84,16 @@ bool ZeroPiece(HANDLE bundle, uint64_t offset, uint64_t length) {
     return true;
 }
 
-// The PC's items go back only to a local disk: a letter that is now a network drive or nothing
-// is not the place they were taken from.
-Destination::Check PcDriveCheck(const RecordedItem& item, Destination::Check check, std::string& text) {
-    if (check != Destination::Check::Ready || item.kind == ItemKind::StartupValue || item.kind == ItemKind::ScheduledTask ||
-        item.where.size() < 3)
-        return check;
-    const std::wstring root = Widen(item.where.substr(0, 3));
-    switch (GetDriveTypeW(root.c_str())) {
-        case DRIVE_NO_ROOT_DIR:
-        case DRIVE_UNKNOWN:
-            text = "диска " + item.where.substr(0, 2) + " сейчас нет: можно вернуть только в папку";
-            return Destination::Check::NoVolume;
-        case DRIVE_REMOTE:
-            text = "диск " + item.where.substr(0, 2) + " теперь сетевой: можно вернуть только в папку";
-            return Destination::Check::OtherVolume;
-        default:
-            return check;
-    }
+// The drive of a PC item's place as it is now, its volume asked once a call (`volumes`).
+PcDriveNow PcDriveOf(const RecordedItem& item, std::map<char, std::optional<Volume>>& volumes) {
+    PcDriveNow now;
+    const char letter = item.where.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(item.where[0])));
+    if (letter < 'A' || letter > 'Z') return now;
+    now.driveType = GetDriveTypeW((std::wstring(1, static_cast<wchar_t>(letter)) + L":\\").c_str());
+    auto [volume, added] = volumes.try_emplace(letter);
+    if (added) volume->second = QueryVolume(letter);
+    if (volume->second) now.serial = volume->second->serial;
+    return now;
 }
 
 // Whether the item can go back to its original place now: the stick's volume asked once a call
@@ -114,7 +107,8 @@ Destination::Check CheckOriginalPlace(const LoadedRun& run, const RecordedItem& 
         now = volume->second;
     }
     const Destination::Check check = CheckItem(item, run.record, run.letter, BytesThere(run, item), now, text);
-    return run.letter ? check : PcDriveCheck(item, check, text);
+    if (run.letter || check != Destination::Check::Ready) return check;
+    return CheckPcDrive(item, PcDriveOf(item, volumes), check, text);
 }
 
 bool IsOwnFileName(const std::string& name) {
@@ -277,11 +271,14 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                 const std::optional<std::string> badName = RefusedPath(target, '\0');
                 // A file's bytes are a payload file of its own; a shortcut's, a piece of shortcuts.bin.
                 const std::wstring source = run->folder + L"\\" + (isFile ? Widen(item->payload) : L"shortcuts.bin");
-                // The original place is checked from its drive's root, on the stick's recorded volume.
+                // The original place is checked from its drive's root, on the recorded volume: the
+                // stick's, or the one a PC file lay on.
                 const std::string base = toOriginal ? target.substr(0, 3) : folder;
                 const std::optional<uint32_t> volume =
-                    toOriginal && run->letter && run->record.volume ? std::optional(run->record.volume->serial)
-                                                                    : std::nullopt;
+                    !toOriginal                           ? std::nullopt
+                    : run->letter && run->record.volume   ? std::optional(run->record.volume->serial)
+                    : !run->letter                        ? item->volumeSerial
+                                                          : std::nullopt;
                 const PutBack put = badName ? PutBack{{}, false, "имя не годится: " + *badName}
                                             : PutFileBack(source, isFile ? 0 : item->offset, item->length, target,
                                                           base, volume, toOriginal);

@@ -63,6 +63,13 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
             Require(IsTaskPath(item.where) && !item.data.empty(), "a task goes back only under a task path", item.where);
         else if (check == Destination::Check::Ready && item.kind != ItemKind::StartupValue)
             RequireSafe(item.where, letter);
+        if (!letter && (item.kind == ItemKind::File || item.kind == ItemKind::Shortcut)) {
+            // A stick of serial 1 in the letter now: only a file recorded on it goes back there.
+            std::string driveWords = words;
+            const auto onStick = CheckPcDrive(item, PcDriveNow{2, 1u}, check, driveWords);
+            if (onStick == Destination::Check::Ready)
+                Require(item.volumeSerial == 1u, "a PC file goes back only onto the volume it lay on", item.where);
+        }
     }
     const RunFiles files = {{"shortcuts.bin", 1000}, {"payload-1.bin", 10}, {"payload-2.bin", 0}};
     Listing listing;

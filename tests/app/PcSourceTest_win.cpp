@@ -156,7 +156,7 @@ TEST(PcSource, OnYesTheRunValueAndTheStartupCopyAreTakenAndRecordedAndNothingEls
     // The quarantine: the stick's run, and the PC's run with both copies byte for byte and the
     // value in the record with the way to put it back.
     const std::string quarantine = Narrow(program.Folder()) + "\\quarantine";
-    const auto runs = ListNames(quarantine);
+    const auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 2u);
     const std::string pcRun = quarantine + "\\" + (runs[0].ends_with(" _") ? runs[0] : runs[1]);
     EXPECT_EQ(ReadFileBytes(Widen(pcRun + "\\payload-1.bin")), kScript);
@@ -194,7 +194,7 @@ TEST(PcSource, OnNoEverythingStaysAndTheSameSourcesAreNotAskedAboutAgain) {
     EXPECT_TRUE(second.questions.empty());
     EXPECT_TRUE(second.told.empty());
     EXPECT_EQ(RunValue(pc.virusValue), pc.virusCommand);
-    EXPECT_EQ(ListNames(Narrow(program.Folder()) + "\\quarantine").size(), 2u) << "two recoveries of the stick, none of the PC";
+    EXPECT_EQ(QuarantineRuns(Narrow(program.Folder()) + "\\quarantine").size(), 2u) << "two recoveries of the stick, none of the PC";
 }
 
 // A 32-bit program's machine-wide Run value lies in the 32-bit view of the machine's keys, and

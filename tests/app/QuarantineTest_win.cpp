@@ -99,7 +99,7 @@ TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBa
 
     // The quarantine: one folder for the run, nothing in it that a double-click runs.
     const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
-    const auto runs = ListNames(quarantine);
+    const auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_THAT(runs[0], ::testing::EndsWith(" E"));
     const std::string run = quarantine + "\\" + runs[0];
@@ -218,7 +218,7 @@ TEST(Quarantine, AScriptDisguisedAsADocumentBehindAnEngineSwitchLeavesTheDrive) 
     EXPECT_EQ(ReadFileBytes(Widen(root + "report.doc")), "the user's report");
     EXPECT_THAT(program.FilesList(), UnorderedElementsAre("E:\\My Folder", "E:\\report.doc", ::testing::StartsWith("  *   *   *  \r2")));
     const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
-    const auto runs = ListNames(quarantine);
+    const auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(ReadFileBytes(Widen(quarantine + "\\" + runs[0] + "\\payload-1.bin")), kScript);
 }
@@ -254,7 +254,7 @@ TEST(Quarantine, AnAutorunWormLeavesWithItsAutorunAndAVendorsAutorunStays) {
     EXPECT_THAT(ListNames(root), ElementsAre("Photos", "notes.txt"));
     EXPECT_THAT(program.FilesList(), UnorderedElementsAre("F:\\Photos", "F:\\notes.txt", ::testing::StartsWith("  *   *   *  \r2")));
     const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
-    auto runs = ListNames(quarantine);
+    auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 1u);
     const std::string run = quarantine + "\\" + runs[0];
     EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kLibrary);
@@ -350,7 +350,7 @@ TEST(Quarantine, LinksOnAStickLeadNowhereOffIt) {
 
     // The quarantine: the script alone, nothing of the PC's.
     const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
-    const auto runs = ListNames(quarantine);
+    const auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 1u);
     const std::string run = quarantine + "\\" + runs[0];
     EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));

@@ -293,7 +293,7 @@ TEST_F(QuarantineWindowTest, APayloadRemovedAfterAnOpeningShowsDamagedAtTheNextA
     stick.Infect();
     StartProgram(L"QuarantineWindowDamagedBytes");
     Recover('E');
-    const std::vector<std::string> runs = ListNames(Quarantine());
+    const std::vector<std::string> runs = QuarantineRuns(Quarantine());
     ASSERT_EQ(runs.size(), 1u);
     HWND window = OpenFromTheTray();
     ASSERT_NE(window, nullptr);
@@ -396,7 +396,7 @@ TEST_F(QuarantineWindowTest, DeletesOneShortcutThenTheWholeRun) {
     stick.Infect();
     StartProgram(L"QuarantineWindowDelete");
     Recover('H');
-    const std::vector<std::string> runs = ListNames(Quarantine());
+    const std::vector<std::string> runs = QuarantineRuns(Quarantine());
     ASSERT_EQ(runs.size(), 1u);
     const std::wstring bundle = Widen(Quarantine() + "\\" + runs[0] + "\\shortcuts.bin");
     const std::string before = ReadFileBytes(bundle);
@@ -429,7 +429,7 @@ TEST_F(QuarantineWindowTest, DeletesOneShortcutThenTheWholeRun) {
     Press(window, "Удалить навсегда");
     Answer(true);
     CloseBox();
-    EXPECT_TRUE(ListNames(Quarantine()).empty()) << "the run went with its folder";
+    EXPECT_TRUE(QuarantineRuns(Quarantine()).empty()) << "the run went with its folder";
     EXPECT_TRUE(ProgramDriver::WaitUntil([&] { return rows.RowCount() == 0; }));
 }
 
@@ -478,7 +478,7 @@ std::string RunNameDaysAgo(int days) {
     return name;
 }
 
-// At start-up, runs older than 90 days go and the log says how many; a younger run stays. A run
+// At start-up, runs kept more than 90 days go and the log says how many; a younger run stays. A run
 // whose record is damaged lists what can be read (the window's own tests check the words it says
 // about the rest: its label is painted, not a window that can be read from outside).
 TEST_F(QuarantineWindowTest, OldRunsGoAtStartUpAndADamagedRecordListsWhatItCan) {
@@ -487,10 +487,13 @@ TEST_F(QuarantineWindowTest, OldRunsGoAtStartUpAndADamagedRecordListsWhatItCan) 
     CreateDirectoryW(quarantine.c_str(), nullptr);
     const std::string old = RunNameDaysAgo(91);
     const std::string young = RunNameDaysAgo(89);
+    std::string firstSeen;
     for (const std::string& run : {old, young}) {
         CreateDirectoryW((quarantine + L"\\" + Widen(run)).c_str(), nullptr);
         WriteFileBytes(quarantine + L"\\" + Widen(run) + L"\\payload-1.bin", kScript);
+        firstSeen += run.substr(0, 10) + "\t" + run + "\r\n";  // the program saw each the day it was made
     }
+    WriteFileBytes(quarantine + L"\\first-seen.txt", firstSeen);
     const std::string item = "2026-01-01 10:00:00\tфайл\tE:\\x.vbs\tpayload-1.bin\tярлык E:\\a.lnk\r\n";
     WriteFileBytes(quarantine + L"\\" + Widen(old) + L"\\record.txt", item);
     // The young run's record: one good line, then junk, then a line cut short.
@@ -500,7 +503,7 @@ TEST_F(QuarantineWindowTest, OldRunsGoAtStartUpAndADamagedRecordListsWhatItCan) 
     StartProgramIn(folder);
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return !LogLinesWith("старше 90 дней").empty(); }, 15s));
     EXPECT_THAT(LogLinesWith("старше 90 дней"), ElementsAre(EndsWith(": 1")));
-    EXPECT_THAT(ListNames(Narrow(quarantine)), ElementsAre(young));
+    EXPECT_THAT(ListNames(Narrow(quarantine)), ElementsAre(young, "first-seen.txt"));
 
     HWND window = OpenFromTheTray();
     ASSERT_NE(window, nullptr);

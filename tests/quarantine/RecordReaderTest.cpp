@@ -76,6 +76,22 @@ TEST(RecordReader, TellsAFileTakenFromItsOwnPlaceFromOneRecordedBefore) {
     EXPECT_EQ(run.items[2].length, 9u);
 }
 
+// A PC file's line names the volume it lay on since that is kept; the older lines still read, and
+// a volume field that is not one makes the line unreadable rather than a file of no volume.
+TEST(RecordReader, APcFileNamesTheVolumeItLayOn) {
+    const std::string head = "файл\tE:\\x.vbs\tpayload-1.bin\tзапускался из HKCU\\Run\\v\tдлина 9\tлежал на самом диске";
+    const RunRecord run = ReadRecord(kHeader + Line(head + "\tтом 1234-ABCD") + Line(head) +
+                                     Line(head + "\tтом 1234-ABC") + Line(head + "\tтом 1234-ABCD\tещё") +
+                                     Line("файл\tE:\\x.vbs\tpayload-1.bin\tзапускался из v\tдлина 9\tтом 1234-ABCD"));
+    ASSERT_EQ(run.items.size(), 5u);
+    EXPECT_TRUE(run.items[0].readable);
+    EXPECT_EQ(run.items[0].volumeSerial, 0x1234ABCDu);
+    EXPECT_TRUE(run.items[0].takenFromItsPlace);
+    EXPECT_TRUE(run.items[1].readable);
+    EXPECT_EQ(run.items[1].volumeSerial, std::nullopt);
+    for (size_t i = 2; i < 5; ++i) EXPECT_FALSE(run.items[i].readable) << i;
+}
+
 TEST(RecordReader, ReadsEveryLineFormAndNumbersTheItemsInOrder) {
     const RunRecord run = ReadRecord(kGood);
     EXPECT_THAT(run.problems, IsEmpty());

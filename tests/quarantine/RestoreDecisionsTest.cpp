@@ -50,6 +50,54 @@ TEST(RestoreDecisions, AStickItemGoesBackOnlyToTheSameStick) {
     }
 }
 
+// A file the PC's search took from a letter: back onto the volume it lay on, whatever letter holds
+// it now; one recorded before volumes were kept, only onto a fixed disk.
+TEST(RestoreDecisions, APcFileGoesBackOnlyOntoTheVolumeItLayOn) {
+    constexpr uint32_t kRemovable = 2, kFixed = 3, kRemote = 4, kCdRom = 5, kNoRootDir = 1;
+    RecordedItem recorded = FileItem("E:\\x.vbs");
+    recorded.volumeSerial = 0x1234ABCD;
+    const RecordedItem older = FileItem("E:\\x.vbs");
+    RecordedItem startupValue;
+    startupValue.kind = ItemKind::StartupValue;
+    startupValue.hive = "HKCU";
+    startupValue.key = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    startupValue.where = startupValue.hive + "\\" + startupValue.key + "\\v";
+
+    struct Case {
+        const char* what;
+        const RecordedItem* item;
+        PcDriveNow now;
+        Check check;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the same stick", &recorded, {kRemovable, 0x1234ABCD}, Check::Ready, "вернётся в E:\\x.vbs"},
+        {"the same fixed disk", &recorded, {kFixed, 0x1234ABCD}, Check::Ready, "вернётся в E:\\x.vbs"},
+        {"another stick", &recorded, {kRemovable, 0x1234ABCE}, Check::OtherVolume,
+         "диск E: сейчас другой (серийный номер 1234-ABCE): вставьте диск с серийным номером 1234-ABCD как диск E:"},
+        {"a fixed disk in its letter", &recorded, {kFixed, 7}, Check::OtherVolume, "сейчас другой"},
+        {"a card reader with no card", &recorded, {kRemovable, std::nullopt}, Check::NoVolume,
+         "диска E: сейчас нет: вставьте диск с серийным номером 1234-ABCD"},
+        {"no drive", &recorded, {kNoRootDir, std::nullopt}, Check::NoVolume, "вставьте диск с серийным номером 1234-ABCD"},
+        {"a network drive", &recorded, {kRemote, 0x1234ABCD}, Check::OtherVolume, "теперь сетевой"},
+        {"older, on a fixed disk", &older, {kFixed, 7}, Check::Ready, "вернётся в E:\\x.vbs"},
+        {"older, on a stick", &older, {kRemovable, 7}, Check::OtherVolume, "не запомнила, а диск съёмный: можно вернуть только в папку"},
+        {"older, on a disc", &older, {kCdRom, 7}, Check::OtherVolume, "только в папку"},
+        {"older, no drive", &older, {kNoRootDir, std::nullopt}, Check::NoVolume, "диска E: сейчас нет: можно вернуть только в папку"},
+        {"a start-up value has no drive", &startupValue, {kNoRootDir, std::nullopt}, Check::Ready, "вернётся в HKCU"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        const Check found = CheckItem(*c.item, RunRecord{}, '\0', true, std::nullopt, text);
+        ASSERT_EQ(found, Check::Ready) << c.what << ": " << text;
+        EXPECT_EQ(CheckPcDrive(*c.item, c.now, found, text), c.check) << c.what;
+        EXPECT_THAT(text, HasSubstr(c.text)) << c.what;
+    }
+    std::string text = "удалён из карантина";
+    EXPECT_EQ(CheckPcDrive(recorded, {kRemovable, 1}, Check::Impossible, text), Check::Impossible);
+    EXPECT_EQ(text, "удалён из карантина") << "what CheckItem said stands";
+}
+
 TEST(RestoreDecisions, WhatCannotGoBackToItsPlace) {
     RunRecord run;
     run.volume = Volume{1, ""};

@@ -1,5 +1,7 @@
 // Which run folders of the quarantine have been kept their days, and when the program looks.
 
+#include <cstdio>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,9 @@ namespace zorvel::quarantine {
 void PrintTo(const LocalDate& d, std::ostream* os) { *os << d.year << "-" << d.month << "-" << d.day; }
 
 namespace {
+
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
 
 struct NameCase {
     const char* name;
@@ -86,6 +91,97 @@ TEST(IsExpiredRunFolder, MoreThanNinetyCalendarDays) {
         {"2019-01-01 10-00-00 E backup", {2026, 6, 17}, false},
     };
     for (const AgeCase& c : cases) EXPECT_EQ(IsExpiredRunFolder(c.run, c.today), c.expired) << c.run;
+}
+
+LocalDate DaysAfter(const LocalDate& date, int days) { return DateOfDayNumber(DayNumber(date) + days); }
+
+// A run made on a PC whose clock was years behind is seen, and kept, from the day the purge first
+// sees it; one dated ahead of the clock stays until 90 days after the clock passes its date.
+TEST(PlanPurge, AWrongClockNeverShortensARunsDays) {
+    const LocalDate now{2027, 3, 10};
+    const std::string yearsBack = "2019-05-01 08-00-00 E";
+    const std::string ahead = "2031-01-20 08-00-00 _ (2)";
+    const std::string fresh = "2027-03-10 09-00-00 F";
+    const std::vector<std::string> names = {yearsBack, ahead, fresh, "my papers", "2019-05-01 backup"};
+
+    Purge purge = PlanPurge(names, {}, now);
+    EXPECT_THAT(purge.expired, IsEmpty()) << "first seen today, however old their names";
+    EXPECT_EQ(purge.firstSeen, (FirstSeen{{yearsBack, now}, {ahead, now}, {fresh, now}}));
+
+    struct Day {
+        LocalDate today;
+        std::vector<std::string> expired;
+    };
+    const LocalDate aheadDate{2031, 1, 20};
+    const std::vector<Day> days = {
+        {DaysAfter(now, 90), {}},
+        {DaysAfter(now, 91), {yearsBack, fresh}},
+        {DaysAfter(aheadDate, -1), {yearsBack, fresh}},
+        {DaysAfter(aheadDate, 90), {yearsBack, fresh}},
+        {DaysAfter(aheadDate, 91), {yearsBack, ahead, fresh}},
+        {DaysAfter(now, -60), {}},  // the clock set back past the day they were seen
+    };
+    for (const Day& day : days) {
+        purge = PlanPurge(names, purge.firstSeen, day.today);
+        EXPECT_THAT(purge.expired, UnorderedElementsAreArray(day.expired)) << DayNumber(day.today);
+        EXPECT_EQ(purge.firstSeen.at(yearsBack), now) << "the first day seen stays";
+    }
+}
+
+TEST(PlanPurge, AClockBeforeThisProgramExistedMarksAndRemovesNothing) {
+    const LocalDate deadBattery{2001, 1, 1};
+    const FirstSeen recorded = {{"2026-12-20 10-00-00 E", {2026, 12, 20}}};
+    const Purge purge = PlanPurge({"2000-12-31 23-00-00 E", "2026-12-20 10-00-00 E", "2026-12-21 10-00-00 F"}, recorded,
+                                  deadBattery);
+    EXPECT_THAT(purge.expired, IsEmpty());
+    EXPECT_EQ(purge.firstSeen, recorded) << "only what was seen with a clock that can be true";
+    EXPECT_THAT(PlanPurge({"2000-12-31 23-00-00 E"}, {}, kEarliestTrueDate).expired, IsEmpty());
+}
+
+TEST(PlanPurge, RunsGoneFromTheFolderLeaveTheFile) {
+    const FirstSeen recorded = {{"2027-01-01 10-00-00 E", {2027, 1, 2}}, {"2027-01-01 10-00-00 F", {2027, 1, 2}}};
+    EXPECT_EQ(PlanPurge({"2027-01-01 10-00-00 F"}, recorded, {2027, 1, 5}).firstSeen,
+              (FirstSeen{{"2027-01-01 10-00-00 F", {2027, 1, 2}}}));
+}
+
+// first-seen.txt is a file anyone can edit: what cannot be read names no date, so its run is seen
+// anew and kept longer, never shorter.
+TEST(ReadFirstSeen, OnlyWholeLinesOfARealDateAndARunsName) {
+    const std::string text =
+        "Когда программа впервые увидела каждую проверку карантина.\r\n"
+        "2026-12-20\t2026-12-17 23-21-19 E\r\n"
+        "2027-01-05\t2026-12-17 23-21-19 _ (2)\n"
+        "2027-02-01\t2026-12-17 23-21-19 E\r\n"     // twice: the later day
+        "2025-12-31\t2026-12-18 10-00-00 E\r\n"     // before the program existed
+        "2027-02-30\t2026-12-18 10-00-01 E\r\n"     // no such day
+        "2027-1-05\t2026-12-18 10-00-02 E\r\n"
+        "2027-01-05 2026-12-18 10-00-03 E\r\n"
+        "2027-01-05\t2026-12-18 10-00-04 E \r\n"
+        "2027-01-05\tmy papers\r\n"
+        "2027-01-05\t\r\n"
+        "\r\n"
+        "2027-01-05\t2026-12-18 10-00-05 E\r\n"
+        "\xFF\xFE\x00junk\r\n"
+        "2027-01-06\t2026-12-18 10-00-06 E";         // cut short: could be "… E (2)"
+    EXPECT_EQ(ReadFirstSeen(text), (FirstSeen{{"2026-12-17 23-21-19 E", {2027, 2, 1}},
+                                              {"2026-12-17 23-21-19 _ (2)", {2027, 1, 5}},
+                                              {"2026-12-18 10-00-05 E", {2027, 1, 5}}}));
+    EXPECT_THAT(ReadFirstSeen(""), IsEmpty());
+
+    const FirstSeen written = {{"2026-12-17 23-21-19 E", {2026, 12, 20}}, {"2027-01-01 00-00-00 _ (3)", {2027, 3, 4}}};
+    EXPECT_EQ(ReadFirstSeen(FirstSeenText(written)), written);
+}
+
+TEST(ReadFirstSeen, HardLimitsOnAFileFilledByAnyone) {
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "2027-01-01\t2026-12-17 %02d-%02d-%02d E\r\n", i / 3600, i / 60 % 60, i % 60);
+        text += line;
+    }
+    EXPECT_EQ(ReadFirstSeen(text).size(), kMaxFirstSeenRuns);
+    const std::string huge = std::string(kMaxFirstSeenBytes, 'x') + "\n2027-01-01\t2026-12-17 23-21-19 E\r\n";
+    EXPECT_THAT(ReadFirstSeen(huge), IsEmpty()) << "nothing past the limit is read";
 }
 
 TEST(DayNumber, CountsEveryDayOfTheCalendar) {

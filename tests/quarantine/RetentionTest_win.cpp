@@ -1,5 +1,7 @@
 // The removal of old runs from a real quarantine folder (on a test drive, so that links can be made
-// from the Linux side): what goes, what stays, and what a failure part way leaves.
+// from the Linux side): what goes, what stays, what a failure part way leaves, and the days counted
+// from when the program first saw a run. The passes are made on a fixed day well after this
+// program's first: the rule takes no clock but the one it is given.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include "core/Utf16.h"
 #include "quarantine/Retention_win.h"
 #include "tests/support/DriveFolder_win.h"
+#include "tests/support/ProgramDriver_win.h"
 #include "tests/support/UnixCommand_win.h"
 
 namespace zorvel::quarantine {
@@ -18,9 +21,13 @@ namespace {
 using namespace zorvel::testing;
 using ::testing::ElementsAre;
 
-// A run's folder name for a day this many days before today.
+constexpr LocalDate kToday{2028, 6, 1};
+
+LocalDate DaysAfter(const LocalDate& date, int days) { return DateOfDayNumber(DayNumber(date) + days); }
+
+// A run's folder name for a day this many days before kToday.
 std::string RunName(int daysAgo, const char* suffix) {
-    const LocalDate date = DateOfDayNumber(DayNumber(LocalToday()) - daysAgo);
+    const LocalDate date = DaysAfter(kToday, -daysAgo);
     char name[64];
     std::snprintf(name, sizeof name, "%04d-%02d-%02d 10-20-30 %s", date.year, date.month, date.day, suffix);
     return name;
@@ -48,6 +55,14 @@ struct RetentionOnDisk : ::testing::Test {
         MakeFile(run + "\\index.dat", 0, "later");
         return run;
     }
+    // first-seen.txt as if the program had seen each run folder there on the day it was made.
+    void SeenOnTheirDays() {
+        FirstSeen seen;
+        for (const std::string& name : ListNames(quarantine)) {
+            if (const std::optional<LocalDate> date = RunFolderDate(name)) seen[name] = *date;
+        }
+        WriteFileBytes(Widen(quarantine + "\\first-seen.txt"), FirstSeenText(seen));
+    }
     std::string Unix(const std::string& path) {
         std::string unix = UnixFolderOfDrive(drive) + path.substr(2);
         for (char& c : unix) {
@@ -67,13 +82,44 @@ TEST_F(RetentionOnDisk, RunsPastNinetyDaysGoTheOthersStay) {
     Run(RunName(91, "E") + " backup");      // the user's copy of a run
     MakeFolder(quarantine + "\\2019-01-01 my papers");
     MakeFile(quarantine + "\\" + RunName(200, "H"), 0, "a file, not a run");
-    EXPECT_EQ(RemoveExpiredRuns(quarantine), 2);
+    SeenOnTheirDays();
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 2);
     EXPECT_THAT(ListNames(quarantine),
                 ElementsAre("2019-01-01 my papers", RunName(200, "H"), RunName(91, "E") + " backup", RunName(90, "E"), RunName(89, "_"),
-                            RunName(0, "F"), RunName(-3, "F")));
+                            RunName(0, "F"), RunName(-3, "F"), "first-seen.txt"));
     EXPECT_THAT(ListNames(quarantine + "\\" + RunName(89, "_")),
                 ElementsAre("index.dat", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
-    EXPECT_EQ(RemoveExpiredRuns(quarantine), 0) << "nothing left to remove";
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0) << "nothing left to remove";
+}
+
+// A PC whose clock was years behind named its run years back; the purge first sees it today and
+// keeps it 90 days from now. One named ahead of the clock stays until 90 days after its date.
+TEST_F(RetentionOnDisk, AWrongClockNeverShortensARunsDays) {
+    const std::string yearsBack = "2021-02-03 04-05-06 E";
+    const std::string ahead = RunName(-30, "F");
+    Run(yearsBack);
+    Run(ahead);
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0);
+    EXPECT_EQ(ReadFirstSeen(ReadFileBytes(Widen(quarantine + "\\first-seen.txt"))),
+              (FirstSeen{{yearsBack, kToday}, {ahead, kToday}}));
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 90)), 0);
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 91)), 1);
+    EXPECT_THAT(ListNames(quarantine), ElementsAre(ahead, "first-seen.txt"));
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 30 + 90)), 0);
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 30 + 91)), 1);
+    EXPECT_THAT(ListNames(quarantine), ElementsAre("first-seen.txt"));
+
+    // A file of junk, or one that cannot be read, marks no run early.
+    Run(yearsBack);
+    WriteFileBytes(Widen(quarantine + "\\first-seen.txt"), "2021-02-03\t" + yearsBack + "\r\n\xFF\xFE junk");
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0);
+    const HANDLE held = CreateFileW(LongPath(quarantine + "\\first-seen.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const int removedWhileHeld = RemoveExpiredRuns(quarantine, DaysAfter(kToday, 200));
+    CloseHandle(held);
+    EXPECT_EQ(removedWhileHeld, 0) << "dates that cannot be read wait for the next pass";
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 200)), 1);
 }
 
 TEST_F(RetentionOnDisk, ARunHoldingAFolderOrALinkStaysWhole) {
@@ -88,7 +134,8 @@ TEST_F(RetentionOnDisk, ARunHoldingAFolderOrALinkStaysWhole) {
     RunUnixCommand("ln -s '" + Unix(root + "\\papers") + "' '" + Unix(withLink + "\\papers") + "'");
     RunUnixCommand("ln -s '" + Unix(root + "\\papers") + "' '" + Unix(quarantine + "\\" + RunName(100, "G")) + "'");
 
-    EXPECT_EQ(RemoveExpiredRuns(quarantine), 0);
+    SeenOnTheirDays();
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0);
     EXPECT_THAT(ListNames(withFolder),
                 ElementsAre("index.dat", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin", "sub"));
     EXPECT_TRUE(Exists(withFolder + "\\sub\\mine.txt"));
@@ -104,17 +151,19 @@ TEST_F(RetentionOnDisk, ARemovalThatFailsPartWayLeavesTheRestAndDoesNotCount) {
     const HANDLE held = CreateFileW(LongPath(stuck + "\\payload-1.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const int removed = RemoveExpiredRuns(quarantine);
+    SeenOnTheirDays();
+    const int removed = RemoveExpiredRuns(quarantine, kToday);
     CloseHandle(held);
 
     EXPECT_EQ(removed, 1);
-    EXPECT_THAT(ListNames(quarantine), ElementsAre(RunName(100, "E")));
+    EXPECT_THAT(ListNames(quarantine), ElementsAre(RunName(100, "E"), "first-seen.txt"));
     EXPECT_TRUE(Exists(stuck + "\\payload-1.bin"));
-    EXPECT_EQ(RemoveExpiredRuns(quarantine), 1) << "the rest goes once the file is free";
+    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 1) << "the rest goes once the file is free";
 }
 
 TEST_F(RetentionOnDisk, NoQuarantineFolderNothingRemoved) {
-    EXPECT_EQ(RemoveExpiredRuns(root + "\\no quarantine here"), 0);
+    EXPECT_EQ(RemoveExpiredRuns(root + "\\no quarantine here", kToday), 0);
+    EXPECT_FALSE(Exists(root + "\\no quarantine here"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/Utf16.h"
 #include "quarantine/QuarantineFolder_win.h"
+#include "quarantine/VolumeId_win.h"
 #include "quarantine/Win32Quarantine_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
@@ -273,6 +274,62 @@ TEST(Win32Quarantine, APcFileGoesBackToItsPathOnALocalDisk) {
     const Destination destination = quarantine.Check({ref})[0];
     EXPECT_NE(destination.check, Destination::Check::Ready) << destination.text;
     EXPECT_FALSE(quarantine.Restore({ref}, "", false)[0].done);
+}
+
+// A Run value started the worm from a stick: the PC's run keeps the file with the stick's volume,
+// and the file goes back onto that volume only. Another volume in the letter, or a line recorded
+// before volumes were kept, leaves only a folder of the user's choice.
+TEST(Win32Quarantine, APcFileFromAStickGoesBackOnlyOntoThatStick) {
+    EmptyDrive('E');
+    MakeFile("E:\\x.vbs", kH, kScript);
+    const std::string quarantinePath = Narrow(MakeScratchFolder(L"pc-file-on-stick")) + "\\quarantine";
+    {
+        QuarantineFolder folder(quarantinePath);
+        folder.BeginRun('\0');
+        ASSERT_EQ(folder.QuarantineFile("E:\\x.vbs", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\v"),
+                  QuarantineOutcome::Moved);
+        folder.EndRun();
+    }
+    const std::optional<Volume> stick = QueryVolume('E');
+    ASSERT_TRUE(stick) << "the test stick has a volume";
+    Win32Quarantine quarantine(quarantinePath);
+    const Listing listing = quarantine.List();
+    ASSERT_EQ(listing.items.size(), 1u);
+    const ItemRef ref = listing.RefOf(listing.items[0]);
+    const std::string recordPath = quarantinePath + "\\" + ref.run + "\\record.txt";
+    const std::string record = Read(recordPath);
+    const std::string volumeField = "\tлежал на самом диске\tтом " + SerialText(stick->serial) + "\r\n";
+    ASSERT_THAT(record, HasSubstr(volumeField));
+    EXPECT_EQ(quarantine.Check({ref})[0].check, Destination::Check::Ready) << quarantine.Check({ref})[0].text;
+
+    const auto withField = [&](const std::string& field) {
+        std::string changed = record;
+        changed.replace(changed.find(volumeField), volumeField.size(), "\tлежал на самом диске" + field + "\r\n");
+        WriteFileBytes(Widen(recordPath), changed);
+    };
+    const std::string other = stick->serial == 0xDEADBEEF ? "DEAD-BEEE" : "DEAD-BEEF";
+    withField("\tтом " + other);
+    Destination destination = quarantine.Check({ref})[0];
+    EXPECT_EQ(destination.check, Destination::Check::OtherVolume);
+    EXPECT_THAT(destination.text, HasSubstr("вставьте диск с серийным номером " + other + " как диск E:"));
+    EXPECT_FALSE(quarantine.Restore({ref}, "", false)[0].done);
+    EXPECT_FALSE(Exists("E:\\x.vbs")) << "nothing is written to another volume";
+
+    withField("");  // a line recorded before volumes were kept
+    destination = quarantine.Check({ref})[0];
+    EXPECT_EQ(destination.check, Destination::Check::OtherVolume);
+    EXPECT_THAT(destination.text, HasSubstr("только в папку"));
+    EXPECT_FALSE(quarantine.Restore({ref}, "", false)[0].done);
+    EXPECT_FALSE(Exists("E:\\x.vbs"));
+    EmptyDrive('F');
+    const Outcome intoFolder = quarantine.Restore({ref}, "F:\\", false)[0];
+    EXPECT_TRUE(intoFolder.done) << intoFolder.text;
+    EXPECT_EQ(Read("F:\\x.vbs"), kScript);
+
+    WriteFileBytes(Widen(recordPath), record);
+    const Outcome back = quarantine.Restore({ref}, "", false)[0];
+    EXPECT_TRUE(back.done) << back.text;
+    EXPECT_EQ(Read("E:\\x.vbs"), kScript);
 }
 
 // The record's stick against what is in the letter now: another volume, or none.

@@ -186,6 +186,12 @@ uint32_t Attributes(const std::string& path) { return GetFileAttributesW(LongPat
 
 bool Exists(const std::string& path) { return Attributes(path) != kNoSuchEntry; }
 
+std::vector<std::string> QuarantineRuns(const std::string& quarantine) {
+    std::vector<std::string> names = ListNames(quarantine);
+    std::erase_if(names, [](const std::string& name) { return name == "first-seen.txt" || name == "first-seen.txt.new"; });
+    return names;
+}
+
 std::vector<std::string> ListNames(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW data;

@@ -95,6 +95,10 @@ bool Exists(const std::string& path);
 
 // Names in a folder ("E:\" or "E:\sub"), sorted, without "." and "..".
 std::vector<std::string> ListNames(const std::string& folder);
+// The names in a quarantine folder but its own file of first-seen dates and that file's next
+// version (written at the program's daily pass whenever that comes): its runs, and whatever else a
+// test put there.
+std::vector<std::string> QuarantineRuns(const std::string& quarantine);
 
 // "E:\name" -> L"\\?\E:\name".
 std::wstring LongPath(const std::string& path);
