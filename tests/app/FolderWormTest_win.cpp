@@ -48,7 +48,7 @@ std::string RecoverWithReport(ProgramDriver& program, char letter) {
 // The payload files of the quarantine's runs, by run name ending (" E"), with their bytes.
 std::vector<std::string> PayloadsOfRun(const std::string& quarantine, const std::string& ending) {
     std::vector<std::string> payloads;
-    for (const std::string& run : ListNames(quarantine)) {
+    for (const std::string& run : QuarantineRuns(quarantine)) {
         if (!run.ends_with(ending)) continue;
         for (const std::string& name : ListNames(quarantine + "\\" + run))
             if (name.starts_with("payload-")) payloads.push_back(ReadFileBytes(Widen(quarantine + "\\" + run + "\\" + name)));

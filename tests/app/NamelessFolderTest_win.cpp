@@ -86,7 +86,7 @@ TEST(NamelessFolder, TheWormsHidingFolderGivesEveryEntryBackToTheRoot) {
 
     // The quarantine holds the library and the desktop.ini; its record says what moved where.
     const std::string quarantine = Narrow(program.Folder()) + "\\quarantine";
-    const auto runs = ListNames(quarantine);
+    const auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 1u);
     const std::string run = quarantine + "\\" + runs[0];
     const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
