@@ -36,15 +36,6 @@ const std::string kWorm = Program("the folder worm, with a folder's icon");
 const std::string kGame = Program("a game of the user's, kept on a stick");
 const std::string kSetup = "MZ an installer beside its Setup folder";
 
-std::string RecoverWithReport(ProgramDriver& program, char letter) {
-    auto answer = program.Arrive(letter);
-    const auto box = program.WaitForMessageBox(60s);
-    if (!box) return "(no report box)";
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
-    return box->text;
-}
-
 // The payload files of the quarantine's runs, by run name ending (" E"), with their bytes.
 std::vector<std::string> PayloadsOfRun(const std::string& quarantine, const std::string& ending) {
     std::vector<std::string> payloads;
@@ -89,9 +80,9 @@ TEST(FolderWorm, TwinsLeaveEveryStickTheirBytesAreKnownOnTheNextAndTheUsersProgr
 
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"FolderWorm"));
     ASSERT_TRUE(program.AutomaticMode());
-    EXPECT_EQ(RecoverWithReport(program, 'E'), "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 3");
-    EXPECT_EQ(RecoverWithReport(program, 'F'), "1" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
-    EXPECT_EQ(RecoverWithReport(program, 'G'), "2" + kFoundAndRestored);
+    EXPECT_EQ(program.RecoverWithReport('E'), "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 3");
+    EXPECT_EQ(program.RecoverWithReport('F'), "1" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    EXPECT_EQ(program.RecoverWithReport('G'), "2" + kFoundAndRestored);
 
     EXPECT_THAT(ListNames("E:\\"), ElementsAre("Music", "Setup", "Setup.exe", "Игра.exe", "Работа", "Фото"));
     EXPECT_THAT(ListNames("F:\\"), ElementsAre("Учёба"));
@@ -131,7 +122,7 @@ TEST(FolderWorm, TheUsersProgramBesideTheirHiddenFolderStays) {
 
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"FolderWormUsers"));
     ASSERT_TRUE(program.AutomaticMode());
-    EXPECT_EQ(RecoverWithReport(program, 'H'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    EXPECT_EQ(program.RecoverWithReport('H'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
 
     EXPECT_THAT(ListNames("H:\\"), ElementsAre("PortableEditor", "PortableEditor.exe", "Видео", "Фото"));
     EXPECT_EQ(ReadFileBytes(LongPath("H:\\PortableEditor.exe")), kGame);

@@ -17,11 +17,13 @@
 
 #include "core/Utf16.h"
 #include "tests/app/ProgramUnderTest_win.h"
+#include "tests/support/ArrivalBoxes_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/ShellLinkFile_win.h"
 #include "tests/support/SignedProgram_win.h"
 #include "tests/support/StartupValues_win.h"
+#include "tests/support/TestProcess_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -53,61 +55,6 @@ bool Cured(const std::string& root) {
     return !Exists(root + "Документы.lnk") && (Attributes(root + "Документы") & FILE_ATTRIBUTE_HIDDEN) == 0;
 }
 
-// The boxes of an arrival in Automatic mode, every box answered yes or closed, until it is handled.
-struct Boxes {
-    std::vector<std::string> reports;
-    std::vector<std::string> questions;
-};
-
-Boxes Recover(ProgramDriver& program, char letter) {
-    Boxes boxes;
-    auto handled = program.Arrive(letter);
-    const auto giveUp = std::chrono::steady_clock::now() + 120s;
-    while (handled.wait_for(0s) != std::future_status::ready && std::chrono::steady_clock::now() < giveUp) {
-        const auto open = program.OpenMessageBoxes();
-        if (open.empty()) {
-            Sleep(100);
-            continue;
-        }
-        const MessageBoxSeen& box = open.front();
-        if (box.text.find("найденно и востановленно") != std::string::npos) {
-            boxes.reports.push_back(box.text);
-            ProgramDriver::CloseMessageBox(box);
-        } else if (box.hasIcon) {
-            boxes.questions.push_back(box.text);
-            ProgramDriver::AnswerMessageBox(box, true);
-        } else {
-            ProgramDriver::CloseMessageBox(box);
-        }
-        ProgramDriver::WaitUntil([&] { return !IsWindow(box.window); }, 5s);
-    }
-    EXPECT_EQ(handled.wait_for(0s), std::future_status::ready) << "the arrival was never handled";
-    return boxes;
-}
-
-// A program started by the test, ended at the end if it still runs.
-class Started {
-public:
-    explicit Started(const std::string& program) {
-        std::wstring line = L"\"" + Widen(program) + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
-    }
-    ~Started() {
-        if (!started_) return;
-        if (Running()) TerminateProcess(process_.hProcess, 0);
-        WaitForSingleObject(process_.hProcess, 10'000);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    bool Running() const { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
-
-private:
-    bool started_ = false;
-    PROCESS_INFORMATION process_{};
-};
-
 size_t LinesEndingWith(const std::vector<std::string>& log, const std::string& end) {
     return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.ends_with(end); }));
 }
@@ -129,15 +76,15 @@ TEST(LeftAlone, ARunningWindowsProgramAndAnInstalledUpdaterStayWhileTheStickIsCu
     CreateDirectoryW(Widen(vendor).c_str(), nullptr);
     WriteFileBytes(Widen(updater), updaterBytes);
     SetRunValue(value, command);
-    Started editor(notepad);
+    TestProcess editor("\"" + notepad + "\"");
     ASSERT_TRUE(editor.Running());
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"LeftAloneSystem"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    Boxes boxes;
+    ArrivalBoxes boxes;
     for (int plugged = 0; plugged < 2; ++plugged) {
         MakeMaskedStick('H', {{"notepad.exe", notepadBytes}, {"updater.exe", updaterBytes}});
-        const Boxes round = Recover(program, 'H');
+        const ArrivalBoxes round = RecoverAnswering(program, 'H', true);
         boxes.reports.insert(boxes.reports.end(), round.reports.begin(), round.reports.end());
         boxes.questions.insert(boxes.questions.end(), round.questions.begin(), round.questions.end());
         EXPECT_TRUE(Cured("H:\\"));
@@ -178,7 +125,7 @@ TEST(LeftAlone, ASignedProgramInTheProfileStaysAndTheSameProgramUnsignedIsTaken)
     MakeMaskedStick('E', {{"a.exe", signedBytes}, {"b.exe", unsignedBytes}});
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"LeftAloneSigned"));
 
-    const Boxes boxes = Recover(program, 'E');
+    const ArrivalBoxes boxes = RecoverAnswering(program, 'E', true);
 
     const auto signedValue = RunValue("ZorvelTestSignedTool");
     const auto unsignedValue = RunValue("ZorvelTestTool");
@@ -214,7 +161,7 @@ TEST(LeftAlone, AnEmptyScriptOnTheStickTiesNoEmptyFileOfThePc) {
     MakeMaskedStick('F', {{"x.vbs", ""}});
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"LeftAloneEmpty"));
 
-    const Boxes boxes = Recover(program, 'F');
+    const ArrivalBoxes boxes = RecoverAnswering(program, 'F', true);
 
     const auto valueNow = RunValue("ZorvelTestEmptyLog");
     const bool startupFileLeft = FileExists(Widen(startupFile));

@@ -32,15 +32,6 @@ const std::string kFoundAndRestored = " файлов найденно и вос�
 const std::string kLibrary = std::string("MZ\x90\0\x03\0the worm's library", 25);
 const std::string kDesktopIni = "[.ShellClassInfo]\r\nIconResource=%SystemRoot%\\system32\\SHELL32.dll,7\r\n";
 
-std::string RecoverWithReport(ProgramDriver& program, char letter) {
-    auto answer = program.Arrive(letter);
-    const auto box = program.WaitForMessageBox(60s);
-    if (!box) return "(no report box)";
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
-    return box->text;
-}
-
 TEST(NamelessFolder, TheWormsHidingFolderGivesEveryEntryBackToTheRoot) {
     const std::string root = "E:\\";
     const std::string hiding = root + kNbsp;
@@ -61,7 +52,7 @@ TEST(NamelessFolder, TheWormsHidingFolderGivesEveryEntryBackToTheRoot) {
 
     // The moved entries are counted with the root's own file; the library and the desktop.ini
     // went to the quarantine.
-    EXPECT_EQ(RecoverWithReport(program, 'E'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    EXPECT_EQ(program.RecoverWithReport('E'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
     EXPECT_THAT(program.FilesList(),
                 UnorderedElementsAre("E:\\notes.txt", "E:\\Отчёт.docx", "E:\\notes (2).txt", "E:\\Фото",
                                      StartsWith("  *   *   *  \r4")));
@@ -111,7 +102,7 @@ TEST(NamelessFolder, ACleanSticksNamelessFolderStaysWithWhatIsInIt) {
         ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"NamelessClean"));
         ASSERT_TRUE(program.AutomaticMode());
 
-        EXPECT_EQ(RecoverWithReport(program, 'F'), "2" + kFoundAndRestored);
+        EXPECT_EQ(program.RecoverWithReport('F'), "2" + kFoundAndRestored);
 
         EXPECT_THAT(ListNames("F:\\"), ElementsAre(kNbsp, "мой файл.txt"));
         EXPECT_THAT(ListNames(folder), ElementsAre("desktop.ini", "мой файл.txt"));

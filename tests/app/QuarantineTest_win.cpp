@@ -65,23 +65,13 @@ struct InfectedStick {
 
 std::string Folder(const std::wstring& path) { return Narrow(path); }
 
-// Plugs the drive in (Automatic mode) and closes the report box, giving its text.
-std::string RecoverWithReport(ProgramDriver& program, char letter) {
-    auto answer = program.Arrive(letter);
-    const auto box = program.WaitForMessageBox(60s);
-    if (!box) return "(no report box)";
-    ProgramDriver::CloseMessageBox(*box);
-    answer.get();
-    return box->text;
-}
-
 TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBack) {
     InfectedStick stick;
     stick.Make('E');
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"Quarantine"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    EXPECT_EQ(RecoverWithReport(program, 'E'), "3" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    EXPECT_EQ(program.RecoverWithReport('E'), "3" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
 
     // What the user sees: the payload neither listed nor counted, a log line for each.
     EXPECT_THAT(program.FilesList(),
@@ -134,7 +124,7 @@ TEST(Quarantine, WithoutAPlaceToKeepThemShortcutsAndPayloadStayAndAreListed) {
     WriteFileBytes(folder + L"\\quarantine", "in the way");
     ProgramDriver program(WinePathOfUnixPath(programPath), folder);
 
-    EXPECT_EQ(RecoverWithReport(program, 'F'), "8" + kFoundAndRestored) << "every entry stays, shortcuts and library included";
+    EXPECT_EQ(program.RecoverWithReport('F'), "8" + kFoundAndRestored) << "every entry stays, shortcuts and library included";
 
     EXPECT_THAT(ListNames("F:\\"), Contains("Документы.lnk"));
     EXPECT_THAT(ListNames("F:\\"), Contains("~$WQ.FAT32"));
@@ -175,7 +165,7 @@ TEST(Quarantine, APerEntryMaskedStickGivesBackEveryInstallerAndProgram) {
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantinePerEntry"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    EXPECT_EQ(RecoverWithReport(program, 'G'), "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    EXPECT_EQ(program.RecoverWithReport('G'), "6" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
 
     // The script went, with the virus's folder it leaves empty; everything of the user's is back
     // and visible; the system's own folder is as it was, unlisted.
@@ -212,7 +202,7 @@ TEST(Quarantine, AScriptDisguisedAsADocumentBehindAnEngineSwitchLeavesTheDrive) 
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineDisguised"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    EXPECT_EQ(RecoverWithReport(program, 'E'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    EXPECT_EQ(program.RecoverWithReport('E'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
 
     EXPECT_THAT(ListNames(root), ElementsAre("My Folder", "report.doc"));
     EXPECT_EQ(ReadFileBytes(Widen(root + "report.doc")), "the user's report");
@@ -250,7 +240,7 @@ TEST(Quarantine, AnAutorunWormLeavesWithItsAutorunAndAVendorsAutorunStays) {
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineAutorun"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    EXPECT_EQ(RecoverWithReport(program, 'F'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    EXPECT_EQ(program.RecoverWithReport('F'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
     EXPECT_THAT(ListNames(root), ElementsAre("Photos", "notes.txt"));
     EXPECT_THAT(program.FilesList(), UnorderedElementsAre("F:\\Photos", "F:\\notes.txt", ::testing::StartsWith("  *   *   *  \r2")));
     const std::string quarantine = Folder(program.Folder()) + "\\quarantine";
@@ -264,7 +254,7 @@ TEST(Quarantine, AnAutorunWormLeavesWithItsAutorunAndAVendorsAutorunStays) {
     EXPECT_THAT(record, HasSubstr("файл\tF:\\autorun.inf\tpayload-2.bin\tярлык нет, это autorun.inf, который запускал "
                                   "файл вируса F:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx"));
 
-    EXPECT_EQ(RecoverWithReport(program, 'G'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    EXPECT_EQ(program.RecoverWithReport('G'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
     EXPECT_THAT(ListNames(vendor), ElementsAre("autorun.inf", "setup.exe"));
     EXPECT_EQ(ReadFileBytes(Widen(vendor + "autorun.inf")), vendorsAutorun);
     EXPECT_EQ(ReadFileBytes(Widen(vendor + "setup.exe")), "the vendor's setup");
@@ -284,7 +274,7 @@ TEST(Quarantine, ACleanStickKeepsEveryFileItsShortcutsRun) {
     MakeShellLink({"C:\\windows\\system32\\cmd.exe", "/c backup.bat"}, root + "Backup.lnk");
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineClean"));
 
-    EXPECT_EQ(RecoverWithReport(program, 'H'), "3" + kFoundAndRestored);
+    EXPECT_EQ(program.RecoverWithReport('H'), "3" + kFoundAndRestored);
 
     EXPECT_THAT(ListNames(root), ElementsAre("Editor", "Old photos.lnk", "System Volume Information", "backup.bat"));
     EXPECT_EQ(ReadFileBytes(Widen(root + "Editor\\editor.exe")), "editor");
@@ -322,7 +312,7 @@ TEST(Quarantine, LinksOnAStickLeadNowhereOffIt) {
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"QuarantineLinks"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    EXPECT_EQ(RecoverWithReport(program, 'E'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
+    EXPECT_EQ(program.RecoverWithReport('E'), "4" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 1");
 
     // The PC: every file there byte for byte, the hidden folder still hidden.
     EXPECT_EQ(ReadFileBytes(Widen(pc + "\\report.docx")), "the PC's report");

@@ -303,6 +303,15 @@ std::optional<MessageBoxSeen> ProgramDriver::WaitForMessageBox(std::chrono::mill
     return seen;
 }
 
+std::string ProgramDriver::RecoverWithReport(char letter) {
+    auto answer = Arrive(letter);
+    const auto box = WaitForMessageBox(60s);
+    if (!box) return "(no report box)";
+    CloseMessageBox(*box);
+    answer.get();
+    return box->text;
+}
+
 void ProgramDriver::CloseMessageBox(const MessageBoxSeen& box) {
     PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     WaitUntil([&] { return !IsWindow(box.window); }, 5s);

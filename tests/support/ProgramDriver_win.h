@@ -100,6 +100,9 @@ public:
     std::vector<MessageBoxSeen> OpenMessageBoxes() const;
     static void CloseMessageBox(const MessageBoxSeen& box);  // presses OK
     static void AnswerMessageBox(const MessageBoxSeen& box, bool yes);  // presses Yes or No
+    // Plugs the drive in (in Automatic mode the recovery runs) and closes the report box, giving
+    // its text, or "(no report box)" when none opens within a minute.
+    std::string RecoverWithReport(char letter);
 
     // A popup menu (class #32768) of the program, once one shows, or null.
     HWND WaitForPopupMenu(std::chrono::milliseconds timeout = 10s) const;
