@@ -1,8 +1,10 @@
 #include "drivewatch/DriveFile_win.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Utf16.h"
+#include "drivewatch/DrivePath.h"
 
 namespace zorvel::drivewatch {
 namespace {
@@ -148,6 +150,18 @@ EntryPlace PlaceOfHandle(HANDLE handle, const DriveRootFacts& root, uint32_t& at
     const EntryPlace place = PlaceOf(facts, root, foldersOnTheWay);
     attributes = facts.SeenAttributes();
     return place;
+}
+
+std::wstring DriveEntryPath(const std::string& path) {
+    const char letter = path.empty() ? '\0' : path[0];
+    if (path.size() <= 3 || !IsAsciiLetter(letter) || path[1] != ':' || path[2] != '\\') return {};
+    for (size_t start = 3; start <= path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view name(path.data() + start, end - start);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return {};
+        start = end + 1;
+    }
+    return L"\\\\?\\" + Widen(path);
 }
 
 }  // namespace zorvel::drivewatch

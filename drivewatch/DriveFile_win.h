@@ -45,6 +45,11 @@ struct DriveOpen {
     DWORD error = ERROR_SUCCESS;
 };
 
+// "E:\a" or "E:\a\b" as "\\?\E:\a\b"; empty for anything but a place below a drive's root named
+// without "." or "..", so that no other place is reached. The prefix keeps a name that ends in a
+// blank as it is.
+std::wstring DriveEntryPath(const std::string& path);
+
 // The root to check against: the drive's root "\\?\E:\" or a folder (a wide "\\?\" path), opened
 // and asked once; nothing when it cannot be.
 std::optional<DriveRootFacts> AskRoot(const std::wstring& root);

@@ -6,26 +6,10 @@
 #include <vector>
 
 #include "core/Utf16.h"
-#include "drivewatch/DrivePath.h"
 #include "drivewatch/QuietDriveErrors_win.h"
 
 namespace zorvel::drivewatch {
 namespace {
-
-// "E:\a" or "E:\a\b" -> "\\?\E:\a\b"; empty for anything else, so that only a place below a
-// drive's root, named without "." or "..", is reached. The prefix keeps a name that ends in a
-// blank as it is.
-std::wstring EntryPath(const std::string& path) {
-    const char letter = path.empty() ? '\0' : path[0];
-    if (path.size() <= 3 || !IsAsciiLetter(letter) || path[1] != ':' || path[2] != '\\') return {};
-    for (size_t start = 3; start <= path.size();) {
-        const size_t end = std::min(path.find('\\', start), path.size());
-        const std::string_view name(path.data() + start, end - start);
-        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return {};
-        start = end + 1;
-    }
-    return L"\\\\?\\" + Widen(path);
-}
 
 bool IsDotName(const wchar_t* name, size_t length) {
     return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
@@ -34,7 +18,7 @@ bool IsDotName(const wchar_t* name, size_t length) {
 }  // namespace
 
 DriveOpen Win32FolderMoves::OpenChecked(const std::string& path, DWORD access, DWORD flags) {
-    const std::wstring wide = EntryPath(path);
+    const std::wstring wide = DriveEntryPath(path);
     if (wide.empty()) return {};
     const DriveRootFacts* root = roots_.For(wide);
     if (!root) return {};
@@ -72,7 +56,7 @@ std::optional<std::vector<RootEntry>> Win32FolderMoves::List(const std::string& 
 }
 
 MoveResult Win32FolderMoves::MoveToRoot(const std::string& from, const std::string& to) {
-    const std::wstring target = EntryPath(to);
+    const std::wstring target = DriveEntryPath(to);
     if (target.empty() || to.find('\\', 3) != std::string::npos) return MoveResult::Failed;
     QuietDriveErrors quiet;
     const DriveOpen opened = OpenChecked(from, DELETE, FILE_FLAG_BACKUP_SEMANTICS);

@@ -8,23 +8,10 @@
 #include "quarantine/Sha256_win.h"
 
 namespace zorvel::quarantine {
-namespace {
-
-// "E:\name" -> "\\?\E:\name"; empty for anything but one entry of a drive's root.
-std::wstring RootEntryPath(const std::string& path) {
-    const char letter = path.empty() ? '\0' : path[0];
-    const bool onDrive = path.size() > 3 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
-                         path[1] == ':' && path[2] == '\\';
-    if (!onDrive) return {};
-    const std::string_view name = std::string_view(path).substr(3);
-    if (name.find_first_of("\\/") != std::string_view::npos || name == "." || name == "..") return {};
-    return L"\\\\?\\" + Widen(path);
-}
-
-}  // namespace
-
 std::optional<drivewatch::FileBytes> Win32DriveBytes::Read(const std::string& path) {
-    const std::wstring wide = RootEntryPath(path);
+    // Only an entry of the root itself.
+    if (path.find('\\', 3) != std::string::npos) return std::nullopt;
+    const std::wstring wide = drivewatch::DriveEntryPath(path);
     if (wide.empty()) return std::nullopt;
     drivewatch::QuietDriveErrors quiet;
     // Asked anew for each file: the rule reads a few files of a root, and the stick may have changed.
