@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/TimeText_win.h"
-#include "drivewatch/Cure.h"
+#include "cure/Cure.h"
 #include "drivewatch/DeviceNotice.h"
-#include "drivewatch/DriveFacts_win.h"
+#include "drive/DriveFacts_win.h"
 #include "drivewatch/DriveWatchState.h"
-#include "drivewatch/FolderMoves_win.h"
+#include "drive/FolderMoves_win.h"
 #include "drivewatch/Recovery.h"
 #include "drivewatch/ReinfectionWatch.h"
-#include "drivewatch/RootFolder_win.h"
-#include "drivewatch/UntouchedEntries.h"
+#include "drive/RootFolder_win.h"
+#include "drive/UntouchedEntries.h"
 #include "forms/CheckBox.h"
 #include "forms/Form.h"
 #include "forms/Image.h"
@@ -26,7 +26,7 @@
 #include "forms/Timer.h"
 #include "pcsource/Win32SourceSearch_win.h"
 #include "quarantine/AllowedFiles_win.h"
-#include "quarantine/DriveBytes_win.h"
+#include "drive/DriveBytes_win.h"
 #include "quarantine/QuarantinedRuns_win.h"
 #include "quarantine/VirusBytes.h"
 #include "quarantine/QuarantineFolder_win.h"
@@ -34,6 +34,7 @@
 #include "quarantine/Win32Quarantine_win.h"
 #include "app/RestoreNotice.h"
 #include "windows/QuarantineWindow.h"
+#include "tray/FormParts_win.h"
 #include "tray/TrayIcon.h"
 #include "app/MainWindowLogic.h"
 
@@ -54,7 +55,7 @@ public:
     std::unique_ptr<forms::TListBox> lbDevice;
     std::unique_ptr<forms::TListBox> ListBox1;
     std::unique_ptr<tray::TTrayIcon> TrayIcon1;
-    std::unique_ptr<forms::TPopupMenu> PopupMenu1;
+    std::unique_ptr<tray::TrayFormMenu> PopupMenu1;
     forms::TMenuItem* N1 = nullptr;
     std::unique_ptr<forms::TLabel> Label1;
     std::unique_ptr<forms::TLabel> Label2;
@@ -101,7 +102,7 @@ private:
     void ShowPrompt() override;
     std::string QueryVolumeLabel(const std::string& rootPath) override;
     std::string TimeText() override;
-    drivewatch::DriveKind KindOfDrive(char letter, bool networkFlag) override;
+    drive::DriveKind KindOfDrive(char letter, bool networkFlag) override;
     // RecoveryHost
     void AppendFilesList(const std::string& line) override;
     void HidePrompt() override;
@@ -136,20 +137,20 @@ private:
 
     drivewatch::DriveWatchState driveWatch_;
     // What a recovery leaves untouched because it is not where its path says (a link on the stick).
-    drivewatch::UntouchedEntries untouched_;
-    drivewatch::Win32RootFolder rootFolder_;
+    drive::UntouchedEntries untouched_;
+    drive::Win32RootFolder rootFolder_;
     // The entries of the virus's hiding folder, for the cure to bring back to the root.
-    drivewatch::Win32FolderMoves folderMoves_;
-    drivewatch::Win32DriveFacts driveFacts_;
+    drive::Win32FolderMoves folderMoves_;
+    drive::Win32DriveFacts driveFacts_;
     quarantine::QuarantineFolder quarantine_;
     // The files the user said are theirs: the cure and the source search leave them where they are.
     quarantine::Win32AllowedFiles allowed_;
     // What the folder worm's rule reads: the root's program files, and the bytes the quarantine
     // already holds as the virus's, kept in memory between recoveries.
-    quarantine::Win32DriveBytes driveBytes_;
+    drive::Win32DriveBytes driveBytes_;
     quarantine::Win32QuarantinedRuns quarantinedRuns_;
     quarantine::QuarantineVirusBytes virusBytes_;
-    drivewatch::Cure cure_;
+    cure::Cure cure_;
     // When a recovery took the virus's files, whether this PC starts them itself.
     pcsource::Win32SourceSearch pcSource_;
     UserTimeText timeText_;
@@ -160,7 +161,7 @@ private:
     bool reportOnNoStick_ = false;
     // Drives just restored whose roots the watch is yet to take, with their shortcut files as the
     // recovery ended.
-    std::map<char, std::vector<drivewatch::RootEntry>> toWatch_;
+    std::map<char, std::vector<drive::RootEntry>> toWatch_;
     // The sticks that a worm the user left running (or that could not be stopped) masks again: the
     // watch's rounds on them clean without a report box in Automatic mode.
     std::string maskedByLeftWorm_;

@@ -6,8 +6,8 @@
 
 #include "app/SingleInstance_win.h"
 #include "drivewatch/RecoveryGate.h"
-#include "drivewatch/RootLook_win.h"
-#include "drivewatch/VolumeLabel_win.h"
+#include "drive/RootLook_win.h"
+#include "drive/VolumeLabel_win.h"
 #include "forms/Icon.h"
 #include "forms/Application.h"
 #include "quarantine/Retention_win.h"
@@ -102,7 +102,7 @@ Trux::Trux()
     ListBox1 = std::make_unique<TListBox>(*this, TListBox::Settings{.bounds = {336, 32, 209, 240}});
     // What escapes a tray event or a menu command goes to the error box, as at every window.
     TrayIcon1 = tray::MakeTrayIcon([](const std::exception& error) { Application.HandleException(error.what()); });
-    PopupMenu1 = std::make_unique<TPopupMenu>(Handle());
+    PopupMenu1 = std::make_unique<tray::TrayFormMenu>(Handle());
     Label1 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = 128, .top = 8,
                                                               .caption = "Список подключенных устройств:",
                                                               .color = clBlue, .font = &white});
@@ -145,7 +145,7 @@ Trux::Trux()
 
     // The tray icon's stored settings: picture, tip (whose setter fills the shell's record), menu;
     // it stays inactive until FormCreate.
-    TIcon icon;
+    tray::TrayFormIcon icon;
     icon.LoadFromResourceName(resources::MainIcon);
     TrayIcon1->SetIcon(&icon);
     TrayIcon1->SetHint("Kalmet");
@@ -239,7 +239,7 @@ void Trux::DeviceChange(uint32_t eventCode, const void* record) {
 // Posted, not handled at once: each goes through the loop as a broadcast would, so that in
 // Automatic mode a later stick's recovery runs inside the earlier one's report box.
 void Trux::QueueAttachedSticks() {
-    for (const char letter : drivewatch::AttachedSticks(driveFacts_)) {
+    for (const char letter : drive::AttachedSticks(driveFacts_)) {
         PostMessageW(Handle(), kAttachedStickMessage, static_cast<WPARAM>(letter), 0);
     }
 }
@@ -318,7 +318,7 @@ void Trux::LogCureLine(const std::string& words) {
 void Trux::RebaseWatchedDrives() {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (!watch_.Watches(letter)) continue;
-        if (auto root = drivewatch::LookAtRoot(letter, false)) watch_.Rebase(letter, *root);
+        if (auto root = drive::LookAtRoot(letter, false)) watch_.Rebase(letter, *root);
     }
 }
 
@@ -333,7 +333,7 @@ void Trux::RemoveExpiredRuns() {
 void Trux::Timer1Timer(TObject&) {
     Label3->SetCaption(timeText_.Now());
     for (const auto& [letter, shortcuts] : std::exchange(toWatch_, {})) {
-        if (auto root = drivewatch::LookAtRoot(letter, false))
+        if (auto root = drive::LookAtRoot(letter, false))
             watch_.Start(letter, drivewatch::AsTheCureLeftIt(std::move(*root), shortcuts), GetTickCount64());
     }
     // Never a second report box beside an open one: the watch waits while a recovery runs.
@@ -342,7 +342,7 @@ void Trux::Timer1Timer(TObject&) {
 }
 
 void Trux::WatchForReinfection() {
-    const std::optional<char> letter = watch_.Tick(GetTickCount64(), drivewatch::LookAtRoot);
+    const std::optional<char> letter = watch_.Tick(GetTickCount64(), drive::LookAtRoot);
     if (!letter) return;
     // While the PC's virus goes on, each cleaning adds to the one run of the drive, not a run a round.
     quarantine_.ContinueRunOf(*letter);
@@ -388,10 +388,10 @@ void Trux::AppendDeviceLog(const std::string& line) { lbDevice->Add(line); }
 bool Trux::AutomaticMode() { return CheckBox1->Checked(); }
 void Trux::ClickButton1() { Button1->Click(); }
 void Trux::ShowPrompt() { Form2->Show(); }
-std::string Trux::QueryVolumeLabel(const std::string& rootPath) { return drivewatch::QueryVolumeLabel(rootPath); }
+std::string Trux::QueryVolumeLabel(const std::string& rootPath) { return drive::QueryVolumeLabel(rootPath); }
 std::string Trux::TimeText() { return timeText_.Now(); }
-drivewatch::DriveKind Trux::KindOfDrive(char letter, bool networkFlag) {
-    return drivewatch::KindOfArrivedDrive(driveFacts_, letter, networkFlag);
+drive::DriveKind Trux::KindOfDrive(char letter, bool networkFlag) {
+    return drive::KindOfArrivedDrive(driveFacts_, letter, networkFlag);
 }
 
 void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
@@ -408,8 +408,8 @@ void Trux::ShowMessage(const std::string& text) {
     const std::string& drive = driveWatch_.currentDrive;
     const bool stick = !std::exchange(reportOnNoStick_, false);
     if (stick && drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
-        if (auto shortcuts = drivewatch::LookAtRoot(drive[0], true)) {
-            std::erase_if(*shortcuts, [this](const drivewatch::RootEntry& entry) { return cure_.DeletedShortcut(entry.name); });
+        if (auto shortcuts = drive::LookAtRoot(drive[0], true)) {
+            std::erase_if(*shortcuts, [this](const drive::RootEntry& entry) { return cure_.DeletedShortcut(entry.name); });
             toWatch_[drive[0]] = std::move(*shortcuts);
         }
     }

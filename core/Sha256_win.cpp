@@ -1,4 +1,4 @@
-#include "quarantine/Sha256_win.h"
+#include "core/Sha256_win.h"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -8,7 +8,7 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 
-namespace zorvel::quarantine {
+namespace zorvel {
 namespace {
 
 constexpr size_t kPiece = 1 << 20;
@@ -123,4 +123,4 @@ std::optional<FileDigest> Sha256OfOpenFile(void* file) {
     return FileDigest{size, std::move(*sha256)};
 }
 
-}  // namespace zorvel::quarantine
+}  // namespace zorvel

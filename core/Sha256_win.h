@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "quarantine/AllowedFiles.h"
+#include "core/FileDigest.h"
 
-namespace zorvel::quarantine {
+namespace zorvel {
 
 // SHA-256 through the system's hashing (BCrypt), as 64 lower-case hex digits.
 
@@ -21,4 +21,4 @@ std::optional<FileDigest> Sha256OfFile(const std::string& path);
 // Of the file open as `file` (a HANDLE opened for reading), from where its file pointer stands.
 std::optional<FileDigest> Sha256OfOpenFile(void* file);
 
-}  // namespace zorvel::quarantine
+}  // namespace zorvel

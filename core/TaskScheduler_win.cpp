@@ -1,8 +1,8 @@
-#include "quarantine/TaskScheduler_win.h"
+#include "core/TaskScheduler_win.h"
 
 #include "core/Utf16.h"
 
-namespace zorvel::quarantine {
+namespace zorvel {
 
 TaskScheduler::TaskScheduler() {
     uninitialize_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
@@ -46,4 +46,4 @@ std::string RegisterTaskFromXml(const std::string& path, const std::string& xml)
     return std::string("планировщик не принял задание (ошибка 0x") + code + ")";
 }
 
-}  // namespace zorvel::quarantine
+}  // namespace zorvel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace zorvel::quarantine {
+namespace zorvel {
 
 // An interface pointer released when it goes.
 template <typename T>
@@ -55,4 +55,4 @@ private:
 // that is there. Empty when done, else the program's words.
 std::string RegisterTaskFromXml(const std::string& path, const std::string& xml);
 
-}  // namespace zorvel::quarantine
+}  // namespace zorvel

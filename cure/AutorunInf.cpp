@@ -1,12 +1,12 @@
-#include "drivewatch/AutorunInf.h"
+#include "cure/AutorunInf.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/AsciiCase.h"
-#include "drivewatch/CommandLine.h"
+#include "cure/CommandLine.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -51,8 +51,8 @@ bool StartsSomething(std::string_view key) {
 
 }  // namespace
 
-bool IsHiddenAutorun(const RootEntry& entry) {
-    return !entry.IsFolder() && IsHiddenOrSystem(entry.attributes) && AsciiLower(entry.name) == "autorun.inf";
+bool IsHiddenAutorun(const drive::RootEntry& entry) {
+    return !entry.IsFolder() && drive::IsHiddenOrSystem(entry.attributes) && AsciiLower(entry.name) == "autorun.inf";
 }
 
 std::vector<std::string> AutorunCommands(std::string_view bytes) {
@@ -94,4 +94,4 @@ ShellLink AutorunCommandAsLink(std::string_view commandLine) {
     return link;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

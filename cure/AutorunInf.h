@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "drivewatch/RootFolder.h"
-#include "drivewatch/ShellLink.h"
+#include "drive/RootFolder.h"
+#include "cure/ShellLink.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // No more of an autorun.inf than this is read: a real one is a few hundred bytes, and a worm's,
 // padded with junk, a few kilobytes. No more commands than this are taken from one.
@@ -17,7 +17,7 @@ inline constexpr size_t kMaxAutorunCommands = 64;
 
 // An autorun.inf the recovery reads: a file of that name in the root that is hidden or system.
 // The one a vendor ships is visible and only names an icon and a label; the worm hides its own.
-bool IsHiddenAutorun(const RootEntry& entry);
+bool IsHiddenAutorun(const drive::RootEntry& entry);
 
 // The command lines that the [autorun] section of an autorun.inf starts, in order: its "open=",
 // "shellexecute=" and every "shell\<verb>\command=" line. Keys and section names in any case;
@@ -29,4 +29,4 @@ std::vector<std::string> AutorunCommands(std::string_view bytes);
 // relative to the root (".\RECYCLER\x.exe", "RECYCLER\x.exe"), the rest as its arguments.
 ShellLink AutorunCommandAsLink(std::string_view commandLine);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

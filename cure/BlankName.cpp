@@ -1,12 +1,12 @@
-#include "drivewatch/BlankName.h"
+#include "cure/BlankName.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "drivewatch/Payload.h"
+#include "cure/Payload.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 // The characters that draw nothing, or only a blank, in Explorer's font. One table: what a worm
@@ -99,4 +99,4 @@ std::optional<std::string> FreeName(const std::string& name, bool isFolder,
     return std::nullopt;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

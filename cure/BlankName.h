@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // Whether a name is made only of characters that show as nothing or as a blank (spaces of every
 // width, zero-width characters, the Braille blank, the Hangul fillers): the name a library worm
@@ -27,4 +27,4 @@ size_t Utf16Units(std::string_view name);
 std::optional<std::string> FreeName(const std::string& name, bool isFolder,
                                     const std::function<bool(const std::string&)>& taken);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,11 +1,11 @@
-#include "drivewatch/CommandLine.h"
+#include "cure/CommandLine.h"
 
 #include <algorithm>
 
 #include "core/AsciiCase.h"
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 bool IsBlank(char c) {
@@ -28,7 +28,7 @@ bool SeparatesCommands(char c, Syntax syntax) {
 enum class Program { None, CommandInterpreter, PowerShell, Rundll32, Regsvr32, ScriptHost, Mshta };
 
 Program ProgramOf(std::string_view path) {
-    std::string name = AsciiLower(TrimTrailingPeriodsAndSpaces(LastName(path)));
+    std::string name = AsciiLower(drive::TrimTrailingPeriodsAndSpaces(drive::LastName(path)));
     if (name.ends_with(".exe")) name.resize(name.size() - 4);
     if (name == "cmd") return Program::CommandInterpreter;
     if (name == "powershell" || name == "pwsh") return Program::PowerShell;
@@ -242,4 +242,4 @@ void ForEachNameInArguments(std::string_view arguments, std::string_view program
     NamesInLine(arguments, SyntaxOf(reader), reader, false, offer);
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 enum class Syntax {
     Plain,               // quotes group, blanks separate
@@ -58,4 +58,4 @@ ProgramAndArguments SplitProgram(std::string_view line);
 void ForEachNameInArguments(std::string_view arguments, std::string_view program,
                             const std::function<void(std::string_view name, bool asCode)>& offer);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,16 +1,16 @@
-#include "drivewatch/Cure.h"
+#include "cure/Cure.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "drivewatch/AutorunInf.h"
-#include "drivewatch/BlankName.h"
-#include "drivewatch/CommandLine.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/ShellLink.h"
+#include "cure/AutorunInf.h"
+#include "cure/BlankName.h"
+#include "cure/CommandLine.h"
+#include "drive/DrivePath.h"
+#include "cure/ShellLink.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 const std::string kQuarantined = ":Помещён в карантин: ";
@@ -77,10 +77,10 @@ std::string RootEntryName(const std::string& path) {
 std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::vector<std::string> folders) {
     std::map<std::string, bool> hidden;  // by path, as found before anything was removed
     const auto isHidden = [&](const std::string& folder) {
-        const auto [entry, added] = hidden.try_emplace(FoldName(folder), false);
+        const auto [entry, added] = hidden.try_emplace(drive::FoldName(folder), false);
         if (added) {
             const std::optional<DriveItem> item = store.Look(folder);
-            entry->second = item && IsHiddenOrSystem(item->attributes);
+            entry->second = item && drive::IsHiddenOrSystem(item->attributes);
         }
         return entry->second;
     };
@@ -89,7 +89,7 @@ std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::
     std::set<std::string> tried;
     std::vector<std::string> removed;
     for (const std::string& folder : folders) {
-        if (!tried.insert(FoldName(folder)).second) continue;
+        if (!tried.insert(drive::FoldName(folder)).second) continue;
         std::vector<std::string> chain = FoldersAbove(folder);
         chain.insert(chain.begin(), folder);
         if (std::any_of(chain.begin(), chain.end(), isHidden) && store.RemoveEmptyFolder(folder))
@@ -108,7 +108,7 @@ void AddNamesOfShortcut(const std::string& path, const ShellLink& link, std::set
         if (slash != std::string_view::npos) text.remove_prefix(slash + 1);
         if (IsBlankLookingName(text)) names.insert(std::string(text));
     };
-    add(Stem(LastName(path)));
+    add(Stem(drive::LastName(path)));
     for (const std::string* target : {&link.idListPath, &link.linkInfoPath, &link.relativePath}) add(*target);
     for (const Command& command : SplitCommandLine(link.arguments, Syntax::CommandInterpreter))
         for (const Word& word : command) add(word.text);
@@ -117,8 +117,8 @@ void AddNamesOfShortcut(const std::string& path, const ShellLink& link, std::set
 }  // namespace
 
 Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
-           std::function<bool(const std::string& path)> isUsersFile, DriveBytes* driveBytes,
-           KnownVirusBytes* known, FolderMoves* moves)
+           std::function<bool(const std::string& path)> isUsersFile, drive::DriveBytes* driveBytes,
+           KnownVirusBytes* known, drive::FolderMoves* moves)
     : store_(store),
       log_(std::move(log)),
       isUsersFile_(std::move(isUsersFile)),
@@ -140,13 +140,13 @@ void Cure::BeginRun(const std::string& currentDrive) {
     store_.BeginRun(driveLetter_);
 }
 
-void Cure::NoteRootEntry(const RootEntry& entry) {
+void Cure::NoteRootEntry(const drive::RootEntry& entry) {
     rule_.AddRootEntry(entry);
     worm_.AddRootEntry(entry);
     if (driveLetter_ != '\0' && IsHiddenAutorun(entry)) autorun_ = std::string(1, driveLetter_) + ":\\" + entry.name;
 }
 
-void Cure::ReadAutorun(RootFolder& root) {
+void Cure::ReadAutorun(drive::RootFolder& root) {
     if (autorun_.empty()) return;
     const std::optional<std::string> bytes = root.ReadHead(autorun_, kMaxAutorunBytes);
     if (!bytes) return;
@@ -167,7 +167,7 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
         }
     }
     if (!taken->deleted) return ShortcutTaken::Delete;
-    if (const std::string name = RootEntryName(path); !name.empty()) deletedShortcuts_.insert(FoldName(name));
+    if (const std::string name = RootEntryName(path); !name.empty()) deletedShortcuts_.insert(drive::FoldName(name));
     return ShortcutTaken::Deleted;
 }
 
@@ -179,9 +179,9 @@ int Cure::QuarantinePayload() {
     std::vector<PayloadFile> payload = rule_.Decide(files);
     if (driveBytes_) {
         std::set<std::string> named;
-        for (const PayloadFile& file : payload) named.insert(FoldName(file.path));
+        for (const PayloadFile& file : payload) named.insert(drive::FoldName(file.path));
         for (PayloadFile& file : worm_.Decide(*driveBytes_, known_)) {
-            if (!named.contains(FoldName(file.path))) payload.push_back(std::move(file));
+            if (!named.contains(drive::FoldName(file.path))) payload.push_back(std::move(file));
         }
     }
     for (const PayloadFile& file : payload) {
@@ -191,7 +191,7 @@ int Cure::QuarantinePayload() {
         }
         // Gone already: moved under another spelling of its name.
         const std::optional<DriveItem> item = store_.Look(file.path);
-        if (!item || (item->attributes & kAttributeFolder) != 0) continue;
+        if (!item || (item->attributes & drive::kAttributeFolder) != 0) continue;
         // The user put these bytes back from the quarantine once and said they are theirs: the
         // recovery lists, resets and counts the file like any other entry.
         if (isUsersFile_ && isUsersFile_(file.path)) {
@@ -228,30 +228,30 @@ int Cure::QuarantinePayload() {
     return moved;
 }
 
-int Cure::BringBackHiddenEntries(std::vector<RootEntry>& root) {
+int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
     if (!moves_ || driveLetter_ == '\0') return 0;
-    std::vector<RootEntry> folders;
-    for (const RootEntry& entry : root) {
+    std::vector<drive::RootEntry> folders;
+    for (const drive::RootEntry& entry : root) {
         if (LooksLikeHidingFolder(entry) && (foundVirus_ || namedByShortcuts_.contains(entry.name)))
             folders.push_back(entry);
     }
     int quarantined = 0;
-    for (const RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
+    for (const drive::RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
     if (!folders.empty() && !store_.EndRun()) log_(kRecordUnfinished);
     return quarantined;
 }
 
 void Cure::NoteTakenFromRoot(const std::string& path) {
-    if (const std::string name = RootEntryName(path); !name.empty()) takenFromRoot_.insert(FoldName(name));
+    if (const std::string name = RootEntryName(path); !name.empty()) takenFromRoot_.insert(drive::FoldName(name));
 }
 
-bool Cure::TookFromRoot(const std::string& name) const { return takenFromRoot_.count(FoldName(name)) != 0; }
+bool Cure::TookFromRoot(const std::string& name) const { return takenFromRoot_.count(drive::FoldName(name)) != 0; }
 
-bool Cure::DeletedShortcut(const std::string& name) const { return deletedShortcuts_.count(FoldName(name)) != 0; }
+bool Cure::DeletedShortcut(const std::string& name) const { return deletedShortcuts_.count(drive::FoldName(name)) != 0; }
 
 std::string QuarantineReportLine(int quarantined) {
     if (quarantined <= 0) return {};
     return "Помещено в карантин файлов вируса: " + std::to_string(quarantined);
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -9,12 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drivewatch/FolderWorm.h"
-#include "drivewatch/NamelessFolder.h"
-#include "drivewatch/Payload.h"
-#include "drivewatch/RootFolder.h"
+#include "cure/FolderWorm.h"
+#include "cure/NamelessFolder.h"
+#include "cure/Payload.h"
+#include "drive/RootFolder.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // What became of a file the cure asked the quarantine to take.
 enum class QuarantineOutcome {
@@ -82,15 +82,15 @@ public:
     // applied), and `known` gives the bytes the quarantine already holds as the virus's. `moves`
     // reaches the entries of the worm's hiding folder; without it the folder is shown as it is.
     Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
-         std::function<bool(const std::string& path)> isUsersFile = {}, DriveBytes* driveBytes = nullptr,
-         KnownVirusBytes* known = nullptr, FolderMoves* moves = nullptr);
+         std::function<bool(const std::string& path)> isUsersFile = {}, drive::DriveBytes* driveBytes = nullptr,
+         KnownVirusBytes* known = nullptr, drive::FolderMoves* moves = nullptr);
 
     void BeginRun(const std::string& currentDrive);
     // Every entry of the root as the drive came, before anything is changed.
-    void NoteRootEntry(const RootEntry& entry);
+    void NoteRootEntry(const drive::RootEntry& entry);
     // After the root's first pass: reads the root's autorun.inf when it is hidden or system (the
     // worm's, not a vendor's), so that what it starts is judged like a shortcut's.
-    void ReadAutorun(RootFolder& root);
+    void ReadAutorun(drive::RootFolder& root);
     // Called for each shortcut file of the root: keeps its bytes, notes what it would run, and
     // deletes it when it can. One that could not be kept stays.
     ShortcutTaken TakeShortcut(const std::string& path);
@@ -103,7 +103,7 @@ public:
     // hiding folder of the root (LooksLikeHidingFolder, as `root` found it) back to the root.
     // `root` is the root's entries as they are now, and changes as EmptyHidingFolder says. Gives
     // the number of files put in the quarantine.
-    int BringBackHiddenEntries(std::vector<RootEntry>& root);
+    int BringBackHiddenEntries(std::vector<drive::RootEntry>& root);
     // Whether the latest run's quarantine took this entry of the root away: a file moved, or an
     // emptied folder removed.
     bool TookFromRoot(const std::string& name) const;
@@ -119,9 +119,9 @@ private:
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
     std::function<bool(const std::string& path)> isUsersFile_;
-    DriveBytes* driveBytes_;
+    drive::DriveBytes* driveBytes_;
     KnownVirusBytes* known_;
-    FolderMoves* moves_;
+    drive::FolderMoves* moves_;
     char driveLetter_ = '\0';  // '\0' when the current drive is no letter
     PayloadRule rule_;
     FolderWormRule worm_;
@@ -139,4 +139,4 @@ const std::string& QuarantineLineFor(QuarantineOutcome outcome);
 // The report's line about the quarantine; empty when nothing went there.
 std::string QuarantineReportLine(int quarantined);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,4 +1,4 @@
-#include "drivewatch/FolderWorm.h"
+#include "cure/FolderWorm.h"
 
 #include <map>
 #include <set>
@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "core/AsciiCase.h"
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 constexpr std::string_view kShortcutExtension = ".lnk";
@@ -16,23 +16,23 @@ constexpr std::string_view kShortcutExtension = ".lnk";
 // The root's files read, each once.
 class ReadOnce {
 public:
-    ReadOnce(char letter, DriveBytes& drive) : letter_(letter), drive_(drive) {}
-    const std::optional<FileBytes>& Of(const RootEntry& entry) {
-        const auto [read, added] = read_.try_emplace(FoldName(entry.name));
+    ReadOnce(char letter, drive::DriveBytes& drive) : letter_(letter), drive_(drive) {}
+    const std::optional<drive::FileBytes>& Of(const drive::RootEntry& entry) {
+        const auto [read, added] = read_.try_emplace(drive::FoldName(entry.name));
         if (added) read->second = drive_.Read(PathOf(entry));
         return read->second;
     }
-    std::string PathOf(const RootEntry& entry) const { return std::string(1, letter_) + ":\\" + entry.name; }
+    std::string PathOf(const drive::RootEntry& entry) const { return std::string(1, letter_) + ":\\" + entry.name; }
 
 private:
     char letter_;
-    DriveBytes& drive_;
-    std::unordered_map<std::string, std::optional<FileBytes>> read_;
+    drive::DriveBytes& drive_;
+    std::unordered_map<std::string, std::optional<drive::FileBytes>> read_;
 };
 
 // A file of a type that runs code, with bytes to compare.
-bool IsProgramFile(const RootEntry& entry) {
-    return !entry.IsFolder() && RunsCode(entry.name) && entry.size > 0 && entry.size <= kMaxWormFileBytes;
+bool IsProgramFile(const drive::RootEntry& entry) {
+    return !entry.IsFolder() && RunsCode(entry.name) && entry.size > 0 && entry.size <= drive::kMaxHashedFileBytes;
 }
 
 }  // namespace
@@ -44,20 +44,20 @@ std::string TwinNamedBy(const std::string& folderPath) {
 }
 
 void FolderWormRule::Begin(char driveLetter) {
-    letter_ = IsAsciiLetter(driveLetter) ? static_cast<char>(driveLetter & ~0x20) : '\0';
+    letter_ = drive::IsAsciiLetter(driveLetter) ? static_cast<char>(driveLetter & ~0x20) : '\0';
     root_.clear();
 }
 
-void FolderWormRule::AddRootEntry(const RootEntry& entry) { root_.push_back(entry); }
+void FolderWormRule::AddRootEntry(const drive::RootEntry& entry) { root_.push_back(entry); }
 
-std::vector<PayloadFile> FolderWormRule::Decide(DriveBytes& drive, KnownVirusBytes* known) const {
+std::vector<PayloadFile> FolderWormRule::Decide(drive::DriveBytes& drive, KnownVirusBytes* known) const {
     if (letter_ == '\0') return {};
     std::map<std::string, std::string> hiddenFolders;  // folded name -> name
     std::set<std::string> shortcutsStandFor;            // folded names without ".lnk"
-    for (const RootEntry& entry : root_) {
-        if (entry.IsFolder() && IsHiddenOrSystem(entry.attributes)) hiddenFolders.try_emplace(FoldName(entry.name), entry.name);
+    for (const drive::RootEntry& entry : root_) {
+        if (entry.IsFolder() && drive::IsHiddenOrSystem(entry.attributes)) hiddenFolders.try_emplace(drive::FoldName(entry.name), entry.name);
         if (IsShortcutFile(entry)) {
-            const std::string folded = FoldName(entry.name);
+            const std::string folded = drive::FoldName(entry.name);
             shortcutsStandFor.insert(folded.substr(0, folded.size() - kShortcutExtension.size()));
         }
     }
@@ -66,26 +66,26 @@ std::vector<PayloadFile> FolderWormRule::Decide(DriveBytes& drive, KnownVirusByt
     std::unordered_map<std::string, std::string> worms;  // folded name -> what names it in the record
 
     // Twins: of the same bytes, two or more. An empty file runs nothing, so two of them prove nothing.
-    std::map<uint64_t, std::vector<const RootEntry*>> twinsBySize;
-    for (const RootEntry& entry : root_) {
+    std::map<uint64_t, std::vector<const drive::RootEntry*>> twinsBySize;
+    for (const drive::RootEntry& entry : root_) {
         if (!IsProgramFile(entry)) continue;
-        const std::string folded = FoldName(entry.name);
-        const std::string stem = FoldName(Stem(entry.name));
+        const std::string folded = drive::FoldName(entry.name);
+        const std::string stem = drive::FoldName(Stem(entry.name));
         if (!hiddenFolders.contains(stem) || shortcutsStandFor.contains(folded) || shortcutsStandFor.contains(stem)) continue;
         twinsBySize[entry.size].push_back(&entry);
     }
     for (const auto& [size, twins] : twinsBySize) {
         if (twins.size() < 2) continue;
-        std::map<std::string, std::vector<const RootEntry*>> bySha;
-        for (const RootEntry* twin : twins) {
-            const std::optional<FileBytes>& bytes = read.Of(*twin);
+        std::map<std::string, std::vector<const drive::RootEntry*>> bySha;
+        for (const drive::RootEntry* twin : twins) {
+            const std::optional<drive::FileBytes>& bytes = read.Of(*twin);
             if (bytes) bySha[bytes->sha256 + ' ' + std::to_string(bytes->size)].push_back(twin);
         }
         for (const auto& [digest, same] : bySha) {
             if (same.size() < 2) continue;
-            for (const RootEntry* twin : same) {
-                const std::string& folder = hiddenFolders.at(FoldName(Stem(twin->name)));
-                worms.try_emplace(FoldName(twin->name), TwinNamedBy(std::string(1, letter_) + ":\\" + folder));
+            for (const drive::RootEntry* twin : same) {
+                const std::string& folder = hiddenFolders.at(drive::FoldName(Stem(twin->name)));
+                worms.try_emplace(drive::FoldName(twin->name), TwinNamedBy(std::string(1, letter_) + ":\\" + folder));
             }
         }
     }
@@ -93,21 +93,21 @@ std::vector<PayloadFile> FolderWormRule::Decide(DriveBytes& drive, KnownVirusByt
     // Known bytes: the quarantine's sizes are in memory; a file is read only when its size is one of them.
     if (known) {
         bool refreshed = false;
-        for (const RootEntry& entry : root_) {
-            if (!IsProgramFile(entry) || worms.contains(FoldName(entry.name))) continue;
+        for (const drive::RootEntry& entry : root_) {
+            if (!IsProgramFile(entry) || worms.contains(drive::FoldName(entry.name))) continue;
             if (!refreshed) {
                 known->Refresh();
                 refreshed = true;
             }
             if (!known->HasSize(entry.size)) continue;
-            const std::optional<FileBytes>& bytes = read.Of(entry);
-            if (bytes && bytes->size > 0 && known->Has(*bytes)) worms.try_emplace(FoldName(entry.name), kKnownBytesNamedBy);
+            const std::optional<drive::FileBytes>& bytes = read.Of(entry);
+            if (bytes && bytes->size > 0 && known->Has(*bytes)) worms.try_emplace(drive::FoldName(entry.name), kKnownBytesNamedBy);
         }
     }
 
     std::vector<PayloadFile> payload;
-    for (const RootEntry& entry : root_) {
-        const auto worm = worms.find(FoldName(entry.name));
+    for (const drive::RootEntry& entry : root_) {
+        const auto worm = worms.find(drive::FoldName(entry.name));
         if (worm == worms.end()) continue;
         payload.push_back({read.PathOf(entry), worm->second});
         worms.erase(worm);
@@ -115,4 +115,4 @@ std::vector<PayloadFile> FolderWormRule::Decide(DriveBytes& drive, KnownVirusByt
     return payload;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,9 +1,9 @@
-#include "drivewatch/LinkBytes.h"
+#include "cure/LinkBytes.h"
 
 #include "core/Cp1251.h"
 #include "core/Utf16.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 std::optional<uint8_t> LinkBytes::U8(size_t at) const {
     if (!Holds(at, 1)) return std::nullopt;
@@ -59,4 +59,4 @@ std::string Utf16Text(std::string_view bytes) {
     return FromUtf16(units);
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // No path the system can open is longer than 32767 UTF-16 units, each at most three bytes of
 // UTF-8; a longer one read from a shortcut is taken for no path at all.
@@ -43,4 +43,4 @@ private:
 std::string AnsiText(std::string_view bytes);
 std::string Utf16Text(std::string_view bytes);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,11 +1,11 @@
-#include "drivewatch/LinkNames.h"
+#include "cure/LinkNames.h"
 
 #include <set>
 
-#include "drivewatch/CommandLine.h"
-#include "drivewatch/Payload.h"
+#include "cure/CommandLine.h"
+#include "cure/Payload.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 // A shortcut's command line is at most a few kilobytes; a longer one is read only this far, and
@@ -19,15 +19,15 @@ public:
 
     // A file the link names. Of any type when `anyType` (a library handed to rundll32), else only
     // when its type runs code.
-    void Offer(std::string_view name, const DrivePath* base, bool throughRunner, bool anyType) {
-        std::string_view lastName = LastName(name);
+    void Offer(std::string_view name, const drive::DrivePath* base, bool throughRunner, bool anyType) {
+        std::string_view lastName = drive::LastName(name);
         if (lastName.size() >= 2 && lastName[1] == ':') {
             lastName.remove_prefix(2);
         }
         if (lastName.empty() || lastName == "." || lastName == "..") {
             return;  // a folder
         }
-        std::optional<DrivePath> place = ResolveOnDrive(name, letter_, base);
+        std::optional<drive::DrivePath> place = drive::ResolveOnDrive(name, letter_, base);
         if (!place || place->empty() || named_.size() >= kMaxNamedFiles) {
             return;
         }
@@ -35,13 +35,13 @@ public:
         if (!anyType && !mayBeShortName && !RunsCode(place->back())) {
             return;
         }
-        if (seen_.insert(FoldName(DrivePathText(letter_, *place))).second) {
+        if (seen_.insert(drive::FoldName(drive::DrivePathText(letter_, *place))).second) {
             named_.push_back({std::move(*place), throughRunner, anyType});
         }
     }
 
     // The files a runner's arguments name, relative names taken from `base`.
-    void OfferArguments(std::string_view line, std::string_view program, const DrivePath& base) {
+    void OfferArguments(std::string_view line, std::string_view program, const drive::DrivePath& base) {
         ForEachNameInArguments(line, program, [&](std::string_view name, bool asCode) {
             Offer(name, &base, true, asCode);
         });
@@ -59,7 +59,7 @@ private:
 
 std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
     Collector collector(letter);
-    const DrivePath root;
+    const drive::DrivePath root;
 
     // The target itself. The environment block's path asks for variables, so it only tells which
     // program the link starts.
@@ -79,10 +79,10 @@ std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
 
     // The runner starts in the link's working folder when that is on the drive; otherwise names
     // are taken from the root, where the link lies.
-    const DrivePath base = ResolveOnDrive(link.workingDir, letter, &root).value_or(root);
+    const drive::DrivePath base = drive::ResolveOnDrive(link.workingDir, letter, &root).value_or(root);
     const std::string_view arguments = std::string_view(link.arguments).substr(0, kMaxArgumentBytes);
     collector.OfferArguments(arguments, *runner, base);
     return collector.Take();
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

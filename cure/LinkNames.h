@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/ShellLink.h"
+#include "drive/DrivePath.h"
+#include "cure/ShellLink.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // A file of the drive that a shortcut would run.
 struct NamedFile {
-    DrivePath place;
+    drive::DrivePath place;
     // Handed to a program that runs other files (the command interpreter, a script host,
     // rundll32, regsvr32, mshta, PowerShell) rather than being the shortcut's target itself.
     bool throughRunner = false;
@@ -26,4 +26,4 @@ struct NamedFile {
 // off the drive is ever named.
 std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,14 +1,14 @@
-#include "drivewatch/NamelessFolder.h"
+#include "cure/NamelessFolder.h"
 
 #include <algorithm>
 #include <set>
 
-#include "drivewatch/BlankName.h"
-#include "drivewatch/Cure.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/DrivePlace.h"
+#include "cure/BlankName.h"
+#include "cure/Cure.h"
+#include "drive/DrivePath.h"
+#include "drive/DrivePlace.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 const std::string kCameBack = ":Из папки без имени возвращено в корень диска: ";
@@ -23,31 +23,31 @@ const std::string kDecoration = "нет, это desktop.ini папки без и
 // each failure is a trip to the drive.
 constexpr int kMaxNameTakenRetries = 20;
 
-bool IsFoldersDecoration(const RootEntry& entry) { return !entry.IsFolder() && FoldName(entry.name) == "desktop.ini"; }
+bool IsFoldersDecoration(const drive::RootEntry& entry) { return !entry.IsFolder() && drive::FoldName(entry.name) == "desktop.ini"; }
 
 }  // namespace
 
-bool LooksLikeHidingFolder(const RootEntry& entry) {
-    return entry.IsFolder() && (entry.attributes & kAttributeReparsePoint) == 0 && IsHiddenOrSystem(entry.attributes) &&
+bool LooksLikeHidingFolder(const drive::RootEntry& entry) {
+    return entry.IsFolder() && (entry.attributes & drive::kAttributeReparsePoint) == 0 && drive::IsHiddenOrSystem(entry.attributes) &&
            IsBlankLookingName(entry.name);
 }
 
-int EmptyHidingFolder(char letter, const RootEntry& folder, std::vector<RootEntry>& root, FolderMoves& moves,
+int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<drive::RootEntry>& root, drive::FolderMoves& moves,
                       QuarantineStore& store, const std::function<void(const std::string&)>& log) {
     const std::string drive = std::string(1, letter) + ":\\";
     const std::string folderPath = drive + folder.name;
-    const std::optional<std::vector<RootEntry>> inside = moves.List(folderPath);
+    const std::optional<std::vector<drive::RootEntry>> inside = moves.List(folderPath);
     if (!inside) {
         log(kUnreadable + folderPath);
         return 0;
     }
     std::set<std::string> taken;
-    for (const RootEntry& entry : root) taken.insert(FoldName(entry.name));
-    const auto isTaken = [&](const std::string& name) { return taken.contains(FoldName(name)); };
+    for (const drive::RootEntry& entry : root) taken.insert(drive::FoldName(entry.name));
+    const auto isTaken = [&](const std::string& name) { return taken.contains(drive::FoldName(name)); };
 
     int quarantined = 0;
     int cameBack = 0;
-    for (const RootEntry& entry : *inside) {
+    for (const drive::RootEntry& entry : *inside) {
         const std::string from = folderPath + "\\" + entry.name;
         if (IsFoldersDecoration(entry)) {
             const QuarantineOutcome outcome = store.QuarantineFile(from, kDecoration);
@@ -55,35 +55,35 @@ int EmptyHidingFolder(char letter, const RootEntry& folder, std::vector<RootEntr
             if (outcome == QuarantineOutcome::Moved) ++quarantined;
             continue;
         }
-        MoveResult result = MoveResult::NameTaken;
+        drive::MoveResult result = drive::MoveResult::NameTaken;
         std::optional<std::string> name;
-        for (int attempt = 0; result == MoveResult::NameTaken && attempt <= kMaxNameTakenRetries; ++attempt) {
-            if (name) taken.insert(FoldName(*name));  // the drive said so: the next free one
+        for (int attempt = 0; result == drive::MoveResult::NameTaken && attempt <= kMaxNameTakenRetries; ++attempt) {
+            if (name) taken.insert(drive::FoldName(*name));  // the drive said so: the next free one
             name = FreeName(entry.name, entry.IsFolder(), isTaken);
             if (!name) break;
             result = moves.MoveToRoot(from, drive + *name);
         }
-        if (!name || result == MoveResult::NameTaken) {
+        if (!name || result == drive::MoveResult::NameTaken) {
             log(kNoName + entry.name);
             continue;
         }
-        if (result == MoveResult::Failed) {
+        if (result == drive::MoveResult::Failed) {
             log(kStayed + entry.name);
             continue;
         }
         ++cameBack;
-        taken.insert(FoldName(*name));
-        root.push_back(RootEntry{*name, entry.attributes});
+        taken.insert(drive::FoldName(*name));
+        root.push_back(drive::RootEntry{*name, entry.attributes});
         store.RecordMove(from, drive + *name);
         if (*name != entry.name) log(kRenamed + drive + *name);
     }
     log(kCameBack + std::to_string(cameBack));
     if (store.RemoveEmptyFolder(folderPath)) {
-        std::erase_if(root, [&](const RootEntry& entry) { return entry.name == folder.name; });
+        std::erase_if(root, [&](const drive::RootEntry& entry) { return entry.name == folder.name; });
     } else {
         log(kFolderStays);
     }
     return quarantined;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -1,4 +1,4 @@
-#include "drivewatch/Payload.h"
+#include "cure/Payload.h"
 
 #include <array>
 #include <map>
@@ -6,22 +6,11 @@
 #include <unordered_set>
 
 #include "core/AsciiCase.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/LinkNames.h"
+#include "drive/DrivePath.h"
+#include "cure/LinkNames.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
-
-// The types whose opening runs code: programs, installers, batch files, script-host scripts and
-// scriptlets, PowerShell scripts, HTML applications, libraries, Java archives, registry files
-// (they change the system when opened) and management-console files. Left out on purpose: .lnk
-// (shortcuts are deleted on their own), documents that merely may hold macros (.docm, .chm) and
-// settings files (.inf, .url, .scf). A name without an extension does not run code.
-constexpr std::array<std::string_view, 26> kCodeExtensions = {
-    "exe", "com", "scr", "pif", "cpl", "msi", "msp", "msc", "bat", "cmd", "vbs", "vbe", "js",
-    "jse", "wsf", "wsh", "sct", "wsc", "ps1", "psm1", "hta", "dll", "ocx", "jar", "reg",
-    "application",
-};
 
 constexpr std::string_view kShortcutExtension = ".lnk";
 
@@ -32,16 +21,16 @@ constexpr std::string_view kShortcutExtension = ".lnk";
 // the rule asks whether one of them is hidden, and only up to the first that is.
 class DriveView {
 public:
-    DriveView(char letter, const std::unordered_map<std::string, RootEntry>& root, DriveFiles& files)
+    DriveView(char letter, const std::unordered_map<std::string, drive::RootEntry>& root, DriveFiles& files)
         : letter_(letter), root_(root), files_(files), nodes_(1) {}
 
     struct Found {
-        DrivePath place;  // long names, as the drive spells them
+        drive::DrivePath place;  // long names, as the drive spells them
         uint32_t attributes = 0;
         std::vector<size_t> chain;  // the entries of the place's names, its root entry first
     };
 
-    std::optional<Found> Find(const DrivePath& place) {
+    std::optional<Found> Find(const drive::DrivePath& place) {
         if (place.empty()) return std::nullopt;
         std::vector<size_t> chain;
         size_t parent = kRoot;
@@ -53,7 +42,7 @@ public:
             }
             const Node& node = nodes_[*entry];
             if (node.state == State::Missing) return std::nullopt;
-            if (node.state == State::Exists && i + 1 < place.size() && (node.attributes & kAttributeFolder) == 0) {
+            if (node.state == State::Exists && i + 1 < place.size() && (node.attributes & drive::kAttributeFolder) == 0) {
                 return std::nullopt;
             }
             chain.push_back(*entry);
@@ -70,7 +59,7 @@ public:
     // Whether a folder on the way to what was found (the root itself aside) is hidden or system.
     bool InHiddenFolder(const Found& found) {
         for (size_t i = 0; i + 1 < found.chain.size(); ++i) {
-            if (Settle(found.chain, i) && IsHiddenOrSystem(nodes_[found.chain[i]].attributes)) return true;
+            if (Settle(found.chain, i) && drive::IsHiddenOrSystem(nodes_[found.chain[i]].attributes)) return true;
         }
         return false;
     }
@@ -88,30 +77,30 @@ private:
     std::optional<size_t> Known(size_t parent, const std::string& name) {
         if (const auto known = entries_.find(Key(parent, name)); known != entries_.end()) return known->second;
         if (parent != kRoot) return std::nullopt;
-        if (const auto entry = root_.find(FoldName(name)); entry != root_.end()) return RootEntryNode(entry->second);
+        if (const auto entry = root_.find(drive::FoldName(name)); entry != root_.end()) return RootEntryNode(entry->second);
         // The snapshot holds long names only: a short one is looked up.
         if (name.find('~') != std::string::npos) return std::nullopt;
         return Adopt(kRoot, name, name, State::Missing, 0);
     }
 
-    size_t RootEntryNode(const RootEntry& entry) {
+    size_t RootEntryNode(const drive::RootEntry& entry) {
         return Adopt(kRoot, entry.name, entry.name, State::Exists, entry.attributes);
     }
 
     // Looks up the whole of `place`, whose names before `from` are `chain`, and learns its names.
-    bool LookUp(const DrivePath& place, size_t from, std::vector<size_t>& chain) {
-        DrivePath path;
+    bool LookUp(const drive::DrivePath& place, size_t from, std::vector<size_t>& chain) {
+        drive::DrivePath path;
         for (const size_t entry : chain) path.push_back(nodes_[entry].longName);
         path.insert(path.end(), place.begin() + static_cast<std::ptrdiff_t>(from), place.end());
-        const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, path));
-        DrivePath longPlace = item ? NamesOf(item->longPath) : DrivePath{};
+        const std::optional<DriveItem> item = files_.Look(drive::DrivePathText(letter_, path));
+        drive::DrivePath longPlace = item ? drive::NamesOf(item->longPath) : drive::DrivePath{};
         if (longPlace.size() != place.size()) longPlace = path;
         size_t parent = chain.empty() ? kRoot : chain.back();
         for (size_t i = from; i < place.size(); ++i) {
             const bool last = i + 1 == place.size();
             std::optional<size_t> entry;
             if (parent == kRoot) {
-                if (const auto named = root_.find(FoldName(longPlace[i])); named != root_.end()) {
+                if (const auto named = root_.find(drive::FoldName(longPlace[i])); named != root_.end()) {
                     entry = RootEntryNode(named->second);
                     entries_.try_emplace(Key(kRoot, place[i]), *entry);
                 }
@@ -144,9 +133,9 @@ private:
     bool Settle(const std::vector<size_t>& chain, size_t i) {
         Node& node = nodes_[chain[i]];
         if (node.state == State::Unknown) {
-            DrivePath path;
+            drive::DrivePath path;
             for (size_t j = 0; j <= i; ++j) path.push_back(nodes_[chain[j]].longName);
-            const std::optional<DriveItem> item = files_.Look(DrivePathText(letter_, path));
+            const std::optional<DriveItem> item = files_.Look(drive::DrivePathText(letter_, path));
             node.state = item ? State::Exists : State::Missing;
             node.attributes = item ? item->attributes : 0;
         }
@@ -155,67 +144,52 @@ private:
 
     static std::string Key(size_t parent, const std::string& name) {
         std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
-        return key += FoldName(name);
+        return key += drive::FoldName(name);
     }
 
     char letter_;
-    const std::unordered_map<std::string, RootEntry>& root_;
+    const std::unordered_map<std::string, drive::RootEntry>& root_;
     DriveFiles& files_;
     std::vector<Node> nodes_;                         // [0]: the root
     std::unordered_map<std::string, size_t> entries_;  // by folder and folded name, long or as asked
 };
 
 // A path too deep to follow as the Device log names it: its first folders, then its name.
-std::string TooDeepPathText(char letter, const DrivePath& place) {
-    DrivePath shown(place.begin(), place.begin() + 3);
+std::string TooDeepPathText(char letter, const drive::DrivePath& place) {
+    drive::DrivePath shown(place.begin(), place.begin() + 3);
     shown.push_back("…");
     shown.push_back(place.back());
-    return DrivePathText(letter, shown);
+    return drive::DrivePathText(letter, shown);
 }
 
 }  // namespace
-
-bool RunsCode(std::string_view fileName) {
-    const std::string_view name = TrimTrailingPeriodsAndSpaces(LastName(fileName));
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
-        return false;
-    }
-    const std::string extension = AsciiLower(name.substr(dot + 1));
-    for (const std::string_view known : kCodeExtensions) {
-        if (extension == known) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool IsShortcutName(std::string_view name) {
     return name.size() >= kShortcutExtension.size() &&
            AsciiLower(name.substr(name.size() - kShortcutExtension.size())) == kShortcutExtension;
 }
 
-bool IsShortcutFile(const RootEntry& entry) { return !entry.IsFolder() && IsShortcutName(entry.name); }
+bool IsShortcutFile(const drive::RootEntry& entry) { return !entry.IsFolder() && IsShortcutName(entry.name); }
 
 std::string_view Stem(std::string_view name) {
     const size_t dot = name.rfind('.');
     return (dot == std::string_view::npos || dot == 0) ? name : name.substr(0, dot);
 }
 
-bool IsSystemsOwnFolder(const RootEntry& entry) {
+bool IsSystemsOwnFolder(const drive::RootEntry& entry) {
     if (!entry.IsFolder()) return false;
     const std::string name = AsciiLower(entry.name);
     return name == "system volume information" || name == "$recycle.bin";
 }
 
 void PayloadRule::Begin(char driveLetter) {
-    letter_ = IsAsciiLetter(driveLetter) ? AsciiLower(driveLetter) : '\0';
+    letter_ = drive::IsAsciiLetter(driveLetter) ? AsciiLower(driveLetter) : '\0';
     root_.clear();
     shortcuts_.clear();
 }
 
-void PayloadRule::AddRootEntry(const RootEntry& entry) {
-    root_.try_emplace(FoldName(entry.name), entry);
+void PayloadRule::AddRootEntry(const drive::RootEntry& entry) {
+    root_.try_emplace(drive::FoldName(entry.name), entry);
 }
 
 void PayloadRule::AddShortcut(const std::string& path, const ShellLink& link) {
@@ -232,7 +206,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     // but the system's own folders.
     bool evidence = false;
     for (const auto& [folded, entry] : root_) {
-        if (IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry)) evidence = true;
+        if (drive::IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry)) evidence = true;
     }
     if (!evidence) return {};
 
@@ -240,7 +214,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     // without its extension: the virus's masks. What they hide is the user's.
     std::map<std::string, std::vector<std::string>> byStem;  // folded stem -> folded names
     for (const auto& [folded, entry] : root_) {
-        if (!IsShortcutFile(entry) && IsHiddenOrSystem(entry.attributes)) byStem[FoldName(Stem(entry.name))].push_back(folded);
+        if (!IsShortcutFile(entry) && drive::IsHiddenOrSystem(entry.attributes)) byStem[drive::FoldName(Stem(entry.name))].push_back(folded);
     }
     std::set<std::string> masked;  // folded names of the entries masked
     std::set<std::string> masks;   // folded names of the shortcuts that mask them
@@ -249,7 +223,7 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
         const std::string standsFor = folded.substr(0, folded.size() - kShortcutExtension.size());
         std::vector<std::string> entries;
         if (const auto named = root_.find(standsFor); named != root_.end() && !IsShortcutFile(named->second) &&
-                                                        IsHiddenOrSystem(named->second.attributes)) {
+                                                        drive::IsHiddenOrSystem(named->second.attributes)) {
             entries.push_back(standsFor);
         }
         if (const auto stems = byStem.find(standsFor); stems != byStem.end()) {
@@ -267,31 +241,31 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
     std::unordered_set<std::string> autorunNames;  // folded paths an autorun.inf names
     for (const Shortcut& shortcut : shortcuts_) {
         // The user's own autorun.inf that the virus hid and masked names the user's files.
-        if (shortcut.autorun && masked.contains(FoldName(LastName(shortcut.path)))) continue;
-        const bool isMask = !shortcut.autorun && masks.contains(FoldName(LastName(shortcut.path)));
+        if (shortcut.autorun && masked.contains(drive::FoldName(drive::LastName(shortcut.path)))) continue;
+        const bool isMask = !shortcut.autorun && masks.contains(drive::FoldName(drive::LastName(shortcut.path)));
         for (const NamedFile& named : FilesNamedBy(shortcut.link, letter_)) {
             if (named.place.size() > kMaxFoldersBelowRoot + 1) {
                 std::string text = TooDeepPathText(letter_, named.place);
-                if (tooDeep.insert(FoldName(text)).second) payload.push_back({std::move(text), shortcut.path, false, true});
+                if (tooDeep.insert(drive::FoldName(text)).second) payload.push_back({std::move(text), shortcut.path, false, true});
                 continue;
             }
             const std::optional<DriveView::Found> found = drive.Find(named.place);
-            if (!found || (found->attributes & kAttributeFolder) != 0) continue;
+            if (!found || (found->attributes & drive::kAttributeFolder) != 0) continue;
             if (!named.anyType && !RunsCode(found->place.back())) continue;
-            if (shortcut.autorun) autorunNames.insert(FoldName(DrivePathText(letter_, found->place)));
-            const bool hiddenItself = IsHiddenOrSystem(found->attributes);
+            if (shortcut.autorun) autorunNames.insert(drive::FoldName(drive::DrivePathText(letter_, found->place)));
+            const bool hiddenItself = drive::IsHiddenOrSystem(found->attributes);
             // A masked entry is the user's, and so is what lies in it unless hidden itself.
-            if (masked.contains(FoldName(found->place.front())) && (found->place.size() == 1 || !hiddenItself)) {
+            if (masked.contains(drive::FoldName(found->place.front())) && (found->place.size() == 1 || !hiddenItself)) {
                 continue;
             }
             const bool virus = isMask || hiddenItself || (named.throughRunner && drive.InHiddenFolder(*found));
             if (!virus) continue;
-            const std::string path = DrivePathText(letter_, found->place);
-            if (taken.insert(FoldName(path)).second) payload.push_back({path, shortcut.path});
+            const std::string path = drive::DrivePathText(letter_, found->place);
+            if (taken.insert(drive::FoldName(path)).second) payload.push_back({path, shortcut.path});
         }
     }
-    for (PayloadFile& file : payload) file.namedByAutorun = autorunNames.contains(FoldName(file.path));
+    for (PayloadFile& file : payload) file.namedByAutorun = autorunNames.contains(drive::FoldName(file.path));
     return payload;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

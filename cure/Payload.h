@@ -8,10 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drivewatch/RootFolder.h"
-#include "drivewatch/ShellLink.h"
+#include "cure/CodeFiles.h"
+#include "drive/RootFolder.h"
+#include "cure/ShellLink.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // A file or folder of the drive as the payload rule asks about it.
 struct DriveItem {
@@ -26,10 +27,6 @@ public:
     // The file or folder at `path` ("E:\dir\name.vbs", UTF-8), nullopt when there is none.
     virtual std::optional<DriveItem> Look(const std::string& path) = 0;
 };
-
-// Whether a file of this name is of a type that runs code when opened (".exe", ".vbs", ".dll"…),
-// judged by its extension without regard to case.
-bool RunsCode(std::string_view fileName);
 
 // What a shortcut or a runner names lies at most this many folders below the root: a deeper path
 // is not followed, whatever it holds. No user's stick goes that deep, and a crafted chain of
@@ -60,7 +57,7 @@ class PayloadRule {
 public:
     // A new run for drive `driveLetter`; a letter that is no ASCII letter names no payload.
     void Begin(char driveLetter);
-    void AddRootEntry(const RootEntry& entry);
+    void AddRootEntry(const drive::RootEntry& entry);
     // A shortcut of the root, "E:\name.lnk", and what it says.
     void AddShortcut(const std::string& path, const ShellLink& link);
     // A command of the root's hidden or system autorun.inf at `path`, as a shortcut would say it.
@@ -77,7 +74,7 @@ private:
         bool autorun = false;
     };
     char letter_ = '\0';  // lower case; '\0': no drive
-    std::unordered_map<std::string, RootEntry> root_;  // by folded name
+    std::unordered_map<std::string, drive::RootEntry> root_;  // by folded name
     std::vector<Shortcut> shortcuts_;
 };
 
@@ -85,13 +82,13 @@ private:
 // so "notes.lnk2" (NOTES~1.LNK) comes back with the shortcuts: only the long name tells.
 bool IsShortcutName(std::string_view name);
 // A file (not a folder) whose long name is a shortcut's.
-bool IsShortcutFile(const RootEntry& entry);
+bool IsShortcutFile(const drive::RootEntry& entry);
 
 // "setup" of "setup.exe"; a name with no extension, or only one (".profile"), is its own stem.
 std::string_view Stem(std::string_view name);
 
 // The system's own folders in a drive's root ("System Volume Information", "$RECYCLE.BIN"), which
 // Windows keeps hidden and system on every drive it writes to.
-bool IsSystemsOwnFolder(const RootEntry& entry);
+bool IsSystemsOwnFolder(const drive::RootEntry& entry);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

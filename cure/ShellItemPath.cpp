@@ -1,10 +1,10 @@
-#include "drivewatch/ShellItemPath.h"
+#include "cure/ShellItemPath.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 constexpr size_t kMaxItems = 256;
@@ -131,4 +131,4 @@ std::string ShellItemPath(LinkBytes list) {
     return *path;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

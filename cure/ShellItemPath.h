@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "drivewatch/LinkBytes.h"
+#include "cure/LinkBytes.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // The drive path a shortcut's ID list leads to ("E:\dir\file.vbs"): the list's items (without
 // the list's own size field) must be My Computer, a drive, then file-system entries, each named.
@@ -13,4 +13,4 @@ namespace zorvel::drivewatch {
 // or a path longer than kMaxLinkPathBytes. A part of a path is never given for the whole.
 std::string ShellItemPath(LinkBytes list);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

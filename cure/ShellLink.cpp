@@ -1,12 +1,12 @@
-#include "drivewatch/ShellLink.h"
+#include "cure/ShellLink.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "core/Utf16.h"
-#include "drivewatch/LinkBytes.h"
-#include "drivewatch/ShellItemPath.h"
+#include "cure/LinkBytes.h"
+#include "cure/ShellItemPath.h"
 
 // The shell link format, read as hostile input: every size and offset is checked against the
 // part of the file that holds it.
@@ -20,7 +20,7 @@
 // flag tells the system to ignore; a path longer than kMaxLinkPathBytes; extra data other than
 // the environment block; the terminal block left out at the very end of the file.
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 constexpr uint32_t kHeaderSize = 0x4C;
@@ -188,4 +188,4 @@ std::optional<ShellLink> ReadShellLink(std::string_view bytes) {
     return link;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

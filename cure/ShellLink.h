@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 
 // What a shortcut file says it runs, read from the shell link format. Texts are UTF-8; a field
 // the file does not carry is empty.
@@ -25,4 +25,4 @@ inline constexpr size_t kMaxShellLinkBytes = 1 << 20;
 // are not a readable link: empty, truncated, a size that runs past the end, or not a link at all.
 std::optional<ShellLink> ReadShellLink(std::string_view bytes);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

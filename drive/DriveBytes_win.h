@@ -3,20 +3,20 @@
 #include <optional>
 #include <string>
 
-#include "drivewatch/FolderWorm.h"
-#include "drivewatch/UntouchedEntries.h"
+#include "drive/DriveBytes.h"
+#include "drive/UntouchedEntries.h"
 
-namespace zorvel::quarantine {
+namespace zorvel::drive {
 
-// The root's files hashed for the folder worm's rule, each through a handle opened on the entry
+// The root's files hashed, each through a handle opened on the entry
 // itself and checked to be on the drive; one that is not is told to `untouched` and not read.
-class Win32DriveBytes final : public drivewatch::DriveBytes {
+class Win32DriveBytes final : public DriveBytes {
 public:
-    explicit Win32DriveBytes(drivewatch::UntouchedEntries* untouched = nullptr) : untouched_(untouched) {}
-    std::optional<drivewatch::FileBytes> Read(const std::string& path) override;
+    explicit Win32DriveBytes(UntouchedEntries* untouched = nullptr) : untouched_(untouched) {}
+    std::optional<FileBytes> Read(const std::string& path) override;
 
 private:
-    drivewatch::UntouchedEntries* untouched_;
+    UntouchedEntries* untouched_;
 };
 
-}  // namespace zorvel::quarantine
+}  // namespace zorvel::drive

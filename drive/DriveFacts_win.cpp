@@ -1,4 +1,4 @@
-#include "drivewatch/DriveFacts_win.h"
+#include "drive/DriveFacts_win.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/QuietDriveErrors_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 std::wstring Root(char letter) { return {static_cast<wchar_t>(letter), L':', L'\\'}; }
@@ -100,4 +100,4 @@ std::string AttachedSticks(DriveFacts& facts) {
     return sticks;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "drivewatch/DriveKind.h"
+#include "drive/DriveKind.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // The system's answers about drive letters, each asked when the decision needs it.
 class Win32DriveFacts : public DriveFacts {
@@ -20,4 +20,4 @@ public:
 // The letters of the sticks attached now, in the order of the alphabet ("EG").
 std::string AttachedSticks(DriveFacts& facts);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

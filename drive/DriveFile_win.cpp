@@ -1,12 +1,12 @@
-#include "drivewatch/DriveFile_win.h"
+#include "drive/DriveFile_win.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "core/Utf16.h"
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 // What the file system says of an open handle, asked only when the decision needs it.
@@ -164,4 +164,4 @@ std::wstring DriveEntryPath(const std::string& path) {
     return L"\\\\?\\" + Widen(path);
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "drivewatch/DrivePlace.h"
+#include "drive/DrivePlace.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // A file or folder of a drive, open on the entry itself and checked to be where its path says:
 // whatever is read, changed or deleted goes through this handle, never through the path again.
@@ -80,4 +80,4 @@ DriveOpen OpenOnDrive(const std::wstring& path, const DriveRootFacts& root, DWOR
 // Where an entry already open (one just made, say) is; `attributes` as the check found them.
 EntryPlace PlaceOfHandle(HANDLE handle, const DriveRootFacts& root, uint32_t& attributes, bool foldersOnTheWay = true);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

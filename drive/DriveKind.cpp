@@ -1,6 +1,6 @@
-#include "drivewatch/DriveKind.h"
+#include "drive/DriveKind.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 // Buses inside the computer's case (or behind its controllers): SCSI, ATAPI, ATA, SSA, Fibre
@@ -95,4 +95,4 @@ std::string NotCheckedLine(DriveKind kind) {
     return {};
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // GetDriveTypeW's answers.
 inline constexpr uint32_t kDriveUnknown = 0;
@@ -60,4 +60,4 @@ bool IsAttachedStick(DriveFacts& facts, char letter);
 // The Device log line that says why a drive that is not a stick is left alone; empty for a stick.
 std::string NotCheckedLine(DriveKind kind);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -1,11 +1,11 @@
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
 #include <algorithm>
 #include <set>
 
 #include "core/AsciiCase.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 bool IsSeparator(char c) {
@@ -162,4 +162,4 @@ DrivePath NamesOf(std::string_view text) {
     return names;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

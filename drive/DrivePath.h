@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // A place on a drive: its names below the root, none of them empty, "." or "..".
 using DrivePath = std::vector<std::string>;
@@ -40,4 +40,4 @@ std::string FoldName(std::string_view name);
 
 bool IsAsciiLetter(char c);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -1,8 +1,8 @@
-#include "drivewatch/DrivePlace.h"
+#include "drive/DrivePlace.h"
 
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 EntryPlace PlaceOf(OpenedEntry& entry, const DriveRootFacts& root, bool foldersOnTheWay) {
     const std::optional<uint32_t> attributes = entry.Attributes();
@@ -41,4 +41,4 @@ std::string UntouchedEntryLine(EntryPlace place, const std::string& path) {
     return ":Не удалось проверить, что это место на самом диске, не тронуто: " + path;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // Where an entry of a drive that the program opened really is. The text of a path says nothing of
 // this: a stick can hold junctions and symbolic links that lead anywhere, on the PC included.
@@ -52,4 +52,4 @@ bool IsBelow(std::string_view path, std::string_view root);
 // The Device log line (the words after the time) about an entry left untouched because of where it is.
 std::string UntouchedEntryLine(EntryPlace place, const std::string& path);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

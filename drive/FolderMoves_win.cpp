@@ -1,4 +1,4 @@
-#include "drivewatch/FolderMoves_win.h"
+#include "drive/FolderMoves_win.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/QuietDriveErrors_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 bool IsDotName(const wchar_t* name, size_t length) {
@@ -74,4 +74,4 @@ MoveResult Win32FolderMoves::MoveToRoot(const std::string& from, const std::stri
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::NameTaken : MoveResult::Failed;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

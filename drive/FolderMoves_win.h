@@ -1,10 +1,10 @@
 #pragma once
 
-#include "drivewatch/DriveFile_win.h"
-#include "drivewatch/NamelessFolder.h"
-#include "drivewatch/UntouchedEntries.h"
+#include "drive/DriveFile_win.h"
+#include "drive/FolderMoves.h"
+#include "drive/UntouchedEntries.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // The hiding folder's entries through the wide Win32 calls: the folder is listed through a handle
 // on itself, and each entry is opened on itself, checked to be a plain entry on the drive, and
@@ -27,4 +27,4 @@ private:
     DriveRoots roots_;
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

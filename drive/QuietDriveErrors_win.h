@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // A drive letter without media (an empty card reader) makes the system ask the user with its own
 // "no disk" box; an absent or not-ready drive must instead just fail the call.
@@ -17,4 +17,4 @@ private:
     DWORD previous_ = 0;
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // Attribute bits as the file system reports them (the values of Win32's FILE_ATTRIBUTE_*).
 inline constexpr uint32_t kAttributeReadOnly = 0x1;
@@ -58,4 +58,4 @@ public:
     virtual void EntryLeft(const std::string& path) { (void)path; }
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -1,4 +1,4 @@
-#include "drivewatch/RootFolder_win.h"
+#include "drive/RootFolder_win.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/QuietDriveErrors_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 // "E:\name" -> "\\?\E:\name"; empty when the path does not name one entry of a drive's root.
@@ -210,4 +210,4 @@ void Win32RootFolder::EndSearchIfDriveGone(const std::wstring& entryPath) {
     }
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

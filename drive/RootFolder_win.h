@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "drivewatch/DriveFile_win.h"
-#include "drivewatch/RootFolder.h"
-#include "drivewatch/UntouchedEntries.h"
+#include "drive/DriveFile_win.h"
+#include "drive/RootFolder.h"
+#include "drive/UntouchedEntries.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // The root folder through the wide Win32 calls on "\\?\E:\name" paths, so that every name the
 // search returns (a name ending in a blank or a dot, "CON", any script) reaches that very entry.
@@ -49,4 +49,4 @@ private:
     size_t overNext_ = 0;
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -1,11 +1,11 @@
-#include "drivewatch/RootLook_win.h"
+#include "drive/RootLook_win.h"
 
 #include <windows.h>
 
-#include "drivewatch/QuietDriveErrors_win.h"
-#include "drivewatch/RootFolder_win.h"
+#include "drive/QuietDriveErrors_win.h"
+#include "drive/RootFolder_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 constexpr size_t kMaxEntries = 200'000;
@@ -28,4 +28,4 @@ std::optional<std::vector<RootEntry>> LookAtRoot(char letter, bool shortcutsOnly
     return entries;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "drivewatch/RootFolder.h"
+#include "drive/RootFolder.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // The root of drive `letter` as one search finds it, names and attributes, or only the entries
 // that match "*.lnk" when `shortcutsOnly` (a search whose file system reads the attributes of those
@@ -13,4 +13,4 @@ namespace zorvel::drivewatch {
 // so far.
 std::optional<std::vector<RootEntry>> LookAtRoot(char letter, bool shortcutsOnly);
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -1,8 +1,8 @@
-#include "drivewatch/UntouchedEntries.h"
+#include "drive/UntouchedEntries.h"
 
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 void UntouchedEntries::Leave(EntryPlace place, const std::string& path) {
     if (paths_.insert(FoldName(path)).second && log_) log_(UntouchedEntryLine(place, path));
@@ -12,4 +12,4 @@ bool UntouchedEntries::Has(const std::string& path) const {
     return !paths_.empty() && paths_.count(FoldName(path)) != 0;
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

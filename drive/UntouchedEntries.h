@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "drivewatch/DrivePlace.h"
+#include "drive/DrivePlace.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 // The entries of a drive that a recovery leaves as they are because they are not where their path
 // says: each is told once in the Device log, and nothing later in the run touches it, not even
@@ -26,4 +26,4 @@ private:
     std::set<std::string> paths_;  // folded
 };
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

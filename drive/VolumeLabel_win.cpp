@@ -1,11 +1,11 @@
-#include "drivewatch/VolumeLabel_win.h"
+#include "drive/VolumeLabel_win.h"
 
 #include <windows.h>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/QuietDriveErrors_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 
 std::string QueryVolumeLabel(const std::string& rootPath) {
     constexpr DWORD kBufferLength = MAX_PATH + 1;
@@ -24,4 +24,4 @@ std::string QueryVolumeLabel(const std::string& rootPath) {
     return Narrow(label);
 }
 
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -66,14 +66,14 @@ void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eve
             return;
         }
         const std::string letter = DriveLetterFromUnitMask(ReadField(record, kUnitMaskOffset));
-        const DriveKind kind = host.KindOfDrive(letter[0], (VolumeFlags(record) & kVolumeFlagNet) != 0);
+        const drive::DriveKind kind = host.KindOfDrive(letter[0], (VolumeFlags(record) & drive::kVolumeFlagNet) != 0);
         // Only a stick becomes the drive that the buttons restore.
-        if (kind == DriveKind::Stick) state.currentDrive = letter;
+        if (kind == drive::DriveKind::Stick) state.currentDrive = letter;
         const std::string label = host.QueryVolumeLabel(letter + ":\\");
         host.AppendDeviceLog(host.TimeText() + ":Добавлен логический диск.");
         host.AppendDeviceLog(std::string(16, ' ') + letter + ":\\" + label);
-        if (kind != DriveKind::Stick) {
-            host.AppendDeviceLog(NotCheckedLine(kind));
+        if (kind != drive::DriveKind::Stick) {
+            host.AppendDeviceLog(drive::NotCheckedLine(kind));
         } else if (host.AutomaticMode()) {
             host.ClickButton1();
         } else {

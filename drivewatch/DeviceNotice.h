@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drivewatch/DriveKind.h"
+#include "drive/DriveKind.h"
 #include "drivewatch/DriveWatchState.h"
 
 namespace zorvel::drivewatch {
@@ -25,7 +25,7 @@ public:
     virtual std::string TimeText() = 0;                                     // the user's long time format
     // What the arrived drive is: a network drive, a substituted folder, the Windows disk and the
     // like are logged and left alone.
-    virtual DriveKind KindOfDrive(char letter, bool networkFlag) = 0;
+    virtual drive::DriveKind KindOfDrive(char letter, bool networkFlag) = 0;
 };
 
 // One character: the letter of the mask's lowest set bit; "\" when none of bits 0..26 is set.

@@ -22,25 +22,25 @@ private:
 
 }  // namespace
 
-void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, Cure* cure) {
+void Button1Click(DriveWatchState& state, drive::RootFolder& root, RecoveryHost& host, cure::Cure* cure) {
     state.recoveryCount = 0;
-    RootEntry entry;
+    drive::RootEntry entry;
     if (cure) cure->BeginRun(state.currentDrive);
 
     // With a cure the pass looks at every root entry, so that the cure learns the root as the
     // drive came, names and attributes, in the same one search; only shortcuts are acted on.
     // What the pass leaves is listed and reset from what it saw: under Wine a second search costs
     // as much again as the first, for a root that only this recovery changes meanwhile.
-    std::vector<RootEntry> left;
+    std::vector<drive::RootEntry> left;
     root.StartSearch(state.currentDrive + (cure ? ":\\*.*" : ":\\*.lnk"));
     while (root.NextEntry(entry)) {
         if (cure) cure->NoteRootEntry(entry);
-        if (IsShortcutName(entry.name)) {
+        if (cure::IsShortcutName(entry.name)) {
             const std::string path = state.currentDrive + ":\\" + entry.name;
             // A folder named like a shortcut is no shortcut to keep; its deletion fails as it always did.
-            const ShortcutTaken taken = cure && !entry.IsFolder() ? cure->TakeShortcut(path) : ShortcutTaken::Delete;
-            if (taken == ShortcutTaken::Deleted || (taken == ShortcutTaken::Delete && root.DeleteEntry(path))) continue;
-            if (taken == ShortcutTaken::Left) root.EntryLeft(path);
+            const cure::ShortcutTaken taken = cure && !entry.IsFolder() ? cure->TakeShortcut(path) : cure::ShortcutTaken::Delete;
+            if (taken == cure::ShortcutTaken::Deleted || (taken == cure::ShortcutTaken::Delete && root.DeleteEntry(path))) continue;
+            if (taken == cure::ShortcutTaken::Left) root.EntryLeft(path);
         }
         if (cure) left.push_back(entry);
     }
@@ -49,7 +49,7 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
     // The virus's files leave the drive before the root is listed, so that they are neither
     // listed nor counted as the user's files.
     int quarantined = cure ? cure->QuarantinePayload() : 0;
-    if (cure) std::erase_if(left, [&](const RootEntry& e) { return cure->TookFromRoot(e.name); });
+    if (cure) std::erase_if(left, [&](const drive::RootEntry& e) { return cure->TookFromRoot(e.name); });
     // What the virus moved into its hiding folder comes back before the root is listed, so that it
     // is listed, reset and counted like every entry of the root.
     if (cure) quarantined += cure->BringBackHiddenEntries(left);
@@ -66,7 +66,7 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
         while (root.NextEntry(entry)) {
             // Windows keeps these hidden and system on every drive it writes to: they are not the
             // user's files, and revealing them only clutters the drive.
-            if (IsSystemsOwnFolder(entry)) continue;
+            if (cure::IsSystemsOwnFolder(entry)) continue;
             const std::string path = state.currentDrive + ":\\" + entry.name;
             host.AppendFilesList(path);
             root.ResetAttributes(path, entry.attributes);
@@ -81,7 +81,7 @@ void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, 
     // Both texts are final before the box opens: a recovery nested in its message loop reuses the
     // state and must not change what this one reports.
     std::string message = count + kFoundAndRestored;
-    if (quarantined > 0) message += "\r\n" + QuarantineReportLine(quarantined);
+    if (quarantined > 0) message += "\r\n" + cure::QuarantineReportLine(quarantined);
     host.ShowMessage(message);
 }
 

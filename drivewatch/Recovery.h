@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "drivewatch/Cure.h"
+#include "cure/Cure.h"
 #include "drivewatch/DriveWatchState.h"
-#include "drivewatch/RootFolder.h"
+#include "drive/RootFolder.h"
 
 namespace zorvel::drivewatch {
 
@@ -26,6 +26,6 @@ public:
 // files the shortcuts would run from the drive go to the quarantine before the root is listed; the
 // report then says how many went. What the virus moved into a hiding folder comes back to the root
 // before it is listed (Cure::BringBackHiddenEntries).
-void Button1Click(DriveWatchState& state, RootFolder& root, RecoveryHost& host, Cure* cure = nullptr);
+void Button1Click(DriveWatchState& state, drive::RootFolder& root, RecoveryHost& host, cure::Cure* cure = nullptr);
 
 }  // namespace zorvel::drivewatch

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drivewatch/DeviceNotice.h"
-#include "drivewatch/DriveKind.h"
+#include "drive/DriveKind.h"
 #include "drivewatch/DriveWatchState.h"
 #include "drivewatch/Recovery.h"
 
@@ -10,7 +10,7 @@ namespace zorvel::drivewatch {
 // Whether a recovery may touch the current drive's root now: only while it is a stick. The letter
 // may stand for another drive since the stick arrived (a share, a substituted folder, an internal
 // disk), or for none; such a drive is left alone, and the Device log says why.
-bool MayRestoreCurrentDrive(const DriveWatchState& state, DriveFacts& facts, DeviceNoticeHost& log);
+bool MayRestoreCurrentDrive(const DriveWatchState& state, drive::DriveFacts& facts, DeviceNoticeHost& log);
 
 // The end of a recovery that left the drive alone: nothing on any drive is touched, and the Files
 // list and the box say what a recovery of an absent drive says.

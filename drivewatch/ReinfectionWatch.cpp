@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/Payload.h"
+#include "drive/DrivePath.h"
+#include "cure/Payload.h"
 
 namespace zorvel::drivewatch {
 namespace {
@@ -12,50 +12,50 @@ constexpr std::string_view kShortcutExtension = ".lnk";
 
 }  // namespace
 
-RootBaseline::RootBaseline(const std::vector<RootEntry>& root) : size_(root.size()) {
-    for (const RootEntry& entry : root) {
-        was_.emplace(FoldName(entry.name), entry.attributes);
-        if (IsShortcutFile(entry)) continue;
-        names_.insert(FoldName(entry.name));
-        names_.insert(FoldName(Stem(entry.name)));
+RootBaseline::RootBaseline(const std::vector<drive::RootEntry>& root) : size_(root.size()) {
+    for (const drive::RootEntry& entry : root) {
+        was_.emplace(drive::FoldName(entry.name), entry.attributes);
+        if (cure::IsShortcutFile(entry)) continue;
+        names_.insert(drive::FoldName(entry.name));
+        names_.insert(drive::FoldName(cure::Stem(entry.name)));
     }
 }
 
-bool RootBaseline::MaskedAgain(const std::vector<RootEntry>& now) const {
+bool RootBaseline::MaskedAgain(const std::vector<drive::RootEntry>& now) const {
     // A mask may stand for an entry made since the cure: that one is looked for in `now`.
     const auto namedInNow = [&](const std::string& standsFor) {
-        return std::any_of(now.begin(), now.end(), [&](const RootEntry& entry) {
-            return !IsShortcutFile(entry) &&
-                   (FoldName(entry.name) == standsFor || FoldName(Stem(entry.name)) == standsFor);
+        return std::any_of(now.begin(), now.end(), [&](const drive::RootEntry& entry) {
+            return !cure::IsShortcutFile(entry) &&
+                   (drive::FoldName(entry.name) == standsFor || drive::FoldName(cure::Stem(entry.name)) == standsFor);
         });
     };
-    for (const RootEntry& entry : now) {
-        const std::string folded = FoldName(entry.name);
+    for (const drive::RootEntry& entry : now) {
+        const std::string folded = drive::FoldName(entry.name);
         const auto earlier = was_.find(folded);
-        if (IsShortcutFile(entry)) {
+        if (cure::IsShortcutFile(entry)) {
             const std::string standsFor = folded.substr(0, folded.size() - kShortcutExtension.size());
             if (earlier == was_.end() && (names_.contains(standsFor) || namedInNow(standsFor))) return true;
-        } else if (earlier != was_.end() && IsHiddenOrSystem(entry.attributes) && !IsHiddenOrSystem(earlier->second) &&
-                   !IsSystemsOwnFolder(entry)) {
+        } else if (earlier != was_.end() && drive::IsHiddenOrSystem(entry.attributes) && !drive::IsHiddenOrSystem(earlier->second) &&
+                   !cure::IsSystemsOwnFolder(entry)) {
             return true;
         }
     }
     return false;
 }
 
-bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now) {
+bool MaskedAgain(const std::vector<drive::RootEntry>& before, const std::vector<drive::RootEntry>& now) {
     return RootBaseline(before).MaskedAgain(now);
 }
 
-std::vector<RootEntry> AsTheCureLeftIt(std::vector<RootEntry> whole, const std::vector<RootEntry>& shortcutsThen) {
-    std::erase_if(whole, [](const RootEntry& entry) { return IsShortcutFile(entry); });
+std::vector<drive::RootEntry> AsTheCureLeftIt(std::vector<drive::RootEntry> whole, const std::vector<drive::RootEntry>& shortcutsThen) {
+    std::erase_if(whole, [](const drive::RootEntry& entry) { return cure::IsShortcutFile(entry); });
     // A "*.lnk" search also matches short names ("notes.lnk2" as NOTES~1.LNK): that entry is in `whole`.
-    for (const RootEntry& entry : shortcutsThen)
-        if (IsShortcutFile(entry)) whole.push_back(entry);
+    for (const drive::RootEntry& entry : shortcutsThen)
+        if (cure::IsShortcutFile(entry)) whole.push_back(entry);
     return whole;
 }
 
-void ReinfectionWatch::Start(char letter, std::vector<RootEntry> root, uint64_t nowMs) {
+void ReinfectionWatch::Start(char letter, std::vector<drive::RootEntry> root, uint64_t nowMs) {
     Stop(letter);
     drives_.push_back({letter, RootBaseline(root), nowMs + kWatchMs, nowMs + kLookEveryMs});
 }
@@ -68,7 +68,7 @@ bool ReinfectionWatch::Watches(char letter) const {
     return std::any_of(drives_.begin(), drives_.end(), [letter](const Drive& drive) { return drive.letter == letter; });
 }
 
-void ReinfectionWatch::Rebase(char letter, const std::vector<RootEntry>& root) {
+void ReinfectionWatch::Rebase(char letter, const std::vector<drive::RootEntry>& root) {
     for (Drive& drive : drives_) {
         if (drive.letter == letter) drive.root = RootBaseline(root);
     }
@@ -82,7 +82,7 @@ std::optional<char> ReinfectionWatch::Tick(uint64_t nowMs, const RootLook& look)
         drive.nextLook = nowMs + kLookEveryMs;
         const size_t wholeEvery = std::clamp<size_t>(drive.root.Size() / kEntriesPerWholeLook, 1, 10);
         const bool shortcutsOnly = drive.looks++ % wholeEvery != 0;
-        const std::optional<std::vector<RootEntry>> now = look(drive.letter, shortcutsOnly);
+        const std::optional<std::vector<drive::RootEntry>> now = look(drive.letter, shortcutsOnly);
         if (!now || drive.root.MaskedAgain(*now)) {
             const char letter = drive.letter;
             drives_.erase(drives_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -10,20 +10,20 @@
 
 #include "drivewatch/DeviceNotice.h"
 #include "drivewatch/DriveWatchState.h"
-#include "drivewatch/RootFolder.h"
+#include "drive/RootFolder.h"
 
 namespace zorvel::drivewatch {
 
 // A drive's root as one look finds it, or only its shortcut files when `shortcutsOnly` (a look
 // that reads no entry's attributes but theirs); nullopt when the drive is gone.
-using RootLook = std::function<std::optional<std::vector<RootEntry>>(char letter, bool shortcutsOnly)>;
+using RootLook = std::function<std::optional<std::vector<drive::RootEntry>>(char letter, bool shortcutsOnly)>;
 
 // A root as the cure left it, kept in the form each look compares against.
 class RootBaseline {
 public:
-    explicit RootBaseline(const std::vector<RootEntry>& root);
+    explicit RootBaseline(const std::vector<drive::RootEntry>& root);
     // See MaskedAgain below.
-    bool MaskedAgain(const std::vector<RootEntry>& now) const;
+    bool MaskedAgain(const std::vector<drive::RootEntry>& now) const;
     size_t Size() const { return size_; }
 
 private:
@@ -47,13 +47,13 @@ public:
     static constexpr size_t kEntriesPerWholeLook = 1'000;
 
     // A recovery of `letter` has ended; `root` is its root as it left it. Watches it afresh.
-    void Start(char letter, std::vector<RootEntry> root, uint64_t nowMs);
+    void Start(char letter, std::vector<drive::RootEntry> root, uint64_t nowMs);
     // The drive was pulled out.
     void Stop(char letter);
     // The user put things back on the drive (a restore from the quarantine): they are the user's,
     // so the root as it is now becomes what the watch compares against, for the rest of its time.
     // A drive not watched stays so.
-    void Rebase(char letter, const std::vector<RootEntry>& root);
+    void Rebase(char letter, const std::vector<drive::RootEntry>& root);
     bool Watching() const { return !drives_.empty(); }
     bool Watches(char letter) const;
 
@@ -81,13 +81,13 @@ private:
 // was not there, named after an entry of the root by its full name or its name without extension,
 // or an entry that was visible and is now hidden or system (the system's own folders aside). `now`
 // may hold the shortcut files only.
-bool MaskedAgain(const std::vector<RootEntry>& before, const std::vector<RootEntry>& now);
+bool MaskedAgain(const std::vector<drive::RootEntry>& before, const std::vector<drive::RootEntry>& now);
 
 // The root as the cure left it, from two looks: `whole`, every entry with its attributes, taken a
 // moment later, and `shortcutsThen`, the shortcut files found the moment the recovery ended. The
 // shortcut files are those of the first look: a mask that the PC's virus wrote in between is a new
 // one, not part of what the cure left.
-std::vector<RootEntry> AsTheCureLeftIt(std::vector<RootEntry> whole, const std::vector<RootEntry>& shortcutsThen);
+std::vector<drive::RootEntry> AsTheCureLeftIt(std::vector<drive::RootEntry> whole, const std::vector<drive::RootEntry>& shortcutsThen);
 
 // What a drive masked again brings, as an arrival would: it becomes the current drive, and the
 // recovery runs at once in Automatic mode or the prompt asks first. The Device log says, once a

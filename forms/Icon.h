@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
-#include "tray/TrayPlatform.h"
 
 namespace zorvel::forms {
 
 // An icon picture. It keeps its picture data (a private master copy) apart from the handle it
 // hands out, so a handle given up through ReleaseHandle is made again from the data when next asked.
-class TIcon final : public tray::TrayIconImage {
+class TIcon {
 public:
     TIcon() = default;
-    ~TIcon() override;
+    virtual ~TIcon();
     TIcon(const TIcon&) = delete;
     TIcon& operator=(const TIcon&) = delete;
 
@@ -23,10 +22,11 @@ public:
     bool Empty() const { return picture_ == nullptr && handle_ == nullptr; }
 
     // The HICON, as a number; 0 when empty. The icon owns it until ReleaseHandle.
-    uint64_t Handle() override;
-    void SetHandle(uint64_t handle) override;
-    uint64_t ReleaseHandle() override;
-    void Assign(const tray::TrayIconImage* source) override;
+    uint64_t Handle();
+    void SetHandle(uint64_t handle);
+    uint64_t ReleaseHandle();
+    // Copies the picture of `source`; none empties the icon.
+    void Assign(const TIcon* source);
 
 private:
     void Clear();

@@ -46,13 +46,11 @@ uint64_t TIcon::ReleaseHandle() {
     return given;
 }
 
-void TIcon::Assign(const tray::TrayIconImage* source) {
+void TIcon::Assign(const TIcon* source) {
     if (source == this) return;
     HICON copy = nullptr;
     if (source) {
-        const auto* other = dynamic_cast<const TIcon*>(source);
-        if (!other) throw Exception("Cannot assign this picture to an icon");
-        if (HICON from = other->picture_ ? other->picture_ : other->handle_) copy = CopyIcon(from);
+        if (HICON from = source->picture_ ? source->picture_ : source->handle_) copy = CopyIcon(from);
     }
     Clear();
     picture_ = copy;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "forms/Component.h"
-#include "tray/TrayPopupMenu.h"
 
 namespace zorvel::forms {
 
@@ -21,15 +20,16 @@ public:
 
 // A shortcut menu whose items belong to it. `owner` is the window the menu belongs to (the
 // main window): it is brought to the foreground while the menu is open.
-class TPopupMenu final : public tray::TrayPopupMenu {
+class TPopupMenu {
 public:
     explicit TPopupMenu(HWND owner) : owner_(owner) {}
+    virtual ~TPopupMenu() = default;
 
     // Appends an item; the pointer stays valid as long as the menu.
     TMenuItem* Add(const std::string& caption, std::function<void(TMenuItem& sender)> onClick = {});
     // Shows the menu at a screen point and waits for the user; the chosen item's OnClick runs
     // before this returns, and whatever it throws comes out of here.
-    void Popup(int x, int y) override;
+    void Popup(int x, int y);
 
 private:
     HWND owner_;

@@ -9,7 +9,7 @@
 namespace zorvel::pcsource {
 
 // The PC's files through the file system; files are compared a piece at a time. Where a file
-// really is comes from its open handle (SystemFiles_win.cpp), its signature from WinVerifyTrust
+// really is comes from its open handle (SystemFolders_win.cpp), its signature from WinVerifyTrust
 // (Signature_win.cpp).
 class Win32PcFiles final : public PcFiles {
 public:

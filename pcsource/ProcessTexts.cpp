@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "drivewatch/CommandLine.h"
+#include "cure/CommandLine.h"
 #include "pcsource/SourceTexts.h"
 
 namespace zorvel::pcsource {
@@ -14,7 +14,7 @@ bool TiedByPathOnly(const TiedFile& file) { return file.quarantinedCopy.empty();
 std::string ProcessLines(const TiedProcess& tied) {
     std::string lines = "Процесс: " + ProcessLabel(tied.process) + "\r\n";
     for (const TiedFile& file : tied.files) {
-        if (drivewatch::RunnerOf(tied.process.program) == drivewatch::Runner::None) {
+        if (cure::RunnerOf(tied.process.program) == cure::Runner::None) {
             lines += "Программа: " + Shown(file.path) + "\r\n";
         } else {
             lines += "Запускает: " + Shown(file.path) +

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "drivewatch/CommandLine.h"
-#include "drivewatch/DrivePath.h"
+#include "cure/CodeFiles.h"
+#include "cure/CommandLine.h"
+#include "drive/DrivePath.h"
 #include "pcsource/StartedFiles.h"
 #include "pcsource/TieRule.h"
 
@@ -23,11 +24,11 @@ bool IsRelative(std::string_view name) {
 std::string_view ArgumentsOf(std::string_view line, const std::string& program) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     if (!line.empty() && line.front() != '"' && line.size() >= program.size() &&
-        drivewatch::FoldName(line.substr(0, program.size())) == drivewatch::FoldName(program) &&
+        drive::FoldName(line.substr(0, program.size())) == drive::FoldName(program) &&
         (line.size() == program.size() || IsBlank(line[program.size()]))) {
         return line.substr(program.size());
     }
-    return drivewatch::SplitProgram(line).arguments;
+    return cure::SplitProgram(line).arguments;
 }
 
 }  // namespace
@@ -43,15 +44,15 @@ std::vector<std::string> FilesRunBy(const RunningProcess& process) {
             if (inFolder.back() != '\\' && inFolder.back() != '/') inFolder += '\\';
             path = LocalFilePath(inFolder.append(name));
         }
-        if (path && RunsAsCode(*path, byPosition) && seen.insert(drivewatch::FoldName(*path)).second)
+        if (path && cure::RunsAsCode(*path, byPosition) && seen.insert(drive::FoldName(*path)).second)
             run.push_back(std::move(*path));
     };
-    if (drivewatch::RunnerOf(process.program) == drivewatch::Runner::None) {
+    if (cure::RunnerOf(process.program) == cure::Runner::None) {
         offer(process.program, true);  // it runs: whatever its name, it is code
         return run;
     }
     if (process.commandLine.size() > kMaxCommandLineBytes) return run;
-    drivewatch::ForEachNameInArguments(ArgumentsOf(process.commandLine, process.program), process.program,
+    cure::ForEachNameInArguments(ArgumentsOf(process.commandLine, process.program), process.program,
                                        [&](std::string_view name, bool asCode) { offer(name, asCode); });
     return run;
 }
@@ -68,7 +69,7 @@ std::vector<TiedProcess> FindTiedProcesses(const std::vector<RunningProcess>& ru
         TiedProcess candidate{process, {}};
         std::vector<LeftFile> leftHere;
         for (const std::string& path : run) {
-            if (justTaken.contains(drivewatch::FoldName(path)) && !files.FileSize(path)) {
+            if (justTaken.contains(drive::FoldName(path)) && !files.FileSize(path)) {
                 candidate.files.push_back({path, ""});
                 continue;
             }
@@ -96,12 +97,12 @@ std::string IdentityOf(const RunningProcess& process) {
 bool SameTie(const TiedProcess& asked, const TiedProcess& now) {
     const RunningProcess& a = asked.process;
     const RunningProcess& b = now.process;
-    if (a.id != b.id || a.started != b.started || drivewatch::FoldName(a.program) != drivewatch::FoldName(b.program) ||
+    if (a.id != b.id || a.started != b.started || drive::FoldName(a.program) != drive::FoldName(b.program) ||
         a.commandLine != b.commandLine || asked.files.size() != now.files.size()) {
         return false;
     }
     for (size_t i = 0; i < asked.files.size(); ++i) {
-        if (drivewatch::FoldName(asked.files[i].path) != drivewatch::FoldName(now.files[i].path)) return false;
+        if (drive::FoldName(asked.files[i].path) != drive::FoldName(now.files[i].path)) return false;
     }
     return true;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Utf16.h"
-#include "drivewatch/CommandLine.h"
+#include "cure/CommandLine.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -146,7 +146,7 @@ RunningProcess Read(HANDLE process, uint32_t id, const std::byte* thisUser) {
     read.program = *program;
     // Only a runner's arguments can tie a process: any other is known by its program file, and its
     // memory is not read (under Wine each read is a trip to its server).
-    if (drivewatch::RunnerOf(*program) == drivewatch::Runner::None) return read;
+    if (cure::RunnerOf(*program) == cure::Runner::None) return read;
     const std::optional<ULONG64> parameters = ParametersOf(process);
     const std::optional<std::string> commandLine = CommandLineOf(process, parameters);
     if (!commandLine) {

@@ -8,13 +8,13 @@
 #include "pcsource/TaskActions.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RestoreDecisions.h"
-#include "quarantine/TaskScheduler_win.h"
+#include "core/TaskScheduler_win.h"
 
 namespace zorvel::pcsource {
 namespace {
 
-using quarantine::ComPointer;
-using quarantine::ComText;
+using zorvel::ComPointer;
+using zorvel::ComText;
 
 constexpr int kMaxFolderDepth = 8;
 constexpr size_t kMaxTasks = 1024;
@@ -86,7 +86,7 @@ void ReadFolder(ITaskFolder* folder, int depth, Budget& budget, std::vector<Star
 
 std::vector<StartupEntry> ReadScheduledTasks() {
     std::vector<StartupEntry> entries;
-    const quarantine::TaskScheduler scheduler;
+    const zorvel::TaskScheduler scheduler;
     if (!scheduler.Root()) return entries;
     Budget budget;
     ReadFolder(scheduler.Root(), 0, budget, entries);
@@ -96,7 +96,7 @@ std::vector<StartupEntry> ReadScheduledTasks() {
 bool DeleteScheduledTask(const StartupEntry& entry, const std::function<bool(const std::string& xml)>& record) {
     const size_t slash = entry.name.rfind('\\');
     if (!quarantine::IsTaskPath(entry.name) || slash == std::string::npos) return false;
-    const quarantine::TaskScheduler scheduler;
+    const zorvel::TaskScheduler scheduler;
     if (!scheduler.Root()) return false;
     const ComText path(Widen(entry.name));
     ComPointer<IRegisteredTask> task;

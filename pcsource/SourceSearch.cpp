@@ -1,6 +1,6 @@
 #include "pcsource/SourceSearch.h"
 
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 #include "pcsource/ProcessTexts.h"
 #include "pcsource/SourceTexts.h"
 
@@ -29,7 +29,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     if (quarantined.empty()) return;
     const auto isUsersFile = [this](const std::string& path) { return host_.IsUsersFile(path); };
     std::set<std::string> taken;
-    for (const std::string& path : justTaken) taken.insert(drivewatch::FoldName(path));
+    for (const std::string& path : justTaken) taken.insert(drive::FoldName(path));
 
     const std::vector<RunningProcess> running = host_.RunningProcesses();
     for (const RunningProcess& process : running) {
@@ -48,7 +48,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     const std::vector<Source> sources =
         FindSources(host_.StartupEntries(), quarantined, files_, taken_, isUsersFile, &left);
     for (const LeftFile& file : left) {
-        if (leftNamed_.insert(drivewatch::FoldName(file.path)).second) host_.Log(LeftByRuleLine(file));
+        if (leftNamed_.insert(drive::FoldName(file.path)).second) host_.Log(LeftByRuleLine(file));
     }
 
     // The virus on a PC usually starts itself from more than one place (a Run value and a copy in
@@ -134,7 +134,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     bool leftoverTaken = false;
     for (const TiedProcess* tied : endedProcesses) {
         for (const TiedFile& file : tied->files) {
-            if (file.quarantinedCopy.empty() || taken_.contains(drivewatch::FoldName(file.path))) continue;
+            if (file.quarantinedCopy.empty() || taken_.contains(drive::FoldName(file.path))) continue;
             if (TieOf(file.path, quarantined, files_).kind != Tie::Kind::Tied || host_.IsUsersFile(file.path)) {
                 host_.Log(LeftoverChangedLine(file.path));
                 continue;
@@ -147,7 +147,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
                 host_.Log(FileLeftLine(file.path));
                 continue;
             }
-            taken_.insert(drivewatch::FoldName(file.path));
+            taken_.insert(drive::FoldName(file.path));
             host_.Log(FileTakenLine(file.path));
             leftoverTaken = true;
         }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "drivewatch/DrivePath.h"
+#include "cure/CodeFiles.h"
+#include "drive/DrivePath.h"
 #include "pcsource/StartedFiles.h"
 
 namespace zorvel::pcsource {
@@ -18,7 +19,7 @@ std::optional<std::string> QuarantinedCopyOf(const std::string& path, const std:
 
 bool Source::EntryIsAFile() const {
     return entry.kind == StartupEntry::Kind::StartupFile && !files.empty() &&
-           drivewatch::FoldName(files.front().path) == drivewatch::FoldName(entry.name);
+           drive::FoldName(files.front().path) == drive::FoldName(entry.name);
 }
 
 std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const std::vector<QuarantinedFile>& quarantined,
@@ -31,7 +32,7 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
         if (entry.kind == StartupEntry::Kind::StartupFile) {
             // Opened by the shell at log-on: it runs as code only by its type.
             std::optional<std::string> self = LocalFilePath(entry.name);
-            if (self && RunsAsCode(*self, false)) started.push_back(*self);
+            if (self && cure::RunsAsCode(*self, false)) started.push_back(*self);
         }
         if (entry.kind == StartupEntry::Kind::ScheduledTask) {
             for (const std::string& action : entry.actions) {
@@ -46,7 +47,7 @@ std::vector<Source> FindSources(const std::vector<StartupEntry>& entries, const 
         std::vector<std::string> distinct;
         std::vector<LeftFile> leftHere;
         for (const std::string& path : started) {
-            const std::string folded = drivewatch::FoldName(path);
+            const std::string folded = drive::FoldName(path);
             if (!seen.insert(folded).second) continue;
             distinct.push_back(path);
             if (alreadyTaken.contains(folded) && !files.FileSize(path)) {
@@ -76,10 +77,10 @@ std::string IdentityOf(const Source& source) {
                            : entry.kind == StartupEntry::Kind::ScheduledTask ? "task"
                                                                              : "file";
     for (const std::string* part : {&entry.hive, &entry.key, &entry.name, &entry.data, &entry.command}) {
-        identity += '\n' + drivewatch::FoldName(*part);
+        identity += '\n' + drive::FoldName(*part);
     }
-    for (const std::string& action : entry.actions) identity += '\n' + drivewatch::FoldName(action);
-    for (const TiedFile& file : source.files) identity += '\n' + drivewatch::FoldName(file.path);
+    for (const std::string& action : entry.actions) identity += '\n' + drive::FoldName(action);
+    for (const TiedFile& file : source.files) identity += '\n' + drive::FoldName(file.path);
     return identity;
 }
 

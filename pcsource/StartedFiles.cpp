@@ -2,22 +2,23 @@
 
 #include <set>
 
-#include "drivewatch/CommandLine.h"
-#include "drivewatch/DrivePath.h"
+#include "cure/CodeFiles.h"
+#include "cure/CommandLine.h"
+#include "drive/DrivePath.h"
 #include "pcsource/TieRule.h"
 
 namespace zorvel::pcsource {
 namespace {
 
-using drivewatch::DrivePath;
+using drive::DrivePath;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The system adds ".exe" to a program named without an extension.
 std::string AsProgram(std::string_view path) {
     std::string program(path);
-    if (drivewatch::LastName(drivewatch::TrimTrailingPeriodsAndSpaces(path)).find('.') == std::string_view::npos) {
-        program = std::string(drivewatch::TrimTrailingPeriodsAndSpaces(path)) + ".exe";
+    if (drive::LastName(drive::TrimTrailingPeriodsAndSpaces(path)).find('.') == std::string_view::npos) {
+        program = std::string(drive::TrimTrailingPeriodsAndSpaces(path)) + ".exe";
     }
     return program;
 }
@@ -26,7 +27,7 @@ bool HasParentName(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = std::min(path.find_first_of("\\/", start), path.size());
-        if (drivewatch::TrimTrailingPeriodsAndSpaces(path.substr(start, end - start)) == ".." ||
+        if (drive::TrimTrailingPeriodsAndSpaces(path.substr(start, end - start)) == ".." ||
             path.substr(start, end - start) == "..") {
             return true;
         }
@@ -40,7 +41,7 @@ public:
     void Offer(std::string_view name, bool byPosition) {
         if (named_.size() >= kMaxStartedFiles) return;
         std::optional<std::string> path = LocalFilePath(name);
-        if (path && RunsAsCode(*path, byPosition) && seen_.insert(drivewatch::FoldName(*path)).second) named_.push_back(std::move(*path));
+        if (path && cure::RunsAsCode(*path, byPosition) && seen_.insert(drive::FoldName(*path)).second) named_.push_back(std::move(*path));
     }
     std::vector<std::string> Take() { return std::move(named_); }
 
@@ -52,14 +53,14 @@ private:
 }  // namespace
 
 std::optional<std::string> LocalFilePath(std::string_view path) {
-    if (path.size() < 4 || !drivewatch::IsAsciiLetter(path[0]) || path[1] != ':' ||
+    if (path.size() < 4 || !drive::IsAsciiLetter(path[0]) || path[1] != ':' ||
         (path[2] != '\\' && path[2] != '/') || HasParentName(path)) {
         return std::nullopt;
     }
     const char letter = static_cast<char>(path[0] | 0x20);
-    const std::optional<DrivePath> names = drivewatch::ResolveOnDrive(path, letter, nullptr);
+    const std::optional<DrivePath> names = drive::ResolveOnDrive(path, letter, nullptr);
     if (!names || names->empty()) return std::nullopt;
-    return drivewatch::DrivePathText(letter, *names);
+    return drive::DrivePathText(letter, *names);
 }
 
 std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
@@ -67,7 +68,7 @@ std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     if (line.empty()) return {};
 
-    auto [program, arguments] = drivewatch::SplitProgram(line);
+    auto [program, arguments] = cure::SplitProgram(line);
     if (line.front() != '"') {
         const size_t firstBlank = program.size();
         // "C:\Program Files\x.exe /y" unquoted: the system tries "C:\Program.exe" first, then
@@ -92,14 +93,14 @@ std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
     Collector collector;
     // Started through the shell, the program runs as code only by its type.
     collector.Offer(AsProgram(program), false);
-    if (drivewatch::RunnerOf(program) != drivewatch::Runner::None) {
-        drivewatch::ForEachNameInArguments(arguments, program,
+    if (cure::RunnerOf(program) != cure::Runner::None) {
+        cure::ForEachNameInArguments(arguments, program,
                                            [&](std::string_view name, bool asCode) { collector.Offer(name, asCode); });
     }
     return collector.Take();
 }
 
-std::string CommandOfShortcut(const drivewatch::ShellLink& link,
+std::string CommandOfShortcut(const cure::ShellLink& link,
                               const std::function<std::string(const std::string&)>& expand) {
     std::string target = !link.linkInfoPath.empty() ? link.linkInfoPath
                          : !link.idListPath.empty() ? link.idListPath

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drivewatch/ShellLink.h"
+#include "cure/ShellLink.h"
 #include "pcsource/PcFiles.h"
 
 namespace zorvel::pcsource {
@@ -31,7 +31,7 @@ std::vector<std::string> FilesStartedBy(std::string_view commandLine, PcFiles& f
 
 // The command line a shortcut in a Startup folder stands for: its target, quoted, and its
 // arguments. `expand` gives a path with its environment variables expanded.
-std::string CommandOfShortcut(const drivewatch::ShellLink& link,
+std::string CommandOfShortcut(const cure::ShellLink& link,
                               const std::function<std::string(const std::string&)>& expand);
 
 }  // namespace zorvel::pcsource

@@ -71,7 +71,7 @@ StartupChanges::Permission Win32StartupChanges::MayRemove(const StartupEntry& en
 }
 
 bool Win32StartupChanges::QuarantineFile(const std::string& path, const std::string& namedBy) {
-    return quarantine_.QuarantineFile(path, namedBy) == drivewatch::QuarantineOutcome::Moved;
+    return quarantine_.QuarantineFile(path, namedBy) == cure::QuarantineOutcome::Moved;
 }
 
 bool Win32StartupChanges::RemoveEntry(const StartupEntry& entry) {

@@ -6,7 +6,7 @@
 
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
-#include "drivewatch/ShellLink.h"
+#include "cure/ShellLink.h"
 #include "pcsource/StartedFiles.h"
 
 namespace zorvel::pcsource {
@@ -68,7 +68,7 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 
 // The file's bytes when it is small enough to be a shortcut; nullopt otherwise.
 std::optional<std::string> ShortcutSizedBytes(const std::wstring& path, uint64_t size) {
-    if (size > drivewatch::kMaxShellLinkBytes) return std::nullopt;
+    if (size > cure::kMaxShellLinkBytes) return std::nullopt;
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -97,7 +97,7 @@ void ReadStartupFolder(const std::string& folder, bool machineWide, std::vector<
         entry.machineWide = machineWide;
         const uint64_t size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         if (const std::optional<std::string> bytes = ShortcutSizedBytes(ExtendedPath(entry.name), size)) {
-            if (const std::optional<drivewatch::ShellLink> link = drivewatch::ReadShellLink(*bytes)) {
+            if (const std::optional<cure::ShellLink> link = cure::ReadShellLink(*bytes)) {
                 entry.command = CommandOfShortcut(
                     *link, [](const std::string& path) { return Narrow(Expanded(Widen(path))); });
             }

@@ -1,6 +1,6 @@
 #include "pcsource/TakeAway.h"
 
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 #include "pcsource/SourceTexts.h"
 
 namespace zorvel::pcsource {
@@ -28,7 +28,7 @@ TakeResult TakeAway(const Source& source, StartupChanges& changes, const std::fu
             log(FileLeftLine(file.path));
             return TakeResult::Failed;
         }
-        taken.insert(drivewatch::FoldName(file.path));
+        taken.insert(drive::FoldName(file.path));
         log(FileTakenLine(file.path));
     }
     if (source.EntryIsAFile()) return TakeResult::Taken;

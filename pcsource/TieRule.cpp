@@ -1,24 +1,18 @@
 #include "pcsource/TieRule.h"
 
 #include "core/AsciiCase.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/Payload.h"
+#include "drive/DrivePath.h"
+#include "cure/Payload.h"
 #include "pcsource/Sources.h"
 
 namespace zorvel::pcsource {
 
-bool RunsAsCode(std::string_view path, bool byPosition) {
-    const std::string_view name = drivewatch::TrimTrailingPeriodsAndSpaces(drivewatch::LastName(path));
-    if (AsciiLower(name) == "desktop.ini") return false;
-    return byPosition || drivewatch::RunsCode(name);
-}
-
 bool LiesUnder(const std::string& path, const std::string& folder) {
-    std::string prefix = drivewatch::FoldName(folder);
+    std::string prefix = drive::FoldName(folder);
     while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
     if (prefix.empty()) return false;
     prefix += '\\';
-    return drivewatch::FoldName(path).starts_with(prefix);
+    return drive::FoldName(path).starts_with(prefix);
 }
 
 Tie TieOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined, PcFiles& files) {

@@ -10,12 +10,6 @@ namespace zorvel::pcsource {
 
 struct QuarantinedFile;
 
-// Whether a file named at this place would run as code: a program or script by its extension (the
-// cure's table), or any file a runner runs by its position (`byPosition`: a process's own program,
-// rundll32's library, "/e:", mshta, "/i:", "cmd <"). A file that is merely opened ("start x.log",
-// explorer) runs nothing, and the Startup folder's desktop.ini is the same on every PC.
-bool RunsAsCode(std::string_view path, bool byPosition);
-
 // A PC file whose bytes are the quarantine's but that the virus cannot have written: an
 // unelevated worm writes only where the user can, while a stick may carry a copy of any program
 // Windows or an administrator installed.

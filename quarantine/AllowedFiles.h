@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FileDigest.h"
 #include "quarantine/QuarantineService.h"
 
 namespace zorvel::quarantine {
@@ -65,12 +66,6 @@ public:
 
 private:
     AllowedListStore& store_;
-};
-
-// A file's size and SHA-256 (64 lower-case hex digits), both of the bytes actually read.
-struct FileDigest {
-    uint64_t size = 0;
-    std::string sha256;
 };
 
 // The files the cure and the source search ask about.

@@ -6,7 +6,7 @@
 
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
-#include "quarantine/Sha256_win.h"
+#include "core/Sha256_win.h"
 
 namespace zorvel::quarantine {
 std::optional<std::string> AllowedListFile::Read(size_t maxBytes) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 
 namespace zorvel::quarantine {
 
@@ -16,7 +16,7 @@ std::string LongSpelling::Spell(const std::string& path) {
     // Every drive's root is the first folder: the letter leads each path asked about.
     std::string spelt = path.substr(0, 2);
     size_t folder = 0;
-    std::string rootKey = drivewatch::FoldName(path.substr(0, 2));
+    std::string rootKey = drive::FoldName(path.substr(0, 2));
     if (const auto known = folders_[0].entries.find(rootKey); known != folders_[0].entries.end()) {
         folder = known->second;
     } else {
@@ -28,7 +28,7 @@ std::string LongSpelling::Spell(const std::string& path) {
         const size_t end = std::min(path.find('\\', start), path.size());
         const std::string name = path.substr(start, end - start);
         start = end + 1;
-        std::string key = drivewatch::FoldName(name);
+        std::string key = drive::FoldName(name);
         const bool mayBeShort = name.find('~') != std::string::npos;
         if (mayBeShort && name.find_first_of("*?<>\"") != std::string::npos) return path;
         size_t entry = 0;

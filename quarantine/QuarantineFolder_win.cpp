@@ -10,8 +10,8 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/DrivePath.h"
+#include "drive/QuietDriveErrors_win.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RunFolder_win.h"
 #include "quarantine/VolumeId_win.h"
@@ -19,9 +19,9 @@
 namespace zorvel::quarantine {
 namespace {
 
-using drivewatch::DriveItem;
-using drivewatch::QuarantineOutcome;
-using drivewatch::QuietDriveErrors;
+using cure::DriveItem;
+using cure::QuarantineOutcome;
+using drive::QuietDriveErrors;
 
 constexpr char kRecordHeader[] =
     "\xEF\xBB\xBF"
@@ -164,7 +164,7 @@ std::optional<std::string> LongNameOf(const std::string& path) {
 }  // namespace
 
 QuarantineFolder::QuarantineFolder(std::string folder, QuarantineLimits limits,
-                                   drivewatch::UntouchedEntries* untouched)
+                                   drive::UntouchedEntries* untouched)
     : folder_(std::move(folder)),
       limits_(limits),
       untouched_(untouched),
@@ -191,7 +191,7 @@ void QuarantineFolder::ContinueRunOf(char driveLetter) { continueLetter_ = drive
 // Whether this run kept the same bytes from the same path before, read back from shortcuts.bin;
 // `head` holds the new shortcut whole.
 bool QuarantineFolder::KeptAlready(const std::string& path, const std::string& head, uint64_t length) {
-    const auto earlier = keptShortcuts_.find(drivewatch::FoldName(path));
+    const auto earlier = keptShortcuts_.find(drive::FoldName(path));
     if (earlier == keptShortcuts_.end() || earlier->second.length != length || head.size() != length) return false;
     Handle bundle(CreateFileW((runFolder_ + L"\\shortcuts.bin").c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -340,27 +340,27 @@ std::optional<std::string> QuarantineFolder::KeepShortcut(const std::string& pat
 // Under Wine a deletion by path is an open and a close of its own, and a root holds thousands of
 // shortcuts: the one open that reads the bytes also deletes the file once they are kept. That open
 // is the checked one: a shortcut that is a link to a document of the PC is neither kept nor deleted.
-std::optional<drivewatch::TakenShortcut> QuarantineFolder::TakeShortcut(const std::string& path, size_t headBytes) {
+std::optional<cure::TakenShortcut> QuarantineFolder::TakeShortcut(const std::string& path, size_t headBytes) {
     const std::wstring source = DrivePath(path);
     if (source.empty() || runState_ == RunState::Failed) return std::nullopt;
     QuietDriveErrors quiet;
-    drivewatch::DriveOpen opened = OpenChecked(path, source, GENERIC_READ | DELETE, FILE_FLAG_SEQUENTIAL_SCAN);
+    drive::DriveOpen opened = OpenChecked(path, source, GENERIC_READ | DELETE, FILE_FLAG_SEQUENTIAL_SCAN);
     // A file that may be read but not deleted is still kept; its deletion by path then fails as it would have.
     const bool canDelete = opened.file.Valid();
     if (!canDelete && !opened.refused) opened = OpenChecked(path, source, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
-    if (opened.refused) return drivewatch::TakenShortcut{{}, false, true};
+    if (opened.refused) return cure::TakenShortcut{{}, false, true};
     if (!opened.file.Valid()) return std::nullopt;
     std::optional<std::string> head = KeepShortcutFrom(opened.file.Get(), path, headBytes);
     if (!head) return std::nullopt;
     const bool deleted = canDelete && opened.file.Delete();
-    return drivewatch::TakenShortcut{std::move(*head), deleted};
+    return cure::TakenShortcut{std::move(*head), deleted};
 }
 
-drivewatch::DriveOpen QuarantineFolder::OpenChecked(const std::string& path, const std::wstring& widePath,
+drive::DriveOpen QuarantineFolder::OpenChecked(const std::string& path, const std::wstring& widePath,
                                                     DWORD access, DWORD flags) {
-    const drivewatch::DriveRootFacts* root = roots_.For(widePath);
+    const drive::DriveRootFacts* root = roots_.For(widePath);
     if (!root) return {};
-    drivewatch::DriveOpen opened = drivewatch::OpenOnDrive(widePath, *root, access, flags);
+    drive::DriveOpen opened = drive::OpenOnDrive(widePath, *root, access, flags);
     if (opened.refused && untouched_) untouched_->Leave(*opened.refused, path);
     return opened;
 }
@@ -397,7 +397,7 @@ std::optional<std::string> QuarantineFolder::KeepShortcutFrom(void* source, cons
         const std::string where =
             "shortcuts.bin\tсмещение " + std::to_string(offset) + "\tдлина " + std::to_string(kept);
         if (AppendItem("ярлык\t" + RecordField(path) + "\t" + where)) {
-            keptShortcuts_[drivewatch::FoldName(path)] = {offset, kept, items_};
+            keptShortcuts_[drive::FoldName(path)] = {offset, kept, items_};
             bundleSize_ += kept;
             keptBytes_ += kept;
             Spend(kept);
@@ -433,13 +433,13 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
     const std::wstring source = DrivePath(path);
     if (source.empty()) return QuarantineOutcome::NotStored;
     QuietDriveErrors quiet;
-    drivewatch::DriveOpen opened =
+    drive::DriveOpen opened =
         OpenChecked(path, source, GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES, FILE_FLAG_SEQUENTIAL_SCAN);
     // A file that may be read but not deleted is still kept; the record then says it stayed.
     if (!opened.file.Valid() && !opened.refused)
         opened = OpenChecked(path, source, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
     if (opened.refused) return QuarantineOutcome::Untouched;
-    drivewatch::DriveFile& file = opened.file;
+    drive::DriveFile& file = opened.file;
     uint64_t size = 0;
     LARGE_INTEGER length{};
     if (!file.Valid() || !GetFileSizeEx(file.Get(), &length)) return QuarantineOutcome::NotStored;
@@ -455,7 +455,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
     }
     if (!OpenRun()) return QuarantineOutcome::NotStored;
     // The PC's virus puts the same file back on a watched drive at every round: kept once a run.
-    const auto earlier = keptFiles_.find(drivewatch::FoldName(path));
+    const auto earlier = keptFiles_.find(drive::FoldName(path));
     const bool keptAlready =
         earlier != keptFiles_.end() && earlier->second.length == size &&
         SameBytes(file.Get(), runFolder_ + L"\\payload-" + std::to_wstring(earlier->second.place) + L".bin");
@@ -478,7 +478,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
         // The PC's file may have lain on a stick (a Run value that started the worm from it): it goes
         // back only onto the volume it was read from, the one its open was checked against.
         if (!driveLetter_) {
-            if (const drivewatch::DriveRootFacts* root = roots_.For(source))
+            if (const drive::DriveRootFacts* root = roots_.For(source))
                 line += "\t" + FromVolumeField(root->volumeSerial);
         }
         if (!AppendItem(line, true)) {
@@ -486,7 +486,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
             --payloadFiles_;
             return QuarantineOutcome::NotStored;
         }
-        keptFiles_[drivewatch::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size, items_};
+        keptFiles_[drive::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size, items_};
         keptBytes_ += size;
         Spend(size);
     }
@@ -509,9 +509,9 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
     const std::wstring wide = DrivePath(path);
     if (wide.empty()) return false;
     QuietDriveErrors quiet;
-    drivewatch::DriveOpen opened =
+    drive::DriveOpen opened =
         OpenChecked(path, wide, DELETE | FILE_WRITE_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS);
-    drivewatch::DriveFile& folder = opened.file;
+    drive::DriveFile& folder = opened.file;
     if (!folder.Valid() || (folder.Attributes() & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
     const uint32_t attributes = folder.Attributes();
     const bool reset = (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0 &&

@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "drivewatch/Cure.h"
-#include "drivewatch/DriveFile_win.h"
-#include "drivewatch/UntouchedEntries.h"
+#include "cure/Cure.h"
+#include "drive/DriveFile_win.h"
+#include "drive/UntouchedEntries.h"
 #include "quarantine/LongSpelling.h"
 #include "quarantine/QuarantineService.h"
 #include "quarantine/RecordLines.h"
@@ -33,11 +33,11 @@ struct QuarantineLimits {
 // No name in it runs anything on a double-click. A run with nothing to keep creates nothing.
 // A drive's file is read and deleted only through a handle checked to be on that drive (see
 // DriveFile_win.h); one that is not is left as it is and told to `untouched`.
-class QuarantineFolder final : public drivewatch::QuarantineStore {
+class QuarantineFolder final : public cure::QuarantineStore {
 public:
     // `folder`: the quarantine folder's full path (UTF-8).
     explicit QuarantineFolder(std::string folder, QuarantineLimits limits = {},
-                              drivewatch::UntouchedEntries* untouched = nullptr);
+                              drive::UntouchedEntries* untouched = nullptr);
     ~QuarantineFolder() override;
     QuarantineFolder(const QuarantineFolder&) = delete;
     QuarantineFolder& operator=(const QuarantineFolder&) = delete;
@@ -47,12 +47,12 @@ public:
     // latest recovery when that is still the run open, and a shortcut or file it takes from the same
     // place with the same bytes as before is taken off the drive without being kept a second time.
     void ContinueRunOf(char driveLetter);
-    std::optional<drivewatch::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override;
+    std::optional<cure::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override;
     // TakeShortcut's keeping alone: the file stays where it is (the PC's Startup copies are
     // deleted by their own code once the record is written).
     std::optional<std::string> KeepShortcut(const std::string& path, size_t headBytes);
-    std::optional<drivewatch::DriveItem> Look(const std::string& path) override;
-    drivewatch::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
+    std::optional<cure::DriveItem> Look(const std::string& path) override;
+    cure::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override;
     bool RemoveEmptyFolder(const std::string& path) override;
     bool RecordMove(const std::string& from, const std::string& to) override;
     bool EndRun() override;
@@ -79,7 +79,7 @@ private:
     enum class Room { Enough, RunLimit, DiskFloor };
     std::optional<std::string> KeepShortcutFrom(void* file, const std::string& path, size_t headBytes);
     // The entry opened checked; one found elsewhere is told, and given back as `refused`.
-    drivewatch::DriveOpen OpenChecked(const std::string& path, const std::wstring& widePath, DWORD access,
+    drive::DriveOpen OpenChecked(const std::string& path, const std::wstring& widePath, DWORD access,
                                       DWORD flags);
     Room RoomFor(uint64_t bytes);  // whether this run may keep `bytes` more
     void Spend(uint64_t bytes);    // written to the quarantine's disk
@@ -96,10 +96,10 @@ private:
 
     std::string folder_;
     QuarantineLimits limits_;
-    drivewatch::UntouchedEntries* untouched_;
+    drive::UntouchedEntries* untouched_;
     // Short names seen in this run's paths, spelt long.
     LongSpelling longSpelling_;
-    drivewatch::DriveRoots roots_;  // the root of the drive being taken from, asked once a run
+    drive::DriveRoots roots_;  // the root of the drive being taken from, asked once a run
     char driveLetter_ = '\0';
     enum class RunState { NotOpened, Open, Failed };  // Failed: nothing more is tried in this run
     RunState runState_ = RunState::NotOpened;

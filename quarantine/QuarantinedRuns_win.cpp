@@ -6,7 +6,7 @@
 #include "core/Utf16.h"
 #include "quarantine/PlaceChecks.h"
 #include "quarantine/RunFolder_win.h"
-#include "quarantine/Sha256_win.h"
+#include "core/Sha256_win.h"
 
 namespace zorvel::quarantine {
 
@@ -39,10 +39,10 @@ std::vector<VirusCopy> Win32QuarantinedRuns::CopiesIn(const std::string& run) {
     return VirusCopiesOf(loaded.record, loaded.files);
 }
 
-std::optional<drivewatch::FileBytes> Win32QuarantinedRuns::Read(const std::string& run, const std::string& payload) {
+std::optional<drive::FileBytes> Win32QuarantinedRuns::Read(const std::string& run, const std::string& payload) {
     const std::optional<FileDigest> digest = Sha256OfFile(folder_ + "\\" + run + "\\" + payload);
     if (!digest) return std::nullopt;
-    return drivewatch::FileBytes{digest->size, digest->sha256};
+    return drive::FileBytes{digest->size, digest->sha256};
 }
 
 }  // namespace zorvel::quarantine

@@ -15,7 +15,7 @@ public:
     explicit Win32QuarantinedRuns(std::string folder) : folder_(std::move(folder)) {}
     std::optional<std::vector<std::string>> Runs() override;
     std::vector<VirusCopy> CopiesIn(const std::string& run) override;
-    std::optional<drivewatch::FileBytes> Read(const std::string& run, const std::string& payload) override;
+    std::optional<drive::FileBytes> Read(const std::string& run, const std::string& payload) override;
 
 private:
     std::string folder_;

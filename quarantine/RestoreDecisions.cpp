@@ -1,6 +1,6 @@
 #include "quarantine/RestoreDecisions.h"
 
-#include "drivewatch/DriveKind.h"
+#include "drive/DriveKind.h"
 #include "quarantine/PlaceChecks.h"
 
 #include <algorithm>
@@ -80,19 +80,19 @@ Destination::Check CheckPcDrive(const RecordedItem& item, const PcDriveNow& now,
         item.where.size() < 3)
         return check;
     const std::string drive = item.where.substr(0, 2);
-    if (now.driveType == drivewatch::kDriveNoRootDir || now.driveType == drivewatch::kDriveUnknown) {
+    if (now.driveType == drive::kDriveNoRootDir || now.driveType == drive::kDriveUnknown) {
         text = "диска " + drive + " сейчас нет: " +
                (item.volumeSerial ? "вставьте диск с серийным номером " + SerialText(*item.volumeSerial) + " как диск " +
                                         drive + ", или верните в папку"
                                   : std::string("можно вернуть только в папку"));
         return Check::NoVolume;
     }
-    if (now.driveType == drivewatch::kDriveRemote) {
+    if (now.driveType == drive::kDriveRemote) {
         text = "диск " + drive + " теперь сетевой: можно вернуть только в папку";
         return Check::OtherVolume;
     }
     if (!item.volumeSerial) {
-        if (now.driveType == drivewatch::kDriveFixed) return check;
+        if (now.driveType == drive::kDriveFixed) return check;
         text = "на каком томе диска " + drive +
                " лежал файл, программа не запомнила, а диск съёмный: можно вернуть только в папку";
         return Check::OtherVolume;

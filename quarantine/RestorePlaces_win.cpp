@@ -7,8 +7,8 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
-#include "drivewatch/DriveFile_win.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/DriveFile_win.h"
+#include "drive/QuietDriveErrors_win.h"
 #include "quarantine/RestoreDecisions.h"
 
 namespace zorvel::quarantine {
@@ -52,15 +52,15 @@ std::string ErrorWords(DWORD error) {
 }
 
 // The words for a folder of the way that is not a plain folder where its path says.
-std::string FolderRefused(drivewatch::EntryPlace place, const std::string& folder) {
+std::string FolderRefused(drive::EntryPlace place, const std::string& folder) {
     switch (place) {
-        case drivewatch::EntryPlace::Link:
+        case drive::EntryPlace::Link:
             return "папка " + folder + " стала ссылкой: туда ничего не записано";
-        case drivewatch::EntryPlace::OtherVolume:
-        case drivewatch::EntryPlace::OutsideRoot:
+        case drive::EntryPlace::OtherVolume:
+        case drive::EntryPlace::OutsideRoot:
             return "папка " + folder + " ведёт за пределы диска: туда ничего не записано";
-        case drivewatch::EntryPlace::OnDrive:
-        case drivewatch::EntryPlace::Unknown:
+        case drive::EntryPlace::OnDrive:
+        case drive::EntryPlace::Unknown:
             break;
     }
     return "не удалось проверить, где лежит папка " + folder + ": туда ничего не записано";
@@ -76,10 +76,10 @@ public:
     bool Open(const std::string& base, const std::string& target, std::optional<uint32_t> volumeSerial,
               bool makeFolders, std::string& error) {
         const std::wstring wideBase = ExtendedPath(base);
-        base_ = drivewatch::DriveFile(CreateFileW(wideBase.c_str(), FILE_READ_ATTRIBUTES, kShareAllButDelete, nullptr,
+        base_ = drive::DriveFile(CreateFileW(wideBase.c_str(), FILE_READ_ATTRIBUTES, kShareAllButDelete, nullptr,
                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
                                       0);
-        std::optional<drivewatch::DriveRootFacts> root = base_.Valid() ? drivewatch::FolderFacts(base_.Get()) : std::nullopt;
+        std::optional<drive::DriveRootFacts> root = base_.Valid() ? drive::FolderFacts(base_.Get()) : std::nullopt;
         if (!root) {
             error = "папки или диска " + base + " нет";
             return false;
@@ -99,30 +99,30 @@ public:
     }
 
     // The facts of the folder the file goes into, for checking the file once made.
-    const drivewatch::DriveRootFacts& Last() const { return last_; }
+    const drive::DriveRootFacts& Last() const { return last_; }
 
 private:
     static constexpr DWORD kShareAllButDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
     bool OpenFolder(const std::string& folder, bool makeFolders, std::string& error) {
         const std::wstring wide = ExtendedPath(folder);
-        drivewatch::DriveOpen opened = drivewatch::OpenOnDrive(wide, root_, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS,
-                                                               OPEN_EXISTING, drivewatch::EntryPlace::OnDrive,
+        drive::DriveOpen opened = drive::OpenOnDrive(wide, root_, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS,
+                                                               OPEN_EXISTING, drive::EntryPlace::OnDrive,
                                                                kShareAllButDelete);
         if (!opened.file.Valid() && !opened.refused && makeFolders &&
             (opened.error == ERROR_FILE_NOT_FOUND || opened.error == ERROR_PATH_NOT_FOUND)) {
             // Made by name inside a folder already checked and held: the name can lead nowhere else.
             if (CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-                opened = drivewatch::OpenOnDrive(wide, root_, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS,
-                                                 OPEN_EXISTING, drivewatch::EntryPlace::OnDrive, kShareAllButDelete);
+                opened = drive::OpenOnDrive(wide, root_, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS,
+                                                 OPEN_EXISTING, drive::EntryPlace::OnDrive, kShareAllButDelete);
         }
         if (opened.refused) {
             error = FolderRefused(*opened.refused, folder);
             return false;
         }
-        std::optional<drivewatch::DriveRootFacts> facts =
+        std::optional<drive::DriveRootFacts> facts =
             opened.file.Valid() && (opened.file.Attributes() & FILE_ATTRIBUTE_DIRECTORY)
-                ? drivewatch::FolderFacts(opened.file.Get())
+                ? drive::FolderFacts(opened.file.Get())
                 : std::nullopt;
         if (!facts) {
             error = "не удалось создать папку " + folder;
@@ -133,15 +133,15 @@ private:
         return true;
     }
 
-    drivewatch::DriveFile base_;  // the base itself is what it is: the drive's root, or the user's choice
-    drivewatch::DriveRootFacts root_;
-    drivewatch::DriveRootFacts last_;
-    std::vector<drivewatch::DriveFile> folders_;
+    drive::DriveFile base_;  // the base itself is what it is: the drive's root, or the user's choice
+    drive::DriveRootFacts root_;
+    drive::DriveRootFacts last_;
+    std::vector<drive::DriveFile> folders_;
 };
 
 // A new file of a free temporary name in `folder`, checked to have been made in that very folder;
 // nothing when it could not be made there (`error`).
-drivewatch::DriveFile MakeTemporary(const std::wstring& folder, const drivewatch::DriveRootFacts& checked,
+drive::DriveFile MakeTemporary(const std::wstring& folder, const drive::DriveRootFacts& checked,
                                     DWORD& error) {
     for (int attempt = 1; attempt <= kMaxNamesBeside; ++attempt) {
         const std::wstring temporary = folder + L"\\~из карантина " + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -154,8 +154,8 @@ drivewatch::DriveFile MakeTemporary(const std::wstring& folder, const drivewatch
             continue;
         }
         uint32_t attributes = 0;
-        drivewatch::DriveFile file(made, 0);
-        if (drivewatch::PlaceOfHandle(made, checked, attributes) != drivewatch::EntryPlace::OnDrive) {
+        drive::DriveFile file(made, 0);
+        if (drive::PlaceOfHandle(made, checked, attributes) != drive::EntryPlace::OnDrive) {
             file.Delete();  // made by this call: nothing else is in it
             error = ERROR_ACCESS_DENIED;
             return {};
@@ -208,7 +208,7 @@ PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<u
                     const std::string& target, const std::string& base, std::optional<uint32_t> volumeSerial,
                     bool makeFolders) {
     PutBack result;
-    drivewatch::QuietDriveErrors quiet;
+    drive::QuietDriveErrors quiet;
     Handle input(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     LARGE_INTEGER start{};
@@ -225,7 +225,7 @@ PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<u
     const std::string shownFolder = folder.size() == 2 ? folder + "\\" : folder;
     const std::wstring wideFolder = ExtendedPath(folder.size() == 2 ? folder + "\\" : folder);
     DWORD error = ERROR_SUCCESS;
-    drivewatch::DriveFile temporary = MakeTemporary(
+    drive::DriveFile temporary = MakeTemporary(
         folder.size() == 2 ? wideFolder.substr(0, wideFolder.size() - 1) : wideFolder, way.Last(), error);
     if (!temporary.Valid() || !WriteBytes(input.Get(), length, temporary.Get(), error)) {
         if (temporary.Valid()) temporary.Delete();

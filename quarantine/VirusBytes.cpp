@@ -67,12 +67,12 @@ void QuarantineVirusBytes::Reindex() {
 
 bool QuarantineVirusBytes::HasSize(uint64_t size) { return bySize_.contains(size); }
 
-bool QuarantineVirusBytes::Has(const drivewatch::FileBytes& bytes) {
+bool QuarantineVirusBytes::Has(const drive::FileBytes& bytes) {
     const auto same = bySize_.find(bytes.size);
     if (same == bySize_.end()) return false;
     for (Copy* copy : same->second) {
         if (!copy->sha256) {
-            const std::optional<drivewatch::FileBytes> read = runs_.Read(copy->run, copy->payload);
+            const std::optional<drive::FileBytes> read = runs_.Read(copy->run, copy->payload);
             copy->sha256 = read && read->size == copy->size ? std::optional<std::string>(read->sha256) : std::nullopt;
         }
         if (*copy->sha256 == bytes.sha256) return true;

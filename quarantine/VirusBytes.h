@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drivewatch/FolderWorm.h"
+#include "cure/FolderWorm.h"
 #include "quarantine/RecordReader.h"
 #include "quarantine/RunItems.h"
 
@@ -35,14 +35,14 @@ public:
     // The run's virus copies (VirusCopiesOf its record and folder).
     virtual std::vector<VirusCopy> CopiesIn(const std::string& run) = 0;
     // The bytes of a copy; nullopt when it cannot be read.
-    virtual std::optional<drivewatch::FileBytes> Read(const std::string& run, const std::string& payload) = 0;
+    virtual std::optional<drive::FileBytes> Read(const std::string& run, const std::string& payload) = 0;
 };
 
 // The virus's bytes as the quarantine holds them, kept in memory once read: each run's copies and
 // sizes are read once, each copy is hashed once and only when a drive's file has its size. A run
 // folder that appears or goes is seen by Refresh's one listing of the quarantine; a run whose record
 // changed (a file kept into it, put back or deleted) is told by RunChanged and read again.
-class QuarantineVirusBytes final : public drivewatch::KnownVirusBytes {
+class QuarantineVirusBytes final : public cure::KnownVirusBytes {
 public:
     // At most this many runs and copies are kept in memory.
     static constexpr size_t kMaxRuns = 4096;
@@ -52,7 +52,7 @@ public:
 
     void Refresh() override;
     bool HasSize(uint64_t size) override;
-    bool Has(const drivewatch::FileBytes& bytes) override;
+    bool Has(const drive::FileBytes& bytes) override;
 
     // The run's record changed: it is read again at the next Refresh.
     void RunChanged(const std::string& run);

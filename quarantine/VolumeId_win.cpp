@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/Utf16.h"
-#include "drivewatch/QuietDriveErrors_win.h"
+#include "drive/QuietDriveErrors_win.h"
 
 namespace zorvel::quarantine {
 
@@ -12,7 +12,7 @@ std::optional<Volume> QueryVolume(char letter) {
     wchar_t label[kBufferLength] = {};
     DWORD serial = 0;
     const std::wstring root = std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
-    drivewatch::QuietDriveErrors quiet;
+    drive::QuietDriveErrors quiet;
     // A letter whose volume is gone may still be answered from what the system kept of it; its root
     // is not there.
     if (GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;

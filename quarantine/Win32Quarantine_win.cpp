@@ -14,7 +14,7 @@
 #include "quarantine/RestoreDecisions.h"
 #include "quarantine/RestorePlaces_win.h"
 #include "quarantine/RunFolder_win.h"
-#include "quarantine/TaskScheduler_win.h"
+#include "core/TaskScheduler_win.h"
 #include "quarantine/VolumeId_win.h"
 
 namespace zorvel::quarantine {

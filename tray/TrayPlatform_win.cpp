@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/Utf16.h"
-#include "forms/Icon.h"
+#include "tray/FormParts_win.h"
 
 namespace zorvel::tray {
 namespace {
@@ -117,7 +117,7 @@ public:
         return reinterpret_cast<uintptr_t>(icon);
     }
 
-    std::unique_ptr<TrayIconImage> NewIcon() override { return std::make_unique<forms::TIcon>(); }
+    std::unique_ptr<TrayIconImage> NewIcon() override { return std::make_unique<TrayFormIcon>(); }
 
     void DestroyIcon(uint64_t handle) override {
         if (handle) ::DestroyIcon(reinterpret_cast<HICON>(static_cast<uintptr_t>(handle)));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "drivewatch/Payload.h"
+#include "cure/Payload.h"
 
 // A shortcut is written with only the fields that matter to it.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -49,10 +49,10 @@ void operator delete[](void* at) noexcept { Uncounted(at); }
 void operator delete(void* at, size_t) noexcept { Uncounted(at); }
 void operator delete[](void* at, size_t) noexcept { Uncounted(at); }
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
-constexpr uint32_t kHiddenSystem = kAttributeHidden | kAttributeSystem;
+constexpr uint32_t kHiddenSystem = drive::kAttributeHidden | drive::kAttributeSystem;
 
 // Chains "E:\c<k>\d\d…\x.vbs", `depth` folders each; the folder at `hiddenAt` below the root
 // (0: none) is hidden.
@@ -69,7 +69,7 @@ public:
         for (++at; path.compare(at, 2, "d\\") == 0; at += 2) ++folders;
         const std::string_view last(path.data() + at, path.size() - at);
         if (last == "d" && folders + 1 <= depth_) {
-            return DriveItem{kAttributeFolder | (folders + 1 == hiddenAt_ ? kHiddenSystem : 0u), path};
+            return DriveItem{drive::kAttributeFolder | (folders + 1 == hiddenAt_ ? kHiddenSystem : 0u), path};
         }
         if (last == "x.vbs" && folders == depth_) return DriveItem{0, path};
         return std::nullopt;
@@ -105,7 +105,7 @@ Figures Run(size_t chains, size_t depth, size_t hiddenAt) {
     rule.Begin('E');
     rule.AddRootEntry({"helper.exe", kHiddenSystem});  // the virus's trace in the root
     for (size_t c = 0; c < chains; ++c) {
-        rule.AddRootEntry({Numbered("c", c), kAttributeFolder});
+        rule.AddRootEntry({Numbered("c", c), drive::kAttributeFolder});
         rule.AddShortcut(Numbered("E:\\USB", c) + ".lnk",
                          {.environmentPath = "%windir%\\system32\\cmd.exe", .arguments = commands[c]});
     }
@@ -126,10 +126,10 @@ T Median(std::vector<T> values) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure
 
 int main(int argc, char** argv) {
-    using namespace zorvel::drivewatch;
+    using namespace zorvel::cure;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     struct Case {
         const char* what;

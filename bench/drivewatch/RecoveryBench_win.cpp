@@ -21,14 +21,14 @@
 #include "bench/support/LargeQuarantine_win.h"
 #include "core/Exception.h"
 #include "core/Utf16.h"
-#include "drivewatch/Cure.h"
-#include "drivewatch/FolderMoves_win.h"
-#include "quarantine/DriveBytes_win.h"
+#include "cure/Cure.h"
+#include "drive/FolderMoves_win.h"
+#include "drive/DriveBytes_win.h"
 #include "quarantine/QuarantineFolder_win.h"
 #include "quarantine/QuarantinedRuns_win.h"
 #include "quarantine/VirusBytes.h"
 #include "drivewatch/Recovery.h"
-#include "drivewatch/RootFolder_win.h"
+#include "drive/RootFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/InfectedRoot_win.h"
 #include "tests/support/ProgramDriver_win.h"
@@ -56,7 +56,7 @@ public:
 void Ours(char letter) {
     DriveWatchState state;
     state.currentDrive = std::string(1, letter);
-    Win32RootFolder root;
+    drive::Win32RootFolder root;
     VectorHost host;
     Button1Click(state, root, host);
 }
@@ -68,11 +68,11 @@ void RemoveQuarantine() { testing::EmptyDrive(testing::TestDrive(1)); }
 void Cured(char letter) {
     DriveWatchState state;
     state.currentDrive = std::string(1, letter);
-    Win32RootFolder root;
+    drive::Win32RootFolder root;
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
-    Win32FolderMoves moves;
-    Cure cure(quarantine, [](const std::string&) {}, {}, nullptr, nullptr, &moves);
+    drive::Win32FolderMoves moves;
+    cure::Cure cure(quarantine, [](const std::string&) {}, {}, nullptr, nullptr, &moves);
     Button1Click(state, root, host, &cure);
 }
 
@@ -156,16 +156,16 @@ auto Timed(Parts& parts, const std::string& name, Work&& work) {
 }
 
 // The recovery's file system, each call timed.
-class TimedRoot final : public RootFolder {
+class TimedRoot final : public drive::RootFolder {
 public:
     explicit TimedRoot(Parts& parts) : parts_(parts) {}
     void StartSearch(const std::string& pattern) override {
         ++searches_;
         Timed(parts_, Search(), [&] { root_.StartSearch(pattern); });
     }
-    bool NextEntry(RootEntry& entry) override { return Timed(parts_, Search(), [&] { return root_.NextEntry(entry); }); }
+    bool NextEntry(drive::RootEntry& entry) override { return Timed(parts_, Search(), [&] { return root_.NextEntry(entry); }); }
     void EndSearch() override { Timed(parts_, Search(), [&] { root_.EndSearch(); }); }
-    void StartSearchOver(std::vector<RootEntry> entries) override {
+    void StartSearchOver(std::vector<drive::RootEntry> entries) override {
         ++searches_;
         Timed(parts_, Search(), [&] { root_.StartSearchOver(std::move(entries)); });
     }
@@ -183,22 +183,22 @@ public:
 private:
     std::string Search() const { return searches_ <= 1 ? "first search (every entry)" : "second search"; }
     Parts& parts_;
-    Win32RootFolder root_;
+    drive::Win32RootFolder root_;
     int searches_ = 0;
 };
 
 // The quarantine, each call timed.
-class TimedStore final : public QuarantineStore {
+class TimedStore final : public cure::QuarantineStore {
 public:
-    TimedStore(Parts& parts, QuarantineStore& store) : parts_(parts), store_(store) {}
+    TimedStore(Parts& parts, cure::QuarantineStore& store) : parts_(parts), store_(store) {}
     void BeginRun(char letter) override { store_.BeginRun(letter); }
-    std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
+    std::optional<cure::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
         return Timed(parts_, "shortcuts kept and deleted", [&] { return store_.TakeShortcut(path, headBytes); });
     }
-    std::optional<DriveItem> Look(const std::string& path) override {
+    std::optional<cure::DriveItem> Look(const std::string& path) override {
         return Timed(parts_, "payload looked up", [&] { return store_.Look(path); });
     }
-    QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override {
+    cure::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override {
         return Timed(parts_, "payload moved", [&] { return store_.QuarantineFile(path, namedBy); });
     }
     bool RemoveEmptyFolder(const std::string& path) override {
@@ -211,7 +211,7 @@ public:
 
 private:
     Parts& parts_;
-    QuarantineStore& store_;
+    cure::QuarantineStore& store_;
 };
 
 Parts ProfileCured(char letter) {
@@ -222,8 +222,8 @@ Parts ProfileCured(char letter) {
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
     TimedStore store(parts, quarantine);
-    Win32FolderMoves moves;
-    Cure cure(store, [](const std::string&) {}, {}, nullptr, nullptr, &moves);
+    drive::Win32FolderMoves moves;
+    cure::Cure cure(store, [](const std::string&) {}, {}, nullptr, nullptr, &moves);
     const double start = Now();
     Button1Click(state, root, host, &cure);
     parts["(whole)"] = Now() - start;
@@ -349,11 +349,11 @@ int Run(int rounds) {
 void CuredKnowing(char letter, quarantine::QuarantineVirusBytes& known) {
     DriveWatchState state;
     state.currentDrive = std::string(1, letter);
-    Win32RootFolder root;
+    drive::Win32RootFolder root;
     VectorHost host;
     QuarantineFolder quarantine(BenchQuarantine());
-    quarantine::Win32DriveBytes drive;
-    Cure cure(quarantine, [](const std::string&) {}, {}, &drive, &known);
+    drive::Win32DriveBytes drive;
+    cure::Cure cure(quarantine, [](const std::string&) {}, {}, &drive, &known);
     Button1Click(state, root, host, &cure);
 }
 

@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "core/AsciiCase.h"
-#include "drivewatch/AutorunInf.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/Payload.h"
+#include "cure/AutorunInf.h"
+#include "drive/DrivePath.h"
+#include "cure/Payload.h"
 
 namespace {
 
-using namespace zorvel::drivewatch;
+using namespace zorvel::cure;
 
 void Require(bool holds, const char* property, const std::string& detail = "") {
     if (holds) return;
@@ -44,7 +44,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-std::string Fold(std::string_view text) { return FoldName(text); }
+std::string Fold(std::string_view text) { return drive::FoldName(text); }
 
 // Every path below the root exists or not, and is hidden, system or a folder, by its hash; each
 // look-up is counted.
@@ -56,8 +56,8 @@ public:
         uint32_t hash = 2166136261u;
         for (const char c : Fold(path)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         if (hash % 5 == 0) return std::nullopt;
-        const uint32_t attributes = (hash >> 3) & (kAttributeHidden | kAttributeSystem | kAttributeReadOnly);
-        return DriveItem{attributes | ((hash >> 7) % 6 == 0 ? kAttributeFolder : 0u), path};
+        const uint32_t attributes = (hash >> 3) & (drive::kAttributeHidden | drive::kAttributeSystem | drive::kAttributeReadOnly);
+        return DriveItem{attributes | ((hash >> 7) % 6 == 0 ? drive::kAttributeFolder : 0u), path};
     }
 };
 
@@ -69,13 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char letter = static_cast<char>('C' + static_cast<unsigned char>(input[0]) % 24);
     PayloadRule rule;
     rule.Begin(letter);
-    std::deque<RootEntry> root;  // stays where it is as it grows
+    std::deque<drive::RootEntry> root;  // stays where it is as it grows
     std::set<std::string> shortcutPaths;
     std::vector<std::string> shortcutNames;
     const std::string autorunPath = std::string(1, letter) + ":\\autorun.inf";
     // A file system holds one entry of a name: the entry of that name, added once.
-    const auto AddToRoot = [&](const RootEntry& entry) -> const RootEntry* {
-        for (const RootEntry& known : root)
+    const auto AddToRoot = [&](const drive::RootEntry& entry) -> const drive::RootEntry* {
+        for (const drive::RootEntry& known : root)
             if (Fold(known.name) == Fold(entry.name)) return &known;
         rule.AddRootEntry(entry);
         root.push_back(entry);
@@ -83,20 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const std::string_view record : Split(input.substr(1), '\x01')) {
         if (record.size() >= 2 && record[0] == 'R') {
-            AddToRoot(RootEntry{std::string(record.substr(2)), static_cast<uint8_t>(record[1])});
+            AddToRoot(drive::RootEntry{std::string(record.substr(2)), static_cast<uint8_t>(record[1])});
         } else if (!record.empty() && record[0] == 'L') {
             const std::vector<std::string_view> fields = Split(record.substr(1), '\x02');
             const auto field = [&](size_t i) { return i < fields.size() ? std::string(fields[i]) : std::string(); };
             ShellLink link{field(1), field(2), field(3), field(4), field(5), field(6)};
             const std::string path = std::string(1, letter) + ":\\" + field(0);
             // The shortcut is an entry of the root too, as the search over the root gives it.
-            const RootEntry* entry = AddToRoot(RootEntry{field(0), static_cast<uint8_t>(fields.size())});
+            const drive::RootEntry* entry = AddToRoot(drive::RootEntry{field(0), static_cast<uint8_t>(fields.size())});
             if (!IsShortcutFile(*entry)) continue;
             rule.AddShortcut(path, link);
             shortcutPaths.insert(path);
             shortcutNames.push_back(Fold(field(0)));
         } else if (record.size() >= 2 && record[0] == 'A') {
-            const RootEntry* entry = AddToRoot(RootEntry{"autorun.inf", static_cast<uint8_t>(record[1])});
+            const drive::RootEntry* entry = AddToRoot(drive::RootEntry{"autorun.inf", static_cast<uint8_t>(record[1])});
             if (!IsHiddenAutorun(*entry)) continue;
             const std::vector<std::string> commands = AutorunCommands(record.substr(2));
             Require(commands.size() <= kMaxAutorunCommands, "more autorun commands than the limit");
@@ -112,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<PayloadFile> payload = rule.Decide(files);
 
     // No evidence, no move.
-    const bool evidence = std::any_of(root.begin(), root.end(), [](const RootEntry& entry) {
-        return IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry);
+    const bool evidence = std::any_of(root.begin(), root.end(), [](const drive::RootEntry& entry) {
+        return drive::IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry);
     });
     Require(evidence || payload.empty(), "a file moved from a drive with no hidden root entry");
 
@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // masks no other shortcut).
         if (file.path.find('\\', 3) == std::string::npos) {
             const std::string name = Fold(std::string_view(file.path).substr(3));
-            for (const RootEntry& entry : root) {
-                if (Fold(entry.name) != name || !IsHiddenOrSystem(entry.attributes) || IsShortcutFile(entry)) continue;
+            for (const drive::RootEntry& entry : root) {
+                if (Fold(entry.name) != name || !drive::IsHiddenOrSystem(entry.attributes) || IsShortcutFile(entry)) continue;
                 for (const std::string& shortcut : shortcutNames)
                     Require(shortcut != name + ".lnk" && shortcut != Fold(Stem(entry.name)) + ".lnk",
                             "a masked entry moved", file.path);

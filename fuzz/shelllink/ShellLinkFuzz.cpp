@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "drivewatch/LinkBytes.h"
-#include "drivewatch/ShellLink.h"
+#include "cure/LinkBytes.h"
+#include "cure/ShellLink.h"
 
 namespace {
 
-using zorvel::drivewatch::ShellLink;
+using zorvel::cure::ShellLink;
 
 // The longest text each field can hold: a string's count is 16 bits, the environment block's
 // fields are 260 characters; every UTF-16 unit or Windows-1251 byte is at most three bytes of UTF-8.
@@ -90,8 +90,8 @@ bool Same(const ShellLink& a, const ShellLink& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using zorvel::drivewatch::kMaxLinkPathBytes;
-    using zorvel::drivewatch::ReadShellLink;
+    using zorvel::cure::kMaxLinkPathBytes;
+    using zorvel::cure::ReadShellLink;
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::optional<ShellLink> link = ReadShellLink(input);
     // A second read, of a copy elsewhere in memory, gives the same.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Utf16.h"
-#include "quarantine/Sha256_win.h"
+#include "core/Sha256_win.h"
 #include "tests/support/ProgramDriver_win.h"
 
 namespace zorvel::quarantine {

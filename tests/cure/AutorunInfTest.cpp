@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "drivewatch/AutorunInf.h"
+#include "cure/AutorunInf.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 using ::testing::ElementsAre;
@@ -79,12 +79,12 @@ TEST(Autorun, ACommandIsAShortcutOfTheRoot) {
 }
 
 TEST(Autorun, OnlyAHiddenOrSystemFileOfThatNameIsRead) {
-    EXPECT_TRUE(IsHiddenAutorun({"autorun.inf", kAttributeHidden}));
-    EXPECT_TRUE(IsHiddenAutorun({"AUTORUN.INF", kAttributeSystem | kAttributeReadOnly}));
-    EXPECT_FALSE(IsHiddenAutorun({"autorun.inf", kAttributeReadOnly})) << "a vendor's, visible";
-    EXPECT_FALSE(IsHiddenAutorun({"autorun.inf", kAttributeHidden | kAttributeFolder})) << "a folder guards the name";
-    EXPECT_FALSE(IsHiddenAutorun({"autorun.inf.txt", kAttributeHidden}));
+    EXPECT_TRUE(IsHiddenAutorun({"autorun.inf", drive::kAttributeHidden}));
+    EXPECT_TRUE(IsHiddenAutorun({"AUTORUN.INF", drive::kAttributeSystem | drive::kAttributeReadOnly}));
+    EXPECT_FALSE(IsHiddenAutorun({"autorun.inf", drive::kAttributeReadOnly})) << "a vendor's, visible";
+    EXPECT_FALSE(IsHiddenAutorun({"autorun.inf", drive::kAttributeHidden | drive::kAttributeFolder})) << "a folder guards the name";
+    EXPECT_FALSE(IsHiddenAutorun({"autorun.inf.txt", drive::kAttributeHidden}));
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

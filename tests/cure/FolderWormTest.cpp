@@ -1,6 +1,6 @@
 // The folder worm's rule: which twins of hidden folders are the worm's, and which files of a drive
 // hold bytes the quarantine already knows as the virus's. What people keep on sticks stays.
-#include "drivewatch/FolderWorm.h"
+#include "cure/FolderWorm.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,28 +10,28 @@
 #include <string>
 #include <vector>
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-constexpr uint32_t kHidden = kAttributeHidden;
-constexpr uint32_t kFolder = kAttributeFolder;
+constexpr uint32_t kHidden = drive::kAttributeHidden;
+constexpr uint32_t kFolder = drive::kAttributeFolder;
 
 const std::string kWorm = "MZ worm bytes";
 const std::string kOther = "MZ user bytes";  // the same length, other bytes
 
 // The drive's files by path: their bytes' "digest" is the bytes themselves. Counts what is read.
-class FakeDriveBytes final : public DriveBytes {
+class FakeDriveBytes final : public drive::DriveBytes {
 public:
     std::map<std::string, std::string> files;
     std::vector<std::string> read;
-    std::optional<FileBytes> Read(const std::string& path) override {
+    std::optional<drive::FileBytes> Read(const std::string& path) override {
         read.push_back(path);
         const auto file = files.find(path);
         if (file == files.end()) return std::nullopt;
-        return FileBytes{file->second.size(), file->second};
+        return drive::FileBytes{file->second.size(), file->second};
     }
 };
 
@@ -45,7 +45,7 @@ public:
             if (known.size() == size) return true;
         return false;
     }
-    bool Has(const FileBytes& file) override { return bytes.contains(file.sha256); }
+    bool Has(const drive::FileBytes& file) override { return bytes.contains(file.sha256); }
 };
 
 struct Put {
@@ -158,4 +158,4 @@ TEST(FolderWormRuleTest, OnlyFilesOfAKnownSizeAreReadAndEachOnce) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

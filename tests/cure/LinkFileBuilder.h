@@ -12,7 +12,7 @@
 #include "core/Cp1251.h"
 #include "core/Utf16.h"
 
-namespace zorvel::drivewatch::linkfile {
+namespace zorvel::cure::linkfile {
 
 enum Flag : uint32_t {
     kHasLinkTargetIdList = 0x1,
@@ -168,4 +168,4 @@ struct LinkFile {
     }
 };
 
-}  // namespace zorvel::drivewatch::linkfile
+}  // namespace zorvel::cure::linkfile

@@ -7,12 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "drivewatch/BlankName.h"
-#include "drivewatch/Cure.h"
-#include "drivewatch/DrivePath.h"
-#include "drivewatch/NamelessFolder.h"
+#include "cure/BlankName.h"
+#include "cure/Cure.h"
+#include "drive/DrivePath.h"
+#include "cure/NamelessFolder.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 using ::testing::ElementsAre;
@@ -63,12 +63,12 @@ TEST(BlankNameTest, FreeNameAsWindowsKeepsBoth) {
         {"notes", false, {"notes"}, "notes (2)"},
         {".profile", false, {".profile"}, ".profile (2)"},
         {"a.tar.gz", false, {"a.tar.gz"}, "a.tar (2).gz"},
-        {longStem + ".txt", false, {FoldName(longStem + ".txt")}, longStem + " (2).txt"},
+        {longStem + ".txt", false, {drive::FoldName(longStem + ".txt")}, longStem + " (2).txt"},
         // The free name would pass the longest name an entry may have: none.
-        {tooLongStem + ".txt", false, {FoldName(tooLongStem + ".txt")}, std::nullopt},
+        {tooLongStem + ".txt", false, {drive::FoldName(tooLongStem + ".txt")}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto taken = [&](const std::string& name) { return c.taken.contains(FoldName(name)); };
+        const auto taken = [&](const std::string& name) { return c.taken.contains(drive::FoldName(name)); };
         EXPECT_EQ(FreeName(c.name, c.folder, taken), c.free) << c.name;
     }
     // Names are measured in UTF-16 units, as the file system does: 2 bytes of UTF-8 are one unit,
@@ -83,34 +83,34 @@ TEST(BlankNameTest, FreeNameAsWindowsKeepsBoth) {
 }
 
 // The stick: folders by path, each with its entries; a move is a rename from one to the root.
-class FakeMoves : public FolderMoves {
+class FakeMoves : public drive::FolderMoves {
 public:
-    std::map<std::string, std::vector<RootEntry>> folders;  // "E:\<name>" -> entries
-    std::vector<RootEntry> root;
+    std::map<std::string, std::vector<drive::RootEntry>> folders;  // "E:\<name>" -> entries
+    std::vector<drive::RootEntry> root;
     std::set<std::string> failing;      // entries whose rename fails (in use)
     std::set<std::string> takenOnDisk;  // root names the drive refuses that the listing did not give
     int movesBeforeDriveGoes = -1;      // the drive is pulled out after this many renames
     std::vector<std::string> calls;
 
-    std::optional<std::vector<RootEntry>> List(const std::string& folder) override {
+    std::optional<std::vector<drive::RootEntry>> List(const std::string& folder) override {
         const auto found = folders.find(folder);
         if (found == folders.end()) return std::nullopt;
         return found->second;
     }
-    MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
+    drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
         calls.push_back(from + " -> " + to);
-        if (movesBeforeDriveGoes == 0 || failing.contains(from)) return MoveResult::Failed;
-        if (takenOnDisk.contains(to)) return MoveResult::NameTaken;
-        for (const RootEntry& entry : root)
-            if (FoldName(entry.name) == FoldName(to.substr(3))) return MoveResult::NameTaken;
+        if (movesBeforeDriveGoes == 0 || failing.contains(from)) return drive::MoveResult::Failed;
+        if (takenOnDisk.contains(to)) return drive::MoveResult::NameTaken;
+        for (const drive::RootEntry& entry : root)
+            if (drive::FoldName(entry.name) == drive::FoldName(to.substr(3))) return drive::MoveResult::NameTaken;
         auto& inside = folders[from.substr(0, from.rfind('\\'))];
         const auto entry = std::find_if(inside.begin(), inside.end(),
-                                        [&](const RootEntry& e) { return e.name == from.substr(from.rfind('\\') + 1); });
-        if (entry == inside.end()) return MoveResult::Failed;
-        root.push_back(RootEntry{to.substr(3), entry->attributes});
+                                        [&](const drive::RootEntry& e) { return e.name == from.substr(from.rfind('\\') + 1); });
+        if (entry == inside.end()) return drive::MoveResult::Failed;
+        root.push_back(drive::RootEntry{to.substr(3), entry->attributes});
         inside.erase(entry);
         if (movesBeforeDriveGoes > 0) --movesBeforeDriveGoes;
-        return MoveResult::Moved;
+        return drive::MoveResult::Moved;
     }
 };
 
@@ -127,14 +127,14 @@ public:
         if (!keepsFiles) return QuarantineOutcome::RunLimitReached;
         record.push_back("file " + path + " named by " + namedBy);
         auto& inside = drive_.folders[path.substr(0, path.rfind('\\'))];
-        std::erase_if(inside, [&](const RootEntry& e) { return e.name == path.substr(path.rfind('\\') + 1); });
+        std::erase_if(inside, [&](const drive::RootEntry& e) { return e.name == path.substr(path.rfind('\\') + 1); });
         return QuarantineOutcome::Moved;
     }
     bool RemoveEmptyFolder(const std::string& path) override {
         if (!drive_.folders[path].empty()) return false;
         record.push_back("folder " + path);
         drive_.folders.erase(path);
-        std::erase_if(drive_.root, [&](const RootEntry& e) { return "E:\\" + e.name == path; });
+        std::erase_if(drive_.root, [&](const drive::RootEntry& e) { return "E:\\" + e.name == path; });
         return true;
     }
     bool RecordMove(const std::string& from, const std::string& to) override {
@@ -149,7 +149,7 @@ private:
 
 const std::string kBlank = "\u00A0";
 const std::string kFolder = "E:\\" + kBlank;
-constexpr uint32_t kHiddenSystemFolder = kAttributeHidden | kAttributeSystem | kAttributeFolder;
+constexpr uint32_t kHiddenSystemFolder = drive::kAttributeHidden | drive::kAttributeSystem | drive::kAttributeFolder;
 
 class EmptyHidingFolderTest : public ::testing::Test {
 protected:
@@ -158,35 +158,35 @@ protected:
     std::vector<std::string> log;
 
     // The stick as the worm leaves it: the hiding folder in the root, the user's entries in it.
-    void Stick(std::vector<RootEntry> root, std::vector<RootEntry> inside) {
+    void Stick(std::vector<drive::RootEntry> root, std::vector<drive::RootEntry> inside) {
         drive.root = std::move(root);
         drive.root.push_back({kBlank, kHiddenSystemFolder});
         drive.folders[kFolder] = std::move(inside);
     }
     int Run() {
-        std::vector<RootEntry> root = drive.root;
+        std::vector<drive::RootEntry> root = drive.root;
         const int quarantined = EmptyHidingFolder('E', {kBlank, kHiddenSystemFolder}, root, drive, quarantine,
                                                   [this](const std::string& words) { log.push_back(words); });
         // What the recovery lists next is what is in the root now.
         std::vector<std::string> listed, actual;
-        for (const RootEntry& e : root) listed.push_back(e.name);
-        for (const RootEntry& e : drive.root) actual.push_back(e.name);
+        for (const drive::RootEntry& e : root) listed.push_back(e.name);
+        for (const drive::RootEntry& e : drive.root) actual.push_back(e.name);
         EXPECT_THAT(listed, ::testing::UnorderedElementsAreArray(actual));
         return quarantined;
     }
-    std::vector<std::string> Names(const std::vector<RootEntry>& entries) {
+    std::vector<std::string> Names(const std::vector<drive::RootEntry>& entries) {
         std::vector<std::string> names;
-        for (const RootEntry& e : entries) names.push_back(e.name);
+        for (const drive::RootEntry& e : entries) names.push_back(e.name);
         return names;
     }
 };
 
 TEST_F(EmptyHidingFolderTest, EveryEntryComesBackAndTheDecorationGoesToTheQuarantine) {
     // Saved into the root after the infection: names the folder holds too.
-    Stick({{"notes.txt", 0}, {"Фото", kAttributeFolder}, {"notes (2).txt", 0}},
-          {{"notes.txt", kAttributeHidden},
-           {"ФОТО", kAttributeFolder},
-           {"desktop.ini", kAttributeHidden | kAttributeSystem},
+    Stick({{"notes.txt", 0}, {"Фото", drive::kAttributeFolder}, {"notes (2).txt", 0}},
+          {{"notes.txt", drive::kAttributeHidden},
+           {"ФОТО", drive::kAttributeFolder},
+           {"desktop.ini", drive::kAttributeHidden | drive::kAttributeSystem},
            {"отчёт.docx", 0}});
 
     EXPECT_EQ(Run(), 1);
@@ -210,7 +210,7 @@ TEST_F(EmptyHidingFolderTest, WhatCannotMoveStaysAndSoDoesTheFolder) {
     // A name at the longest an entry may have, taken in the root: the next free one would be longer.
     const std::string longest = std::string(251, 'l') + ".txt";
     Stick({{"a.txt", 0}, {longest, 0}},
-          {{"a.txt", 0}, {"busy.doc", 0}, {"desktop.ini", kAttributeHidden}, {longest, 0}, {"b.txt", 0}});
+          {{"a.txt", 0}, {"busy.doc", 0}, {"desktop.ini", drive::kAttributeHidden}, {longest, 0}, {"b.txt", 0}});
     drive.failing = {kFolder + "\\busy.doc"};
     drive.takenOnDisk = {"E:\\a (2).txt"};  // a name in another case the listing did not fold alike
     quarantine.keepsFiles = false;          // the quarantine is full: the decoration stays too
@@ -242,7 +242,7 @@ TEST_F(EmptyHidingFolderTest, AStopHalfWayLeavesEachEntryInOnePlace) {
 }
 
 TEST_F(EmptyHidingFolderTest, AFolderThatCannotBeReadStaysAsItIs) {
-    std::vector<RootEntry> root = {{kBlank, kHiddenSystemFolder}};
+    std::vector<drive::RootEntry> root = {{kBlank, kHiddenSystemFolder}};
     EXPECT_EQ(EmptyHidingFolder('E', root[0], root, drive, quarantine,
                                 [this](const std::string& words) { log.push_back(words); }),
               0);
@@ -252,4 +252,4 @@ TEST_F(EmptyHidingFolderTest, AFolderThatCannotBeReadStaysAsItIs) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

@@ -8,13 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "drivewatch/AutorunInf.h"
-#include "drivewatch/Payload.h"
+#include "cure/AutorunInf.h"
+#include "cure/Payload.h"
 
 // A shortcut is written with only the fields that matter to it; the others stay empty.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 using ::testing::ElementsAre;
@@ -27,11 +27,11 @@ std::string Lower(std::string text) {
     return text;
 }
 
-constexpr uint32_t kH = kAttributeHidden;
-constexpr uint32_t kS = kAttributeSystem;
-constexpr uint32_t kHS = kAttributeHidden | kAttributeSystem;
-constexpr uint32_t kRO = kAttributeReadOnly;
-constexpr uint32_t kDir = kAttributeFolder;
+constexpr uint32_t kH = drive::kAttributeHidden;
+constexpr uint32_t kS = drive::kAttributeSystem;
+constexpr uint32_t kHS = drive::kAttributeHidden | drive::kAttributeSystem;
+constexpr uint32_t kRO = drive::kAttributeReadOnly;
+constexpr uint32_t kDir = drive::kAttributeFolder;
 
 // A file or folder of drive E ("E:\dir\x.vbs") with its attributes as the drive came.
 struct Item {
@@ -69,8 +69,8 @@ public:
         return found->second;
     }
     // The root as the recovery's first search sees it: the items' root entries and the shortcuts.
-    std::vector<RootEntry> Root(const std::vector<Shortcut>& shortcuts) const {
-        std::vector<RootEntry> root;
+    std::vector<drive::RootEntry> Root(const std::vector<Shortcut>& shortcuts) const {
+        std::vector<drive::RootEntry> root;
         for (const auto& [key, item] : items_) {
             if (item.longPath.find('\\', 3) == std::string::npos) root.push_back({item.longPath.substr(3), item.attributes});
         }
@@ -89,7 +89,7 @@ std::vector<PayloadFile> Decide(FakeDrive& drive, const std::vector<Shortcut>& s
                                 const std::vector<std::string>& autorun = {}) {
     PayloadRule rule;
     rule.Begin('E');
-    for (const RootEntry& entry : drive.Root(shortcuts)) rule.AddRootEntry(entry);
+    for (const drive::RootEntry& entry : drive.Root(shortcuts)) rule.AddRootEntry(entry);
     for (const Shortcut& shortcut : shortcuts) rule.AddShortcut("E:\\" + shortcut.name, shortcut.link);
     for (const std::string& command : autorun) rule.AddAutorunCommand("E:\\autorun.inf", AutorunCommandAsLink(command));
     return rule.Decide(drive);
@@ -578,7 +578,7 @@ public:
         if (last == "x.vbs" && folders == depth_) return DriveItem{0, path};
         return std::nullopt;
     }
-    std::vector<RootEntry> Root() const { return {{"d", kDir | (hiddenAt_ == 1 ? kHS : 0u)}, {"USB.lnk", 0}}; }
+    std::vector<drive::RootEntry> Root() const { return {{"d", kDir | (hiddenAt_ == 1 ? kHS : 0u)}, {"USB.lnk", 0}}; }
     std::vector<std::string> asked;
 
 private:
@@ -595,7 +595,7 @@ std::string Chain(size_t depth) {
 std::vector<PayloadFile> DecideChain(ChainDrive& drive, const std::vector<std::string>& commands) {
     PayloadRule rule;
     rule.Begin('E');
-    for (const RootEntry& entry : drive.Root()) rule.AddRootEntry(entry);
+    for (const drive::RootEntry& entry : drive.Root()) rule.AddRootEntry(entry);
     rule.AddRootEntry({"helper.exe", kHS});  // the virus's trace in the root
     for (const std::string& command : commands) {
         rule.AddShortcut("E:\\USB.lnk", {.environmentPath = kCmdVariable, .arguments = "/c " + command});
@@ -746,4 +746,4 @@ TEST(SystemsOwnFolders, OnlyTheseFoldersByName) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

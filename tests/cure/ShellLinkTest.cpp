@@ -1,4 +1,4 @@
-#include "drivewatch/ShellLink.h"
+#include "cure/ShellLink.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "drivewatch/LinkBytes.h"
-#include "tests/drivewatch/LinkFileBuilder.h"
+#include "cure/LinkBytes.h"
+#include "tests/cure/LinkFileBuilder.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 using namespace linkfile;
@@ -387,4 +387,4 @@ TEST(ShellLink, EveryTruncationIsRefusedExceptAtABlockBoundary) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

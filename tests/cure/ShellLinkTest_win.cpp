@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "drivewatch/ShellLink.h"
+#include "cure/ShellLink.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ShellLinkFile_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::cure {
 namespace {
 
 using namespace zorvel::testing;
@@ -98,4 +98,4 @@ TEST(ShellLinkWine, EveryTruncationOfARealLinkIsRefusedOrRead) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::cure

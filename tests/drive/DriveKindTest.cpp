@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "drivewatch/DriveKind.h"
+#include "drive/DriveKind.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 constexpr uint32_t kBusScsi = 1;
@@ -155,4 +155,4 @@ TEST(DriveKind, ALetterOutsideTheAlphabetIsAStickAsBefore) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -1,6 +1,6 @@
 // Where an opened entry of a drive is, from what the file system says of its handle: a fake stands
 // in for the handle's queries, so that every way a stick's links can lead is tried.
-#include "drivewatch/DrivePlace.h"
+#include "drive/DrivePlace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "drivewatch/UntouchedEntries.h"
+#include "drive/UntouchedEntries.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 constexpr uint32_t kFile = 0x20;
@@ -107,4 +107,4 @@ TEST(UntouchedEntries, TellsEachEntryOnceARunWhateverItsCase) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

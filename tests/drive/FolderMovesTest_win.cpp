@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Utf16.h"
-#include "drivewatch/FolderMoves_win.h"
+#include "drive/FolderMoves_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 using ::testing::ElementsAre;
@@ -90,4 +90,4 @@ TEST(Win32FolderMoves, AFolderThatIsALinkIsNotListed) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "drivewatch/VolumeLabel_win.h"
+#include "drive/VolumeLabel_win.h"
 #include "tests/support/DriveFolder_win.h"
 
-namespace zorvel::drivewatch {
+namespace zorvel::drive {
 namespace {
 
 using namespace zorvel::testing;
@@ -29,4 +29,4 @@ TEST(QueryVolumeLabel, GivesTheLabelOrNothing) {
 }
 
 }  // namespace
-}  // namespace zorvel::drivewatch
+}  // namespace zorvel::drive

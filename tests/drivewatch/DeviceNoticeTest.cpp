@@ -64,7 +64,7 @@ public:
     bool automaticMode = false;
     std::string label = "FLASH";
     int clock = 0;
-    DriveKind kind = DriveKind::Stick;
+    drive::DriveKind kind = drive::DriveKind::Stick;
     std::vector<std::string> kindsAsked;  // "E" or "E net"
 
     void AppendDeviceLog(const std::string& line) override {
@@ -86,7 +86,7 @@ public:
         calls.push_back("time");
         return "10:00:0" + std::to_string(clock);
     }
-    DriveKind KindOfDrive(char letter, bool networkFlag) override {
+    drive::DriveKind KindOfDrive(char letter, bool networkFlag) override {
         kindsAsked.push_back(std::string(1, letter) + (networkFlag ? " net" : ""));
         return kind;
     }
@@ -141,15 +141,15 @@ TEST(WMDeviceChange, ArrivalLinesForUnusualVolumes) {
 // is logged with the reason, and neither the current drive nor anything on the drive changes.
 TEST(WMDeviceChange, ArrivalOfADriveThatIsNotAStickIsLoggedWithTheReasonOnly) {
     struct Case {
-        DriveKind kind;
+        drive::DriveKind kind;
         const char* reason;
     };
     const Case cases[] = {
-        {DriveKind::Network, "                Сетевой диск: не проверяется"},
-        {DriveKind::Substituted, "                Папка, подключённая как диск: не проверяется"},
-        {DriveKind::WindowsDisk, "                Диск с Windows: не проверяется"},
-        {DriveKind::OpticalDisc, "                Диск CD/DVD: не проверяется"},
-        {DriveKind::InternalDisk, "                Внутренний диск компьютера: не проверяется"},
+        {drive::DriveKind::Network, "                Сетевой диск: не проверяется"},
+        {drive::DriveKind::Substituted, "                Папка, подключённая как диск: не проверяется"},
+        {drive::DriveKind::WindowsDisk, "                Диск с Windows: не проверяется"},
+        {drive::DriveKind::OpticalDisc, "                Диск CD/DVD: не проверяется"},
+        {drive::DriveKind::InternalDisk, "                Внутренний диск компьютера: не проверяется"},
     };
     for (const bool automatic : {true, false}) {
         for (const Case& c : cases) {

@@ -13,9 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 
 // One drive as the system describes it; every question is answered from these fields.
-class OneDrive : public DriveFacts {
+class OneDrive : public drive::DriveFacts {
 public:
-    uint32_t type = kDriveRemovable;
+    uint32_t type = drive::kDriveRemovable;
     std::string target = "\\Device\\HarddiskVolume5";
     bool volumeRoot = true;
     bool media = true;
@@ -23,7 +23,7 @@ public:
     uint32_t DriveType(char) override { return type; }
     bool IsVolumeRoot(char) override { return volumeRoot; }
     std::string DosDeviceTarget(char) override { return target; }
-    std::optional<uint32_t> BusType(char) override { return kBusUsb; }
+    std::optional<uint32_t> BusType(char) override { return drive::kBusUsb; }
     bool HoldsWindows(char) override { return false; }
     bool HasMedia(char) override { return media; }
 };
@@ -39,7 +39,7 @@ public:
     void ShowPrompt() override { events.push_back("prompt"); }
     std::string QueryVolumeLabel(const std::string&) override { return {}; }
     std::string TimeText() override { return "10:00:00"; }
-    DriveKind KindOfDrive(char, bool) override { return DriveKind::Stick; }
+    drive::DriveKind KindOfDrive(char, bool) override { return drive::DriveKind::Stick; }
     void AppendFilesList(const std::string& line) override { events.push_back("list " + line); }
     void HidePrompt() override { events.push_back("hide"); }
     void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
@@ -57,15 +57,15 @@ TEST(RecoveryGate, OnlyAStickIsRestoredAndTheLogSaysWhyAnyOtherDriveIsNot) {
         std::vector<std::string> log;  // empty: restored
     };
     OneDrive pulled;
-    pulled.type = kDriveNoRootDir;
+    pulled.type = drive::kDriveNoRootDir;
     pulled.volumeRoot = false;
     pulled.target = "";
     OneDrive substituted;
-    substituted.type = kDriveNoRootDir;
+    substituted.type = drive::kDriveNoRootDir;
     substituted.volumeRoot = false;
     substituted.target = "\\??\\C:\\Users\\Оля";
     OneDrive share;
-    share.type = kDriveRemote;
+    share.type = drive::kDriveRemote;
     const Case cases[] = {
         {"the stick", "E", OneDrive{}, {}},
         {"pulled out", "E", pulled,

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "drivewatch/Recovery.h"
-#include "tests/drivewatch/LinkFileBuilder.h"
+#include "tests/cure/LinkFileBuilder.h"
 
 namespace zorvel::drivewatch {
 namespace {
@@ -39,7 +39,7 @@ struct Entry {
 // Drives by letter, each a root of entries in the order the file system returns them. Patterns
 // match as the system's search does, short names included; a delete removes files only.
 // Every call lands in the shared event list, together with the host's.
-class FakeRoot : public RootFolder {
+class FakeRoot : public drive::RootFolder {
 public:
     explicit FakeRoot(std::vector<std::string>& events) : events_(events) {}
 
@@ -65,13 +65,13 @@ public:
             }
         }
     }
-    bool NextEntry(RootEntry& entry) override {
+    bool NextEntry(drive::RootEntry& entry) override {
         if (!open_ || given_ == failAfter || matches_.empty()) {
             return false;
         }
         const Entry& e = matches_.front();
         const auto size = sizes.find(e.name);
-        entry = {e.name, e.attributes | (e.folder ? kAttributeFolder : 0u), size == sizes.end() ? 0 : size->second};
+        entry = {e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u), size == sizes.end() ? 0 : size->second};
         matches_.erase(matches_.begin());
         ++given_;
         return true;
@@ -81,11 +81,11 @@ public:
         open_ = false;
         given_ = 0;
     }
-    void StartSearchOver(std::vector<RootEntry> entries) override {
+    void StartSearchOver(std::vector<drive::RootEntry> entries) override {
         events_.push_back("search again");
         EXPECT_FALSE(open_) << "a search was started while another was open";
         matches_.clear();
-        for (const RootEntry& e : entries) matches_.push_back({e.name, e.IsFolder(), "", e.attributes & ~kAttributeFolder});
+        for (const drive::RootEntry& e : entries) matches_.push_back({e.name, e.IsFolder(), "", e.attributes & ~drive::kAttributeFolder});
         open_ = true;
     }
     bool DeleteEntry(const std::string& path) override {
@@ -341,28 +341,28 @@ TEST_F(Button1ClickTest, OnlyLongNamesEndingInLnkAreDeleted) {
 // The quarantine as the cure sees it, over the fake root: shortcuts' bytes come from `shortcuts`,
 // the drive's files and folders below the root and in it from `items` (paths folded to lower
 // case); every change lands in the shared event list.
-class FakeStore : public QuarantineStore {
+class FakeStore : public cure::QuarantineStore {
 public:
     explicit FakeStore(std::vector<std::string>& events, FakeRoot& root) : events_(events), root_(root) {}
 
     std::map<std::string, std::string> shortcuts;                // path -> bytes
-    std::map<std::string, DriveItem> items;                      // lower-case path -> item
+    std::map<std::string, cure::DriveItem> items;                      // lower-case path -> item
     std::set<std::string> refusedKeeps;                          // shortcuts the quarantine cannot store
-    std::map<std::string, QuarantineOutcome> refusedFiles;       // payload it does not take, and why
+    std::map<std::string, cure::QuarantineOutcome> refusedFiles;       // payload it does not take, and why
     std::map<std::string, std::string> aliases;                  // lower-case short path -> long path
     int lookCalls = 0;
 
     void BeginRun(char letter) override { events_.push_back(std::string("begin ") + (letter ? letter : '-')); }
     std::set<std::string> deletedWhenTaken;  // shortcuts whose deletion through the kept file works
-    std::optional<TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
+    std::optional<cure::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override {
         const auto found = shortcuts.find(path);
         if (found == shortcuts.end() || refusedKeeps.count(path)) return std::nullopt;
         const bool deleted = deletedWhenTaken.count(path) != 0;
         events_.push_back((deleted ? "keep and delete " : "keep ") + path);
         if (deleted) root_.RemoveFile(path);
-        return TakenShortcut{found->second.substr(0, headBytes), deleted};
+        return cure::TakenShortcut{found->second.substr(0, headBytes), deleted};
     }
-    std::optional<DriveItem> Look(const std::string& path) override {
+    std::optional<cure::DriveItem> Look(const std::string& path) override {
         ++lookCalls;
         std::string key = Lower(path);
         if (const auto alias = aliases.find(key); alias != aliases.end()) key = Lower(alias->second);
@@ -370,12 +370,12 @@ public:
         if (found == items.end()) return std::nullopt;
         return found->second;
     }
-    QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override {
+    cure::QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) override {
         if (const auto refused = refusedFiles.find(path); refused != refusedFiles.end()) return refused->second;
         events_.push_back("quarantine " + path + " named by " + namedBy);
         items.erase(Lower(path));
         root_.DeleteEntry(path);  // it leaves the drive
-        return QuarantineOutcome::Moved;
+        return cure::QuarantineOutcome::Moved;
     }
     bool RemoveEmptyFolder(const std::string& path) override {
         const std::string inside = Lower(path) + "\\";
@@ -404,9 +404,9 @@ private:
 
 // A shortcut that runs the command interpreter with these arguments.
 std::string CmdLink(const std::string& arguments) {
-    linkfile::LinkFile link;
-    link.strings[linkfile::kHasRelativePath] = "..\\..\\..\\Windows\\System32\\cmd.exe";
-    link.strings[linkfile::kHasArguments] = arguments;
+    cure::linkfile::LinkFile link;
+    link.strings[cure::linkfile::kHasRelativePath] = "..\\..\\..\\Windows\\System32\\cmd.exe";
+    link.strings[cure::linkfile::kHasArguments] = arguments;
     return link.Bytes();
 }
 
@@ -416,28 +416,28 @@ std::string VirusLink(const std::string& script, const std::string& entry) {
     return CmdLink("/c start wscript /e:VBScript.Encode " + script + " & start explorer \"" + entry + "\" & exit");
 }
 
-constexpr uint32_t kHidden = kAttributeHidden;
-constexpr uint32_t kHiddenSystem = kAttributeHidden | kAttributeSystem;
+constexpr uint32_t kHidden = drive::kAttributeHidden;
+constexpr uint32_t kHiddenSystem = drive::kAttributeHidden | drive::kAttributeSystem;
 
 // The root's files by path; the "digest" of a file is its bytes.
-class FakeDriveBytes final : public DriveBytes {
+class FakeDriveBytes final : public drive::DriveBytes {
 public:
     std::map<std::string, std::string> files;
-    std::optional<FileBytes> Read(const std::string& path) override {
+    std::optional<drive::FileBytes> Read(const std::string& path) override {
         const auto file = files.find(path);
         if (file == files.end()) return std::nullopt;
-        return FileBytes{file->second.size(), file->second};
+        return drive::FileBytes{file->second.size(), file->second};
     }
 };
 
-class FakeKnownBytes final : public KnownVirusBytes {
+class FakeKnownBytes final : public cure::KnownVirusBytes {
 public:
     std::set<std::string> bytes;
     void Refresh() override {}
     bool HasSize(uint64_t size) override {
         return std::any_of(bytes.begin(), bytes.end(), [size](const std::string& b) { return b.size() == size; });
     }
-    bool Has(const FileBytes& file) override { return bytes.contains(file.sha256); }
+    bool Has(const drive::FileBytes& file) override { return bytes.contains(file.sha256); }
 };
 
 class CureTest : public Button1ClickTest {
@@ -446,7 +446,7 @@ protected:
     FakeKnownBytes knownBytes;
     FakeStore store{events, root};
     std::vector<std::string> log;
-    Cure cure{store, [this](const std::string& words) {
+    cure::Cure cure{store, [this](const std::string& words) {
                   log.push_back(words);
                   events.push_back("log" + words);
               }};
@@ -461,8 +461,8 @@ protected:
     void Drive(const std::vector<Put>& puts) {
         state.currentDrive = "E";
         for (const Put& put : puts) {
-            const uint32_t attributes = put.attributes | (put.folder ? kAttributeFolder : 0u);
-            store.items[Lower(put.path)] = DriveItem{attributes, put.path};
+            const uint32_t attributes = put.attributes | (put.folder ? drive::kAttributeFolder : 0u);
+            store.items[Lower(put.path)] = cure::DriveItem{attributes, put.path};
             if (put.path.find('\\', 3) == std::string::npos) {
                 root.drives["E"].push_back({put.path.substr(3), put.folder, "", put.attributes});
             }
@@ -515,9 +515,9 @@ TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {
     store.shortcuts = {{"E:\\kept.lnk", CmdLink("/c start run.js & start big.vbs & start last.vbs")},
                        {"E:\\full.lnk", VirusLink("run.js", "y")}};
     store.refusedKeeps = {"E:\\full.lnk"};
-    store.refusedFiles = {{"E:\\run.js", QuarantineOutcome::NotStored},
-                          {"E:\\big.vbs", QuarantineOutcome::RunLimitReached},
-                          {"E:\\last.vbs", QuarantineOutcome::DiskSpaceFloor}};
+    store.refusedFiles = {{"E:\\run.js", cure::QuarantineOutcome::NotStored},
+                          {"E:\\big.vbs", cure::QuarantineOutcome::RunLimitReached},
+                          {"E:\\last.vbs", cure::QuarantineOutcome::DiskSpaceFloor}};
     store.recordWritten = false;
 
     Button1Click(state, root, host, &cure);
@@ -633,7 +633,7 @@ TEST_F(CureTest, TheSystemsOwnFoldersStayAsTheyAre) {
 // autorun.inf says which file it started.
 TEST_F(CureTest, AHiddenAutorunGoesWithTheWormsLibraryItNames) {
     Drive({{"E:\\Photos", 0, true},
-           {"E:\\AUTORUN.INF", kHiddenSystem | kAttributeReadOnly},
+           {"E:\\AUTORUN.INF", kHiddenSystem | drive::kAttributeReadOnly},
            {"E:\\RECYCLER", kHiddenSystem, true},
            {"E:\\RECYCLER\\S-1-5-3", 0, true},
            {"E:\\RECYCLER\\S-1-5-3\\jwgkvsq.vmx", 0},
@@ -665,7 +665,7 @@ TEST_F(CureTest, AnAutorunThatTakesNothingStaysAndIsListed) {
         bool read;
     };
     const Case cases[] = {
-        {"visible", kAttributeReadOnly, "[autorun]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\nlabel=KINGSTON\r\n", false, false},
+        {"visible", drive::kAttributeReadOnly, "[autorun]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\nlabel=KINGSTON\r\n", false, false},
         {"hidden, naming a missing file", kHidden, "[autorun]\r\nopen=RECYCLER\\gone.exe\r\n", false, true},
         {"hidden, its worm file refused", kHidden, "[autorun]\r\nopen=RECYCLER\\x.exe\r\n", true, true},
     };
@@ -682,7 +682,7 @@ TEST_F(CureTest, AnAutorunThatTakesNothingStaysAndIsListed) {
                {"E:\\RECYCLER\\x.exe", kHidden}});
         root.contents["E:\\autorun.inf"] = c.contents;
         store.refusedFiles.clear();
-        if (c.refused) store.refusedFiles["E:\\RECYCLER\\x.exe"] = QuarantineOutcome::NotStored;
+        if (c.refused) store.refusedFiles["E:\\RECYCLER\\x.exe"] = cure::QuarantineOutcome::NotStored;
 
         Button1Click(state, root, host, &cure);
 
@@ -704,7 +704,7 @@ TEST_F(CureTest, TheUsersOwnFileStaysOnTheDrive) {
            {"E:\\Docs\\tool.vbs", kHiddenSystem}});
     store.shortcuts = {{"E:\\Docs.lnk", CmdLink("/c start helper.vbs & start run.js & start Docs\\tool.vbs & explorer Docs")}};
     std::vector<std::string> asked;
-    Cure mine(
+    cure::Cure mine(
         store, [this](const std::string& words) { log.push_back(words); },
         [&asked](const std::string& path) {
             asked.push_back(path);
@@ -749,7 +749,7 @@ TEST_F(CureTest, TheFolderWormsFilesGoWithTheRunAndAreCounted) {
     }
     store.shortcuts = {{"E:\\Docs.lnk", VirusLink("helper.vbs", "Docs")}};
     knownBytes.bytes = {known};
-    Cure withWorm(
+    cure::Cure withWorm(
         store, [this](const std::string& words) { log.push_back(words); },
         [](const std::string& path) { return path == "E:\\mine.exe"; }, &driveBytes, &knownBytes);
 
@@ -768,7 +768,7 @@ TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
     // A unit mask of 0 makes the current drive "\": its shortcuts (none can be found) name no drive.
     root.drives["\\"] = {{"a.lnk", false, "", kHidden}};
     store.shortcuts = {{"\\:\\a.lnk", VirusLink("x.vbs", "a")}};
-    store.items["\\:\\x.vbs"] = DriveItem{kHiddenSystem, "\\:\\x.vbs"};
+    store.items["\\:\\x.vbs"] = cure::DriveItem{kHiddenSystem, "\\:\\x.vbs"};
     state.currentDrive = "\\";
 
     Button1Click(state, root, host, &cure);
@@ -785,25 +785,25 @@ namespace zorvel::drivewatch {
 namespace {
 
 // The hiding folder's entries, over the fake root: a move takes an entry of `inside` into E's root.
-class FakeFolderMoves : public FolderMoves {
+class FakeFolderMoves : public drive::FolderMoves {
 public:
     FakeFolderMoves(std::vector<std::string>& events, FakeRoot& root) : events_(events), root_(root) {}
     std::map<std::string, std::vector<Entry>> inside;  // folder path -> its entries
 
-    std::optional<std::vector<RootEntry>> List(const std::string& folder) override {
+    std::optional<std::vector<drive::RootEntry>> List(const std::string& folder) override {
         events_.push_back("list inside " + folder);
-        std::vector<RootEntry> entries;
-        for (const Entry& e : inside[folder]) entries.push_back({e.name, e.attributes | (e.folder ? kAttributeFolder : 0u)});
+        std::vector<drive::RootEntry> entries;
+        for (const Entry& e : inside[folder]) entries.push_back({e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u)});
         return entries;
     }
-    MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
+    drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
         events_.push_back("move " + from + " -> " + to);
         auto& entries = inside[from.substr(0, from.rfind('\\'))];
         const auto entry = std::find_if(entries.begin(), entries.end(),
                                         [&](const Entry& e) { return e.name == from.substr(from.rfind('\\') + 1); });
         root_.drives["E"].push_back({to.substr(3), entry->folder, "", entry->attributes});
         entries.erase(entry);
-        return MoveResult::Moved;
+        return drive::MoveResult::Moved;
     }
 
 private:
@@ -816,7 +816,7 @@ const std::string kNbsp = "\u00A0";
 class HidingFolderCureTest : public CureTest {
 protected:
     FakeFolderMoves moves{events, root};
-    Cure cureWithMoves{store, [this](const std::string& words) { log.push_back(words); },
+    cure::Cure cureWithMoves{store, [this](const std::string& words) { log.push_back(words); },
                        {}, nullptr, nullptr, &moves};
 };
 
@@ -858,7 +858,7 @@ TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
         Drive(puts);
         store.shortcuts = c.shortcuts;
         moves.inside = {{folder, {{"notes.txt"}, {"Фото", true}, {"desktop.ini", false, "", kHiddenSystem}}}};
-        store.items[Lower(folder + "\\desktop.ini")] = DriveItem{kHiddenSystem, folder + "\\desktop.ini"};
+        store.items[Lower(folder + "\\desktop.ini")] = cure::DriveItem{kHiddenSystem, folder + "\\desktop.ini"};
 
         Button1Click(state, root, host, &cureWithMoves);
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "drivewatch/Recovery.h"
-#include "drivewatch/RootFolder_win.h"
+#include "drive/RootFolder_win.h"
 #include "tests/support/DriveFolder_win.h"
 
 namespace zorvel::drivewatch {
@@ -48,16 +48,16 @@ public:
 };
 
 // Passes every call on to the real root folder and keeps what the shortcut search returned.
-class ObservedRoot : public RootFolder {
+class ObservedRoot : public drive::RootFolder {
 public:
-    Win32RootFolder real;
+    drive::Win32RootFolder real;
     std::vector<std::string> shortcutSearch;
 
     void StartSearch(const std::string& pattern) override {
         inShortcutSearch_ = pattern.ends_with("*.lnk");
         real.StartSearch(pattern);
     }
-    bool NextEntry(RootEntry& entry) override {
+    bool NextEntry(drive::RootEntry& entry) override {
         const bool found = real.NextEntry(entry);
         if (found && inShortcutSearch_) {
             shortcutSearch.push_back(entry.name);
@@ -65,7 +65,7 @@ public:
         return found;
     }
     void EndSearch() override { real.EndSearch(); }
-    void StartSearchOver(std::vector<RootEntry> entries) override {
+    void StartSearchOver(std::vector<drive::RootEntry> entries) override {
         inShortcutSearch_ = false;
         real.StartSearchOver(std::move(entries));
     }
@@ -151,7 +151,7 @@ TEST(RecoveryOnADrive, ReadOnlyShortcutStaysAndIsRestored) {
 
     DriveWatchState state;
     state.currentDrive = d;
-    Win32RootFolder folder;
+    drive::Win32RootFolder folder;
     RecordingHost host;
     Button1Click(state, folder, host);
 
@@ -170,7 +170,7 @@ TEST(RecoveryOnADrive, NoDriveOrAnAbsentDriveFindsNothingAndTouchesNothing) {
         DriveWatchState state;
         state.currentDrive = drive;
         state.recoveryCount = 5;
-        Win32RootFolder folder;
+        drive::Win32RootFolder folder;
         RecordingHost host;
 
         Button1Click(state, folder, host);
@@ -189,14 +189,14 @@ TEST(Win32RootFolder, ActsOnlyOnEntriesOfADriveRoot) {
     EmptyDrive(d[0]);
     MakeFolder(root + "sub", kH);
     MakeFile(root + "sub\\inner.lnk", kH, "below the root");
-    Win32RootFolder folder;
+    drive::Win32RootFolder folder;
 
     folder.DeleteEntry(root + "sub\\inner.lnk");
     folder.ResetAttributes(root + "sub\\inner.lnk", 0);
     folder.ResetAttributes(root + "sub\\..\\sub", 0);
     folder.ResetAttributes(root + "sub/.", 0);
     folder.StartSearch(root + "sub\\*.*");
-    RootEntry entry;
+    drive::RootEntry entry;
     EXPECT_FALSE(folder.NextEntry(entry));
     folder.EndSearch();
 
@@ -213,7 +213,7 @@ TEST(Win32RootFolder, ReadsAtMostTheBytesAskedForOfARootFileOnly) {
     MakeFile(root + "autorun.inf", kH | kS | FILE_ATTRIBUTE_READONLY, "[autorun]\r\nopen=x.exe\r\n");
     MakeFolder(root + "sub");
     MakeFile(root + "sub\\inner.inf", 0, "below the root");
-    Win32RootFolder folder;
+    drive::Win32RootFolder folder;
 
     EXPECT_EQ(folder.ReadHead(root + "autorun.inf", 9), "[autorun]");
     EXPECT_EQ(folder.ReadHead(root + "AUTORUN.INF", 1 << 16), "[autorun]\r\nopen=x.exe\r\n");
@@ -231,10 +231,10 @@ TEST(Win32RootFolder, SearchGivesEveryEntryOnceAndNoDots) {
         MakeFile(root + n, kH);
     }
     MakeFolder(root + "dir", kH | kS);  // Wine keeps no read-only attribute on folders
-    Win32RootFolder folder;
+    drive::Win32RootFolder folder;
     std::vector<std::string> found;
     folder.StartSearch(root + "*.*");
-    for (RootEntry entry; folder.NextEntry(entry);) {
+    for (drive::RootEntry entry; folder.NextEntry(entry);) {
         // Each entry with its attributes as the search found them.
         if (entry.name == "dir") {
             EXPECT_EQ(entry.attributes & (kRestorable | kDir), kH | kS | kDir);
@@ -243,7 +243,7 @@ TEST(Win32RootFolder, SearchGivesEveryEntryOnceAndNoDots) {
         EXPECT_EQ(entry.attributes & (kRestorable | kDir), kH) << entry.name;
         found.push_back(entry.name);
     }
-    RootEntry after;
+    drive::RootEntry after;
     EXPECT_FALSE(folder.NextEntry(after)) << "an ended search stays ended";
     folder.EndSearch();
     folder.EndSearch();  // closing twice is harmless
@@ -262,9 +262,9 @@ TEST(Win32RootFolder, DeleteOrResetOnAPulledDriveEndsTheSearch) {
         SCOPED_TRACE(restorePass ? "reset" : "delete");
         EmptyDrive(letter);
         for (int i = 0; i < 20; ++i) MakeFile(root + "entry" + std::to_string(i) + ".lnk", kH, "x");
-        Win32RootFolder folder;
+        drive::Win32RootFolder folder;
         folder.StartSearch(root + (restorePass ? "*.*" : "*.lnk"));
-        RootEntry entry;
+        drive::RootEntry entry;
         ASSERT_TRUE(folder.NextEntry(entry));
         const std::string first = entry.name;
         {

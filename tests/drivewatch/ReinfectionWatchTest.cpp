@@ -13,19 +13,19 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr uint32_t kH = kAttributeHidden;
-constexpr uint32_t kHS = kAttributeHidden | kAttributeSystem;
-constexpr uint32_t kDir = kAttributeFolder;
-constexpr uint32_t kRO = kAttributeReadOnly;
+constexpr uint32_t kH = drive::kAttributeHidden;
+constexpr uint32_t kHS = drive::kAttributeHidden | drive::kAttributeSystem;
+constexpr uint32_t kDir = drive::kAttributeFolder;
+constexpr uint32_t kRO = drive::kAttributeReadOnly;
 
 // A root as the cure leaves it: everything visible but the system's own folder.
-const std::vector<RootEntry> kRestored = {
+const std::vector<drive::RootEntry> kRestored = {
     {"setup.exe", 0}, {"Photos", kDir}, {"notes.txt", 0}, {"System Volume Information", kDir | kHS}};
 
-std::vector<RootEntry> With(std::vector<RootEntry> root, const std::vector<RootEntry>& changes) {
-    for (const RootEntry& change : changes) {
+std::vector<drive::RootEntry> With(std::vector<drive::RootEntry> root, const std::vector<drive::RootEntry>& changes) {
+    for (const drive::RootEntry& change : changes) {
         bool replaced = false;
-        for (RootEntry& entry : root) {
+        for (drive::RootEntry& entry : root) {
             if (entry.name == change.name) {
                 entry = change;
                 replaced = true;
@@ -38,7 +38,7 @@ std::vector<RootEntry> With(std::vector<RootEntry> root, const std::vector<RootE
 
 struct MaskCase {
     const char* name;
-    std::vector<RootEntry> changes;
+    std::vector<drive::RootEntry> changes;
     bool maskedAgain;
 };
 
@@ -49,7 +49,7 @@ const MaskCase kMaskCases[] = {
     {"NewShortcutByStem", {{"setup.lnk", 0}}, true},
     {"NewShortcutForFolderInOtherCase", {{"PHOTOS.LNK", 0}}, true},
     {"EntryHiddenAgain", {{"notes.txt", kH}}, true},
-    {"FolderMadeSystem", {{"Photos", kDir | kAttributeSystem}}, true},
+    {"FolderMadeSystem", {{"Photos", kDir | drive::kAttributeSystem}}, true},
     {"MaskOfAnEntryMadeSinceTheCure", {{"new.docx", kHS}, {"new.docx.lnk", 0}}, true},
     {"NothingChanged", {}, false},
     {"UserSavesANewFile", {{"report.docx", 0}}, false},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Watch, MaskedAgainTable, ::testing::ValuesIn(kMaskCases
                          [](const ::testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
 
 TEST(MaskedAgain, AShortcutTheCureLeftIsNoNewMask) {
-    const std::vector<RootEntry> left = With(kRestored, {{"setup.exe.lnk", 0}});  // could not be kept
+    const std::vector<drive::RootEntry> left = With(kRestored, {{"setup.exe.lnk", 0}});  // could not be kept
     EXPECT_FALSE(MaskedAgain(left, left));
 }
 
@@ -80,8 +80,8 @@ TEST(MaskedAgain, AShortcutTheCureLeftIsNoNewMask) {
 TEST(MaskedAgain, AMaskWrittenBeforeTheWholeLookIsStillNew) {
     struct Case {
         const char* name;
-        std::vector<RootEntry> shortcutsThen;  // the "*.lnk" look as the recovery ended
-        std::vector<RootEntry> changes;        // to the root by the whole look a moment later
+        std::vector<drive::RootEntry> shortcutsThen;  // the "*.lnk" look as the recovery ended
+        std::vector<drive::RootEntry> changes;        // to the root by the whole look a moment later
         bool maskedAgain;                      // at the first look after that
     };
     const Case cases[] = {
@@ -92,7 +92,7 @@ TEST(MaskedAgain, AMaskWrittenBeforeTheWholeLookIsStillNew) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<RootEntry> whole = With(kRestored, c.changes);
+        const std::vector<drive::RootEntry> whole = With(kRestored, c.changes);
         EXPECT_EQ(MaskedAgain(AsTheCureLeftIt(whole, c.shortcutsThen), whole), c.maskedAgain);
     }
 }
@@ -100,18 +100,18 @@ TEST(MaskedAgain, AMaskWrittenBeforeTheWholeLookIsStillNew) {
 // Roots by letter as each look finds them; a letter missing from the map is a drive pulled out.
 class Looks {
 public:
-    std::map<char, std::vector<RootEntry>> roots;
+    std::map<char, std::vector<drive::RootEntry>> roots;
     std::vector<char> looked;
     std::vector<bool> shortcutsOnly;
     RootLook Function() {
-        return [this](char letter, bool onlyShortcuts) -> std::optional<std::vector<RootEntry>> {
+        return [this](char letter, bool onlyShortcuts) -> std::optional<std::vector<drive::RootEntry>> {
             looked.push_back(letter);
             shortcutsOnly.push_back(onlyShortcuts);
             const auto found = roots.find(letter);
             if (found == roots.end()) return std::nullopt;
             if (!onlyShortcuts) return found->second;
-            std::vector<RootEntry> shortcuts;
-            for (const RootEntry& entry : found->second) {
+            std::vector<drive::RootEntry> shortcuts;
+            for (const drive::RootEntry& entry : found->second) {
                 if (entry.name.ends_with(".lnk")) shortcuts.push_back(entry);
             }
             return shortcuts;
@@ -173,7 +173,7 @@ TEST(ReinfectionWatch, AnotherRecoveryStartsTheWatchAfreshAndStopEndsIt) {
 
 TEST(ReinfectionWatch, WhatTheUserPutsBackIsNoMask) {
     Looks looks;
-    const std::vector<RootEntry> putBack = With(kRestored, {{"setup.exe.lnk", 0}});
+    const std::vector<drive::RootEntry> putBack = With(kRestored, {{"setup.exe.lnk", 0}});
     looks.roots['E'] = putBack;
     looks.roots['F'] = putBack;
     ReinfectionWatch watch;
@@ -191,7 +191,7 @@ TEST(ReinfectionWatch, WhatTheUserPutsBackIsNoMask) {
 // A large root is read whole only once in so many looks; the looks between ask for its shortcuts,
 // which still show a new mask at once.
 TEST(ReinfectionWatch, ALargeRootIsReadWholeOnlyNowAndThen) {
-    std::vector<RootEntry> large;
+    std::vector<drive::RootEntry> large;
     for (int i = 0; i < 5000; ++i) large.push_back({"file" + std::to_string(i) + ".dat", 0});
     Looks looks;
     looks.roots['E'] = large;

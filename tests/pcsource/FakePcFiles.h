@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "drivewatch/DrivePath.h"
+#include "drive/DrivePath.h"
 #include "pcsource/PcFiles.h"
 
 namespace zorvel::testing {
@@ -11,29 +11,29 @@ namespace zorvel::testing {
 // The PC's files and the quarantine's copies in memory, by path without regard to case.
 class FakePcFiles final : public pcsource::PcFiles {
 public:
-    void Put(const std::string& path, const std::string& bytes) { files_[drivewatch::FoldName(path)] = bytes; }
-    void Remove(const std::string& path) { files_.erase(drivewatch::FoldName(path)); }
-    bool Has(const std::string& path) const { return files_.contains(drivewatch::FoldName(path)); }
+    void Put(const std::string& path, const std::string& bytes) { files_[drive::FoldName(path)] = bytes; }
+    void Remove(const std::string& path) { files_.erase(drive::FoldName(path)); }
+    bool Has(const std::string& path) const { return files_.contains(drive::FoldName(path)); }
 
     std::optional<uint64_t> FileSize(const std::string& path) override {
-        const auto found = files_.find(drivewatch::FoldName(path));
+        const auto found = files_.find(drive::FoldName(path));
         if (found == files_.end()) return std::nullopt;
         return found->second.size();
     }
     bool SameBytes(const std::string& path, const std::string& copy) override {
         ++byteComparisons;
-        const auto a = files_.find(drivewatch::FoldName(path));
-        const auto b = files_.find(drivewatch::FoldName(copy));
+        const auto a = files_.find(drive::FoldName(path));
+        const auto b = files_.find(drive::FoldName(copy));
         return a != files_.end() && b != files_.end() && a->second == b->second;
     }
 
     // Where a path really leads (a short name, a link); any other path leads to itself.
-    void Lead(const std::string& path, const std::string& finalPath) { finalPaths_[drivewatch::FoldName(path)] = finalPath; }
-    void Sign(const std::string& path, const std::string& publisher) { signed_[drivewatch::FoldName(path)] = publisher; }
+    void Lead(const std::string& path, const std::string& finalPath) { finalPaths_[drive::FoldName(path)] = finalPath; }
+    void Sign(const std::string& path, const std::string& publisher) { signed_[drive::FoldName(path)] = publisher; }
 
     std::optional<std::string> FinalPath(const std::string& path) override {
         if (!Has(path)) return std::nullopt;
-        const auto found = finalPaths_.find(drivewatch::FoldName(path));
+        const auto found = finalPaths_.find(drive::FoldName(path));
         return found == finalPaths_.end() ? path : found->second;
     }
     std::string FinalPathOf(SystemFolder folder) override {
@@ -49,7 +49,7 @@ public:
     }
     std::optional<std::string> TrustedPublisher(const std::string& path) override {
         ++signatureChecks;
-        const auto found = signed_.find(drivewatch::FoldName(path));
+        const auto found = signed_.find(drive::FoldName(path));
         if (found == signed_.end()) return std::nullopt;
         return found->second;
     }

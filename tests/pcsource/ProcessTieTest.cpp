@@ -74,7 +74,7 @@ TEST(ProcessTie, TheQuarantinesBytesOrThePathJustTakenTieAProcessAndNothingElse)
         files.Put(kCopy, kScript);
         for (const auto& [path, bytes] : c.pcFiles) files.Put(path, bytes);
         const auto tied = pcsource::FindTiedProcesses({c.process}, {{kCopy, kScript.size()}}, files,
-                                                      {drivewatch::FoldName(kTaken)});
+                                                      {drive::FoldName(kTaken)});
         std::vector<std::string> paths;
         for (const auto& found : tied)
             for (const auto& file : found.files) paths.push_back(file.path);

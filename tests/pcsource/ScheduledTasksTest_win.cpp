@@ -14,7 +14,7 @@
 #include "core/Utf16.h"
 #include "pcsource/ScheduledTasks_win.h"
 #include "quarantine/QuarantineFolder_win.h"
-#include "quarantine/TaskScheduler_win.h"
+#include "core/TaskScheduler_win.h"
 #include "quarantine/Win32Quarantine_win.h"
 #include "tests/support/ProgramDriver_win.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 using quarantine::Destination;
 using quarantine::ItemKind;
-using quarantine::RegisterTaskFromXml;
+using zorvel::RegisterTaskFromXml;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -50,17 +50,17 @@ struct ScheduledTasks : ::testing::Test {
     void TearDown() override { Remove(); }
     // Deleted through the scheduler itself, whatever the code under test did.
     static void Remove() {
-        const quarantine::TaskScheduler scheduler;
+        const zorvel::TaskScheduler scheduler;
         if (!scheduler.Root()) return;
-        quarantine::ComPointer<ITaskFolder> folder;
-        const quarantine::ComText folderPath(L"\\Zorvel test");
-        const quarantine::ComText name(Widen(kCleanPath.substr(kCleanPath.rfind('\\') + 1)));
+        zorvel::ComPointer<ITaskFolder> folder;
+        const zorvel::ComText folderPath(L"\\Zorvel test");
+        const zorvel::ComText name(Widen(kCleanPath.substr(kCleanPath.rfind('\\') + 1)));
         if (SUCCEEDED(scheduler.Root()->GetFolder(folderPath.text, folder.Out()))) folder->DeleteTask(name.text, 0);
     }
     static bool Exists() {
-        const quarantine::TaskScheduler scheduler;
-        quarantine::ComPointer<IRegisteredTask> task;
-        const quarantine::ComText path(Widen(kCleanPath));
+        const zorvel::TaskScheduler scheduler;
+        zorvel::ComPointer<IRegisteredTask> task;
+        const zorvel::ComText path(Widen(kCleanPath));
         return scheduler.Root() && SUCCEEDED(scheduler.Root()->GetTask(path.text, task.Out()));
     }
 };

@@ -103,7 +103,7 @@ TEST(StartedFiles, LocalFilePathsAreNormalisedAsTheSystemReadsThem) {
 }
 
 TEST(StartedFiles, AShortcutStandsForItsTargetAndArguments) {
-    drivewatch::ShellLink link;
+    cure::ShellLink link;
     link.environmentPath = "%windir%\\system32\\wscript.exe";
     link.arguments = "//B C:\\x\\x.vbs";
     const auto expand = [](const std::string& path) {

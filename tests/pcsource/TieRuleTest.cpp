@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cure/CodeFiles.h"
 #include "pcsource/Sources.h"
 #include "pcsource/StartedFiles.h"
 #include "pcsource/TieRule.h"
@@ -113,8 +114,8 @@ TEST(TieRule, AFileIsTiedOnlyWhereItRunsAsCode) {
         FakePcFiles files;
         EXPECT_THAT(pcsource::FilesStartedBy(c.line, files), ElementsAreArray(c.runAsCode)) << c.what << ": " << c.line;
     }
-    EXPECT_TRUE(pcsource::RunsAsCode("C:\\x\\worm.dat", true)) << "a process's own program";
-    EXPECT_FALSE(pcsource::RunsAsCode("C:\\Startup\\Desktop.INI", true));
+    EXPECT_TRUE(cure::RunsAsCode("C:\\x\\worm.dat", true)) << "a process's own program";
+    EXPECT_FALSE(cure::RunsAsCode("C:\\Startup\\Desktop.INI", true));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "core/Utf16.h"
 #include "quarantine/AllowedFiles_win.h"
-#include "quarantine/Sha256_win.h"
+#include "core/Sha256_win.h"
 #include "tests/support/ProgramDriver_win.h"
 
 namespace zorvel::quarantine {

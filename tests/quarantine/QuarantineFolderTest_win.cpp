@@ -25,8 +25,8 @@ namespace zorvel::quarantine {
 namespace {
 
 using namespace zorvel::testing;
-using drivewatch::DriveItem;
-using drivewatch::QuarantineOutcome;
+using cure::DriveItem;
+using cure::QuarantineOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -257,7 +257,7 @@ TEST(QuarantineFolder, TakesAShortcutOffTheDriveOnlyOnceItsBytesAreKept) {
     for (const Case& c : cases) {
         const std::string path = std::string("E:\\") + c.name;
         const std::string before = Read(path);
-        const std::optional<drivewatch::TakenShortcut> taken = quarantine.TakeShortcut(path, 10);
+        const std::optional<cure::TakenShortcut> taken = quarantine.TakeShortcut(path, 10);
         ASSERT_EQ(taken.has_value(), c.kept) << c.name;
         if (taken) {
             EXPECT_EQ(taken->head, before.substr(0, 10)) << c.name;

@@ -58,16 +58,16 @@ public:
         for (const auto& [payload, bytes] : runs.at(run)) copies.push_back({payload, bytes.size()});
         return copies;
     }
-    std::optional<drivewatch::FileBytes> Read(const std::string& run, const std::string& payload) override {
+    std::optional<drive::FileBytes> Read(const std::string& run, const std::string& payload) override {
         hashed.push_back(run + "/" + payload);
         const auto copies = runs.find(run);
         if (copies == runs.end() || !copies->second.contains(payload)) return std::nullopt;
         const std::string& bytes = copies->second.at(payload);
-        return drivewatch::FileBytes{bytes.size(), "#" + bytes};
+        return drive::FileBytes{bytes.size(), "#" + bytes};
     }
 };
 
-drivewatch::FileBytes Bytes(const std::string& bytes) { return {bytes.size(), "#" + bytes}; }
+drive::FileBytes Bytes(const std::string& bytes) { return {bytes.size(), "#" + bytes}; }
 
 TEST(QuarantineVirusBytesTest, SizesFirstEachCopyHashedOnceAndEqualSizesOfOtherBytesAreNotKnown) {
     FakeRuns runs;

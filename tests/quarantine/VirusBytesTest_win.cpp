@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Utf16.h"
-#include "quarantine/DriveBytes_win.h"
+#include "drive/DriveBytes_win.h"
 #include "quarantine/QuarantineFolder_win.h"
 #include "quarantine/QuarantinedRuns_win.h"
 #include "quarantine/VirusBytes.h"
@@ -37,7 +37,7 @@ TEST(QuarantineVirusBytesWin, KnownOnceKeptForgottenOncePutBack) {
 
     QuarantineFolder folder(quarantine);
     folder.BeginRun('E');
-    ASSERT_EQ(folder.QuarantineFile("E:\\Фото.exe", "нет"), drivewatch::QuarantineOutcome::Moved);
+    ASSERT_EQ(folder.QuarantineFile("E:\\Фото.exe", "нет"), cure::QuarantineOutcome::Moved);
     ASSERT_TRUE(folder.EndRun());
     const ItemRef kept = *folder.LastRecorded();
 
@@ -45,9 +45,9 @@ TEST(QuarantineVirusBytesWin, KnownOnceKeptForgottenOncePutBack) {
     EmptyDrive('F');
     MakeFile("F:\\Учёба.exe", 0, kWorm);
     MakeFile("F:\\Игра.exe", 0, kUsers);
-    Win32DriveBytes drive;
-    const std::optional<drivewatch::FileBytes> twin = drive.Read("F:\\Учёба.exe");
-    const std::optional<drivewatch::FileBytes> game = drive.Read("F:\\Игра.exe");
+    drive::Win32DriveBytes stick;
+    const std::optional<drive::FileBytes> twin = stick.Read("F:\\Учёба.exe");
+    const std::optional<drive::FileBytes> game = stick.Read("F:\\Игра.exe");
     ASSERT_TRUE(twin && game);
     EXPECT_EQ(twin->size, kWorm.size());
     known.Refresh();

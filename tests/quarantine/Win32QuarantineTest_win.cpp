@@ -22,7 +22,7 @@ namespace zorvel::quarantine {
 namespace {
 
 using namespace zorvel::testing;
-using drivewatch::QuarantineOutcome;
+using cure::QuarantineOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

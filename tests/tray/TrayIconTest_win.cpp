@@ -15,6 +15,7 @@
 #include "core/Utf16.h"
 #include "forms/Icon.h"
 #include "forms/PopupMenu.h"
+#include "tray/FormParts_win.h"
 #include "tray/TrayPlatform_win.h"
 
 namespace zorvel::tray {
@@ -113,11 +114,11 @@ protected:
     void SetUp() override {
         owner = CreateWindowExW(0, L"STATIC", L"main window", WS_POPUP, 400, 300, 200, 100, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-        menu = std::make_unique<forms::TPopupMenu>(owner);
+        menu = std::make_unique<TrayFormMenu>(owner);
         N2 = menu->Add("инрформация", [this](forms::TMenuItem& sender) { Item(sender, "N2"); });
         N1 = menu->Add("выход", [this](forms::TMenuItem& sender) { Item(sender, "N1"); });
         // As the main window sets up its TrayIcon1.
-        forms::TIcon mainIcon;
+        TrayFormIcon mainIcon;
         mainIcon.LoadFromResourceName(L"MAINICON");
         tray->Icon().Assign(&mainIcon);
         tray->SetHint("Kalmet");
@@ -173,7 +174,7 @@ protected:
     std::vector<std::string> errors;
     std::unique_ptr<TTrayIcon> tray = MakeTrayIcon([this](const std::exception& e) { errors.push_back(e.what()); });
     HWND owner = nullptr;
-    std::unique_ptr<forms::TPopupMenu> menu;
+    std::unique_ptr<TrayFormMenu> menu;
     forms::TMenuItem* N1 = nullptr;
     forms::TMenuItem* N2 = nullptr;
     Log log;

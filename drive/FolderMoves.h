@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drive/RootFolder.h"
+
+namespace zorvel::drive {
+
+// What became of one entry the step asked to move.
+enum class MoveResult {
+    Moved,      // it has its new name in the root
+    NameTaken,  // the root holds that name already: nothing changed
+    Failed,     // it stays where it was (in use, the drive gone, not where its path says…)
+};
+
+// The drive as the step needs it: every entry is reached through a handle checked to be on the
+// drive itself, and moved by a rename on the same volume, never over another entry.
+class FolderMoves {
+public:
+    virtual ~FolderMoves() = default;
+    // The entries directly inside the root's folder `folder` ("E:\name"), long names and attributes;
+    // nothing when it is not a plain folder on the drive, or cannot be read whole.
+    virtual std::optional<std::vector<RootEntry>> List(const std::string& folder) = 0;
+    // Renames the entry `from` ("E:\folder\name") to `to` ("E:\name"), a name of the same root.
+    virtual MoveResult MoveToRoot(const std::string& from, const std::string& to) = 0;
+};
+
+}  // namespace zorvel::drive

@@ -1,0 +1,14 @@
+#include "tray/FormParts_win.h"
+
+#include "core/Exception.h"
+
+namespace zorvel::tray {
+
+void TrayFormIcon::Assign(const TrayIconImage* source) {
+    if (source == this) return;
+    const auto* other = dynamic_cast<const TrayFormIcon*>(source);
+    if (source && !other) throw Exception("Cannot assign this picture to an icon");
+    TIcon::Assign(other);
+}
+
+}  // namespace zorvel::tray
