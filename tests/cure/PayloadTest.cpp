@@ -569,6 +569,18 @@ TEST_P(EvidenceTable, TakesTheVirusFilesAndLeavesTheUsers) {
 INSTANTIATE_TEST_SUITE_P(Payload, EvidenceTable, ::testing::ValuesIn(kEvidenceCases),
                          [](const ::testing::TestParamInfo<EvidenceCase>& info) { return info.param.name; });
 
+// A short name that leads nowhere ("MYPHOT~1\gone.vbs") says nothing of the long name it stands
+// for: the masked folder's program reached through the same short name later is still the user's.
+TEST(PayloadEvidence, AFailedLookUpThroughAShortNameNeverStandsForTheLongName) {
+    FakeDrive drive({{"E:\\My Photos", kDir | kH}, {"E:\\My Photos\\setup.exe", 0}, {"E:\\x.vbs", kHS}},
+                    {{"e:\\myphot~1", "E:\\My Photos"}, {"e:\\myphot~1\\setup.exe", "E:\\My Photos\\setup.exe"}});
+    const ShellLink mask = {.linkInfoPath = kCmd,
+                            .arguments = "/c start MYPHOT~1\\gone.vbs&start MYPHOT~1\\setup.exe&start x.vbs&exit"};
+    EXPECT_THAT(Paths(Decide(drive, {{"My Photos.lnk", mask}})), ElementsAre("E:\\x.vbs"));
+    // Each path is still asked about once.
+    EXPECT_THAT(drive.asked, ElementsAre("E:\\MYPHOT~1\\gone.vbs", "E:\\MYPHOT~1\\setup.exe"));
+}
+
 TEST(PayloadEvidence, EachFileIsNamedByTheFirstShortcutThatRunsIt) {
     FakeDrive drive({{"E:\\a.docx", kHS}, {"E:\\b.docx", kHS}, {"E:\\x.vbs", kHS}});
     const auto payload = Decide(drive, {{"a.docx.lnk", Mask("x.vbs", "a.docx")}, {"b.docx.lnk", Mask("x.vbs", "b.docx")}});
