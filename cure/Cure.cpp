@@ -5,10 +5,10 @@
 #include <set>
 
 #include "cure/AutorunInf.h"
-#include "cure/BlankName.h"
 #include "cure/CommandLine.h"
 #include "drive/DrivePath.h"
 #include "cure/ShellLink.h"
+#include "cure/WormFolder.h"
 
 namespace zorvel::cure {
 namespace {
@@ -21,6 +21,8 @@ const std::string kDiskSpaceFloor =
 const std::string kRecordUnfinished =
     ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
 const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
+const std::string kUnreadableLink =
+    ":Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: ";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
 const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
                              " папок, он не проверяется и оставлен на диске: ";
@@ -98,22 +100,6 @@ std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::
     return removed;
 }
 
-// The blank-looking names a shortcut is named after or hands on, as the last names of its target
-// and of each word of its arguments ("E:\\x\\" and "x" alike): one of them may be the hiding folder
-// it opens. Only those are kept: no other name can be that folder's.
-void AddNamesOfShortcut(const std::string& path, const ShellLink& link, std::set<std::string>& names) {
-    const auto add = [&](std::string_view text) {
-        while (text.ends_with('\\') || text.ends_with('/')) text.remove_suffix(1);
-        const size_t slash = text.find_last_of("\\/");
-        if (slash != std::string_view::npos) text.remove_prefix(slash + 1);
-        if (IsBlankLookingName(text)) names.insert(std::string(text));
-    };
-    add(Stem(drive::LastName(path)));
-    for (const std::string* target : {&link.idListPath, &link.linkInfoPath, &link.relativePath}) add(*target);
-    for (const Command& command : SplitCommandLine(link.arguments, Syntax::CommandInterpreter))
-        for (const Word& word : command) add(word.text);
-}
-
 }  // namespace
 
 Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
@@ -136,13 +122,16 @@ void Cure::BeginRun(const std::string& currentDrive) {
     takenFromRoot_.clear();
     deletedShortcuts_.clear();
     foundVirus_ = false;
-    namedByShortcuts_.clear();
+    rootFolders_.clear();
+    shortcutNames_.clear();
+    hidingFolders_.clear();
     store_.BeginRun(driveLetter_);
 }
 
 void Cure::NoteRootEntry(const drive::RootEntry& entry) {
     rule_.AddRootEntry(entry);
     worm_.AddRootEntry(entry);
+    if (entry.IsFolder()) rootFolders_.push_back(entry);
     if (driveLetter_ != '\0' && IsHiddenAutorun(entry)) autorun_ = std::string(1, driveLetter_) + ":\\" + entry.name;
 }
 
@@ -163,7 +152,9 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
     if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
         if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) {
             rule_.AddShortcut(path, *link);
-            AddNamesOfShortcut(path, *link, namedByShortcuts_);
+            shortcutNames_.push_back(NamesOfShortcut(path, *link));
+        } else {
+            log_(kUnreadableLink + path);
         }
     }
     if (!taken->deleted) return ShortcutTaken::Delete;
@@ -184,6 +175,7 @@ int Cure::QuarantinePayload() {
             if (!named.contains(drive::FoldName(file.path))) payload.push_back(std::move(file));
         }
     }
+    std::vector<std::string> judged;  // the files judged the virus's, whether or not they could be moved
     for (const PayloadFile& file : payload) {
         if (file.tooDeep) {
             log_(kTooDeep + file.path);
@@ -201,6 +193,7 @@ int Cure::QuarantinePayload() {
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
         if (outcome != QuarantineOutcome::Untouched) {
             foundVirus_ = true;  // judged the virus's, whether or not the quarantine had room for it
+            judged.push_back(file.path);
             log_(QuarantineLineFor(outcome) + file.path);
         }
         if (outcome != QuarantineOutcome::Moved) continue;
@@ -222,6 +215,32 @@ int Cure::QuarantinePayload() {
             NoteTakenFromRoot(autorun_);
         }
     }
+    const PayloadRule::Masking masking = rule_.Masks();
+    const HidingClues clues{rootFolders_, shortcutNames_, masking.masks, masking.masked, judged, foundVirus_};
+    for (const drive::RootEntry& folder : FindHidingFolders(driveLetter_, clues, moves_))
+        hidingFolders_.insert(drive::FoldName(folder.name));
+    // The rest of the worm's own folder goes with the file judged, before the hiding folder's
+    // entries come back: so it never reaches the root.
+    if (moves_) {
+        std::set<std::string> namesMasksOpen;
+        for (const ShortcutNames& shortcut : shortcutNames_) {
+            if (masking.masks.contains(shortcut.name)) namesMasksOpen.insert(shortcut.lastNames.begin(), shortcut.lastNames.end());
+        }
+        const WormFolderClues wormClues{masking.masked, hidingFolders_, namesMasksOpen, isUsersFile_};
+        std::set<std::string> taken;
+        for (const WormFolder& worm : FindWormFolders(driveLetter_, judged, wormClues, *moves_, files)) {
+            for (const std::string& path : worm.files) {
+                if (!taken.insert(drive::FoldName(path)).second) continue;
+                const QuarantineOutcome outcome = store_.QuarantineFile(path, WormFolderNamedBy(worm.judgedFile));
+                if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + path);
+                if (outcome != QuarantineOutcome::Moved) continue;
+                ++moved;
+                moved_.push_back(path);
+            }
+            emptiedFolders.insert(emptiedFolders.end(), worm.folders.begin(), worm.folders.end());
+            for (std::string& folder : FoldersAbove(worm.path)) emptiedFolders.push_back(std::move(folder));
+        }
+    }
     for (const std::string& folder : RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders)))
         NoteTakenFromRoot(folder);
     if (!store_.EndRun()) log_(kRecordUnfinished);
@@ -232,13 +251,39 @@ int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
     if (!moves_ || driveLetter_ == '\0') return 0;
     std::vector<drive::RootEntry> folders;
     for (const drive::RootEntry& entry : root) {
-        if (LooksLikeHidingFolder(entry) && (foundVirus_ || namedByShortcuts_.contains(entry.name)))
-            folders.push_back(entry);
+        if (hidingFolders_.contains(drive::FoldName(entry.name))) folders.push_back(entry);
     }
+    const size_t before = root.size();
     int quarantined = 0;
     for (const drive::RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
+    quarantined += QuarantineKnownAmong(root, before);
     if (!folders.empty() && !store_.EndRun()) log_(kRecordUnfinished);
     return quarantined;
+}
+
+// The entries that came back were in no root when the known bytes were asked about: they are
+// asked now, like any root file.
+int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, size_t from) {
+    if (!driveBytes_ || !known_ || from >= root.size()) return 0;
+    FolderWormRule cameBack;
+    cameBack.Begin(driveLetter_);
+    for (size_t i = from; i < root.size(); ++i) cameBack.AddRootEntry(root[i]);
+    int moved = 0;
+    for (const PayloadFile& file : cameBack.Decide(*driveBytes_, known_)) {
+        if (isUsersFile_ && isUsersFile_(file.path)) {
+            log_(kUsersFile + file.path);
+            continue;
+        }
+        const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
+        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + file.path);
+        if (outcome != QuarantineOutcome::Moved) continue;
+        ++moved;
+        moved_.push_back(file.path);
+        NoteTakenFromRoot(file.path);
+        const std::string name = RootEntryName(file.path);
+        std::erase_if(root, [&](const drive::RootEntry& entry) { return drive::FoldName(entry.name) == drive::FoldName(name); });
+    }
+    return moved;
 }
 
 void Cure::NoteTakenFromRoot(const std::string& path) {

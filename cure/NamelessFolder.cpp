@@ -25,6 +25,50 @@ constexpr int kMaxNameTakenRetries = 20;
 
 bool IsFoldersDecoration(const drive::RootEntry& entry) { return !entry.IsFolder() && drive::FoldName(entry.name) == "desktop.ini"; }
 
+// A level of a chain of nameless folders: a folder that held nothing but the next one and its decoration.
+struct OuterLevel {
+    std::string path;
+    std::vector<drive::RootEntry> entries;
+};
+
+// The one nameless folder that `entries` hold besides their decoration, if that is all they hold.
+const drive::RootEntry* OnlyNamelessFolder(const std::vector<drive::RootEntry>& entries) {
+    const drive::RootEntry* only = nullptr;
+    for (const drive::RootEntry& entry : entries) {
+        if (IsFoldersDecoration(entry)) continue;
+        if (only || !entry.IsFolder() || (entry.attributes & drive::kAttributeReparsePoint) != 0 ||
+            !IsBlankLookingName(entry.name))
+            return nullptr;
+        only = &entry;
+    }
+    return only;
+}
+
+// Some copies nest the user's files in a chain of nameless folders: down the chain, as deep as the
+// rule looks, the innermost folder is the one whose entries come back. `path` and `inside` become
+// the innermost folder's; the levels above it are given, outermost first.
+std::vector<OuterLevel> DownTheChain(std::string& path, std::vector<drive::RootEntry>& inside, drive::FolderMoves& moves) {
+    std::vector<OuterLevel> outer;
+    while (outer.size() + 1 < kMaxFoldersBelowRoot) {
+        const drive::RootEntry* next = OnlyNamelessFolder(inside);
+        if (!next) break;
+        const std::string nextPath = path + "\\" + next->name;
+        std::optional<std::vector<drive::RootEntry>> nextInside = moves.List(nextPath);
+        if (!nextInside) break;
+        outer.push_back({std::move(path), std::move(inside)});
+        path = nextPath;
+        inside = std::move(*nextInside);
+    }
+    return outer;
+}
+
+// The worm's desktop.ini of a folder goes to the quarantine, with its Device log line.
+int QuarantineDecoration(const std::string& from, QuarantineStore& store, const std::function<void(const std::string&)>& log) {
+    const QuarantineOutcome outcome = store.QuarantineFile(from, kDecoration);
+    if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome) + from);
+    return outcome == QuarantineOutcome::Moved ? 1 : 0;
+}
+
 }  // namespace
 
 bool LooksLikeHidingFolder(const drive::RootEntry& entry) {
@@ -36,11 +80,13 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
                       QuarantineStore& store, const std::function<void(const std::string&)>& log) {
     const std::string drive = std::string(1, letter) + ":\\";
     const std::string folderPath = drive + folder.name;
-    const std::optional<std::vector<drive::RootEntry>> inside = moves.List(folderPath);
+    std::optional<std::vector<drive::RootEntry>> inside = moves.List(folderPath);
     if (!inside) {
         log(kUnreadable + folderPath);
         return 0;
     }
+    std::string innermost = folderPath;
+    const std::vector<OuterLevel> outer = DownTheChain(innermost, *inside, moves);
     std::set<std::string> taken;
     for (const drive::RootEntry& entry : root) taken.insert(drive::FoldName(entry.name));
     const auto isTaken = [&](const std::string& name) { return taken.contains(drive::FoldName(name)); };
@@ -48,11 +94,9 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
     int quarantined = 0;
     int cameBack = 0;
     for (const drive::RootEntry& entry : *inside) {
-        const std::string from = folderPath + "\\" + entry.name;
+        const std::string from = innermost + "\\" + entry.name;
         if (IsFoldersDecoration(entry)) {
-            const QuarantineOutcome outcome = store.QuarantineFile(from, kDecoration);
-            if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome) + from);
-            if (outcome == QuarantineOutcome::Moved) ++quarantined;
+            quarantined += QuarantineDecoration(from, store, log);
             continue;
         }
         drive::MoveResult result = drive::MoveResult::NameTaken;
@@ -73,12 +117,20 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
         }
         ++cameBack;
         taken.insert(drive::FoldName(*name));
-        root.push_back(drive::RootEntry{*name, entry.attributes});
+        root.push_back(drive::RootEntry{*name, entry.attributes, entry.size});
         store.RecordMove(from, drive + *name);
         if (*name != entry.name) log(kRenamed + drive + *name);
     }
     log(kCameBack + std::to_string(cameBack));
-    if (store.RemoveEmptyFolder(folderPath)) {
+    // Each level of the chain, once the one below it is gone, holds only its decoration.
+    bool removed = store.RemoveEmptyFolder(innermost);
+    for (auto level = outer.rbegin(); removed && level != outer.rend(); ++level) {
+        for (const drive::RootEntry& entry : level->entries) {
+            if (IsFoldersDecoration(entry)) quarantined += QuarantineDecoration(level->path + "\\" + entry.name, store, log);
+        }
+        removed = store.RemoveEmptyFolder(level->path);
+    }
+    if (removed) {
         std::erase_if(root, [&](const drive::RootEntry& entry) { return entry.name == folder.name; });
     } else {
         log(kFolderStays);

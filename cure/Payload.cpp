@@ -212,24 +212,16 @@ void PayloadRule::AddAutorunCommand(const std::string& path, const ShellLink& li
     shortcuts_.push_back({path, link, true});
 }
 
-std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
-    if (letter_ == '\0') return {};
-    // No evidence, no move: the virus hides what it masks, and a clean drive shows everything
-    // but the system's own folders.
-    bool evidence = false;
-    for (const auto& [folded, entry] : root_) {
-        if (drive::IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry)) evidence = true;
-    }
-    if (!evidence) return {};
-
+PayloadRule::Masking PayloadRule::Masks() const {
     // The hidden entries that a shortcut of the root stands for, by full name or by the name
     // without its extension: the virus's masks. What they hide is the user's.
     std::map<std::string, std::vector<std::string>> byStem;  // folded stem -> folded names
     for (const auto& [folded, entry] : root_) {
         if (!IsShortcutFile(entry) && drive::IsHiddenOrSystem(entry.attributes)) byStem[drive::FoldName(Stem(entry.name))].push_back(folded);
     }
-    std::set<std::string> masked;  // folded names of the entries masked
-    std::set<std::string> masks;   // folded names of the shortcuts that mask them
+    Masking masking;
+    std::set<std::string>& masked = masking.masked;
+    std::set<std::string>& masks = masking.masks;
     for (const auto& [folded, entry] : root_) {
         if (!IsShortcutFile(entry)) continue;
         const std::string standsFor = folded.substr(0, folded.size() - kShortcutExtension.size());
@@ -245,6 +237,23 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
         masks.insert(folded);
         masked.insert(entries.begin(), entries.end());
     }
+
+    return masking;
+}
+
+std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
+    if (letter_ == '\0') return {};
+    // No evidence, no move: the virus hides what it masks, and a clean drive shows everything
+    // but the system's own folders.
+    bool evidence = false;
+    for (const auto& [folded, entry] : root_) {
+        if (drive::IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry)) evidence = true;
+    }
+    if (!evidence) return {};
+
+    const Masking masking = Masks();
+    const std::set<std::string>& masked = masking.masked;
+    const std::set<std::string>& masks = masking.masks;
 
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,7 +46,8 @@ std::optional<std::vector<RootEntry>> Win32FolderMoves::List(const std::string& 
             const size_t length = info->FileNameLength / sizeof(wchar_t);
             if (!IsDotName(info->FileName, length)) {
                 if (entries.size() >= kMaxEntries) return std::nullopt;
-                entries.push_back(RootEntry{Narrow(std::wstring_view(info->FileName, length)), info->FileAttributes});
+                entries.push_back(RootEntry{Narrow(std::wstring_view(info->FileName, length)), info->FileAttributes,
+                                            static_cast<uint64_t>(info->EndOfFile.QuadPart)});
             }
             if (info->NextEntryOffset == 0) break;
             at += info->NextEntryOffset;
@@ -72,6 +74,28 @@ MoveResult Win32FolderMoves::MoveToRoot(const std::string& from, const std::stri
         return MoveResult::Moved;
     const DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::NameTaken : MoveResult::Failed;
+}
+
+}  // namespace zorvel::drive
+
+namespace zorvel::drive {
+
+std::optional<std::string> Win32FolderMoves::ReadHead(const std::string& path, size_t maxBytes) {
+    QuietDriveErrors quiet;
+    roots_.Forget();  // asked rarely, and perhaps first in a recovery of another stick
+    const DriveOpen opened = OpenChecked(path, GENERIC_READ, 0);
+    if (!opened.file.Valid() || (opened.file.Attributes() & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+    std::string bytes(maxBytes, '\0');
+    size_t filled = 0;
+    while (filled < maxBytes) {
+        DWORD read = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(maxBytes - filled, 1u << 20));
+        if (!ReadFile(opened.file.Get(), bytes.data() + filled, want, &read, nullptr)) return std::nullopt;
+        if (read == 0) break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return bytes;
 }
 
 }  // namespace zorvel::drive

@@ -97,6 +97,12 @@ public:
         if (found == folders.end()) return std::nullopt;
         return found->second;
     }
+    std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        const auto file = files.find(path);
+        if (file == files.end()) return std::nullopt;
+        return file->second.substr(0, maxBytes);
+    }
     drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
         calls.push_back(from + " -> " + to);
         if (movesBeforeDriveGoes == 0 || failing.contains(from)) return drive::MoveResult::Failed;

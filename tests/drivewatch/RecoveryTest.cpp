@@ -488,7 +488,9 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedOnceAndTheirScriptsLeaveBeforeTheRoo
     EXPECT_THAT(events,
                 ElementsAre("begin E", "search E:\\*.*",  //
                             "keep and delete E:\\Docs.lnk", "keep E:\\Photos.lnk",
-                            "delete E:\\Photos.lnk", "keep E:\\own.lnk", "delete E:\\own.lnk", "end",
+                            "delete E:\\Photos.lnk", "keep E:\\own.lnk",
+                            "log:Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: E:\\own.lnk",
+                            "delete E:\\own.lnk", "end",
                             "quarantine E:\\helper.vbs named by E:\\Docs.lnk", "delete E:\\helper.vbs",
                             "log:Помещён в карантин: E:\\helper.vbs", "end run",  //
                             "search again",                                       //
@@ -796,6 +798,12 @@ public:
         for (const Entry& e : inside[folder]) entries.push_back({e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u)});
         return entries;
     }
+    std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        const auto file = files.find(path);
+        if (file == files.end()) return std::nullopt;
+        return file->second.substr(0, maxBytes);
+    }
     drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
         events_.push_back("move " + from + " -> " + to);
         auto& entries = inside[from.substr(0, from.rfind('\\'))];
@@ -820,29 +828,41 @@ protected:
                        {}, nullptr, nullptr, &moves};
 };
 
-// The folder moves only when it looks blank, was found hidden or system, and this recovery found
-// the virus: a file taken as its, or a shortcut kept that is named after the folder or opens it.
+// The folder moves only when it was found hidden or system and the evidence ties it to the worm:
+// a shortcut that masks no entry opens it or hands it on, or, with the virus found on the stick,
+// its desktop.ini gives it a drive's icon; a folder with a name, only when such a shortcut opens it
+// and runs the worm from inside it. A per-entry mask named after the folder makes it the user's.
 TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
     const std::string library = "E:\\~$WQ.FAT32";
+    const std::string driveIcon = "[.ShellClassInfo]\r\nIconResource=%SystemRoot%\\system32\\SHELL32.dll,7\r\n";
+    const std::string blankIcon = "[.ShellClassInfo]\r\nIconResource=C:\\Windows\\System32\\imageres.dll,-1023\r\n";
     const struct {
         const char* what;
         uint32_t folderAttributes;
         std::string folderName;
         std::map<std::string, std::string> shortcuts;  // path -> bytes
         bool library;  // the worm's library lies in the root
+        std::string desktopIni;
         bool emptied;
     } cases[] = {
-        {"the library worm's stick", kHiddenSystem, kNbsp,
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 desktop.ini RET TLB")}}, true, true},
+        {"the library worm's stick, the folder shown as a drive", kHiddenSystem, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 desktop.ini RET TLB")}}, true, driveIcon,
+         true},
         {"a shortcut that opens the folder, no file taken", kHidden, kNbsp,
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start explorer \"" + kNbsp + "\"")}}, false, true},
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start explorer \"" + kNbsp + "\"")}}, false, blankIcon, true},
+        {"the virus found, the folder's own blank icon", kHiddenSystem, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, blankIcon, false},
+        {"a drive's icon on a stick with no virus found", kHiddenSystem, kNbsp, {}, false, driveIcon, false},
+        {"a per-entry mask named after the user's invisible folder", kHiddenSystem, kNbsp,
+         {{"E:\\" + kNbsp + ".lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16&explorer \"" + kNbsp + "\"")}}, true,
+         driveIcon, false},
         {"a visible folder on an infected stick", 0, kNbsp,
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, false},
-        {"a hidden folder with a name", kHiddenSystem, "_",
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, false},
-        {"no sign of the virus", kHiddenSystem, kNbsp, {}, false, false},
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 \"" + kNbsp + "\"")}}, true, driveIcon, false},
+        {"a hidden folder with a name the worm does not run from", kHiddenSystem, "_",
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start _ & start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, driveIcon, false},
+        {"no sign of the virus", kHiddenSystem, kNbsp, {}, false, blankIcon, false},
         {"the user's own shortcut that opens nothing of it", kHiddenSystem, kNbsp,
-         {{"E:\\мой.lnk", CmdLink("/c start notes.txt")}}, false, false},
+         {{"E:\\мой.lnk", CmdLink("/c start notes.txt")}}, false, driveIcon, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -858,6 +878,7 @@ TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
         Drive(puts);
         store.shortcuts = c.shortcuts;
         moves.inside = {{folder, {{"notes.txt"}, {"Фото", true}, {"desktop.ini", false, "", kHiddenSystem}}}};
+        moves.files = {{folder + "\\desktop.ini", c.desktopIni}};
         store.items[Lower(folder + "\\desktop.ini")] = cure::DriveItem{kHiddenSystem, folder + "\\desktop.ini"};
 
         Button1Click(state, root, host, &cureWithMoves);
