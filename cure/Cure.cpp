@@ -5,8 +5,10 @@
 #include <set>
 
 #include "cure/AutorunInf.h"
+#include "cure/FolderShortcuts.h"
 #include "cure/CommandLine.h"
 #include "drive/DrivePath.h"
+#include "drive/DrivePlace.h"
 #include "cure/ShellLink.h"
 #include "cure/WormFolder.h"
 
@@ -23,6 +25,9 @@ const std::string kRecordUnfinished =
 const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
 const std::string kUnreadableLink =
     ":Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: ";
+const std::string kShortcutsInFolders = ":Ярлыки вируса из папок диска помещены в карантин: ";
+const std::string kShortcutNotDeleted = ":Ярлык вируса сохранён в карантине, но диск не дал его удалить: ";
+const std::string kWalkCut = ":Папок на диске больше, чем проверяется, ярлыки в остальных не проверены";
 const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
 const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
                              " папок, он не проверяется и оставлен на диске: ";
@@ -125,7 +130,9 @@ void Cure::BeginRun(const std::string& currentDrive) {
     rootFolders_.clear();
     shortcutNames_.clear();
     hidingFolders_.clear();
+    judged_.clear();
     store_.BeginRun(driveLetter_);
+    if (moves_) moves_->Forget();
 }
 
 void Cure::NoteRootEntry(const drive::RootEntry& entry) {
@@ -215,6 +222,7 @@ int Cure::QuarantinePayload() {
             NoteTakenFromRoot(autorun_);
         }
     }
+    for (const std::string& path : judged) judged_.insert(drive::FoldName(path));
     const PayloadRule::Masking masking = rule_.Masks();
     const HidingClues clues{rootFolders_, shortcutNames_, masking.masks, masking.masked, judged, foundVirus_};
     for (const drive::RootEntry& folder : FindHidingFolders(driveLetter_, clues, moves_))
@@ -232,7 +240,9 @@ int Cure::QuarantinePayload() {
             for (const std::string& path : worm.files) {
                 if (!taken.insert(drive::FoldName(path)).second) continue;
                 const QuarantineOutcome outcome = store_.QuarantineFile(path, WormFolderNamedBy(worm.judgedFile));
-                if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + path);
+                if (outcome == QuarantineOutcome::Untouched) continue;
+                judged_.insert(drive::FoldName(path));
+                log_(QuarantineLineFor(outcome) + path);
                 if (outcome != QuarantineOutcome::Moved) continue;
                 ++moved;
                 moved_.push_back(path);
@@ -275,7 +285,10 @@ int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, size_t from)
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
-        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + file.path);
+        if (outcome == QuarantineOutcome::Untouched) continue;
+        foundVirus_ = true;
+        judged_.insert(drive::FoldName(file.path));
+        log_(QuarantineLineFor(outcome) + file.path);
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
@@ -284,6 +297,33 @@ int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, size_t from)
         std::erase_if(root, [&](const drive::RootEntry& entry) { return drive::FoldName(entry.name) == drive::FoldName(name); });
     }
     return moved;
+}
+
+int Cure::TakeShortcutsInFolders(const std::vector<drive::RootEntry>& root) {
+    // A clean stick pays nothing: its folders are never walked.
+    if (!foundVirus_ || !moves_ || driveLetter_ == '\0') return 0;
+    std::vector<std::string> top;
+    for (const drive::RootEntry& entry : root) {
+        if (entry.IsFolder() && (entry.attributes & drive::kAttributeReparsePoint) == 0 && !IsSystemsOwnFolder(entry))
+            top.push_back(std::string(1, driveLetter_) + ":\\" + entry.name);
+    }
+    StoreFiles files(store_);
+    const FolderShortcuts found = FindWormShortcutsInFolders(driveLetter_, top, judged_, *moves_, files, driveBytes_, known_);
+    if (found.cut) log_(kWalkCut);
+    int taken = 0;
+    for (const std::string& path : found.worms) {
+        const std::optional<TakenShortcut> kept = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
+        if (!kept) {
+            log_(kShortcutLeft + path);
+        } else if (!kept->untouched && !kept->deleted) {
+            log_(kShortcutNotDeleted + path);
+        } else if (!kept->untouched) {
+            ++taken;
+        }
+    }
+    if (taken > 0) log_(kShortcutsInFolders + std::to_string(taken));
+    if (!found.worms.empty() && !store_.EndRun()) log_(kRecordUnfinished);
+    return taken;
 }
 
 void Cure::NoteTakenFromRoot(const std::string& path) {

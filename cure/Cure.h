@@ -105,6 +105,10 @@ public:
     // virus's. `root` is the root's entries as they are now, and changes as they move. Gives the
     // number of files put in the quarantine.
     int BringBackHiddenEntries(std::vector<drive::RootEntry>& root);
+    // Last, when this run found the virus on the drive: the worm's shortcuts in the stick's folders
+    // (FindWormShortcutsInFolders, from the folders of `root`, the root's entries as they are now)
+    // go to the quarantine, with one Device log line for them all. Gives their number.
+    int TakeShortcutsInFolders(const std::vector<drive::RootEntry>& root);
     // Whether the latest run's quarantine took this entry of the root away: a file moved, or an
     // emptied folder removed.
     bool TookFromRoot(const std::string& name) const;
@@ -135,6 +139,7 @@ private:
     std::vector<drive::RootEntry> rootFolders_;  // the root's folders as the drive came
     std::vector<ShortcutNames> shortcutNames_;   // what each shortcut kept names
     std::set<std::string> hidingFolders_;        // folded names of the worm's hiding folders in the root
+    std::set<std::string> judged_;               // folded paths of the files judged the virus's
 };
 
 // The Device log's words before the path of a file the cure asked the quarantine to take.

@@ -19,6 +19,7 @@ namespace zorvel::cure {
 struct DriveItem {
     uint32_t attributes = 0;  // kAttribute… bits as found
     std::string longPath;     // the same path with every short (8.3) name spelt as its long name
+    uint64_t size = 0;        // a file's size as the file system gives it: a hint for what to read
 };
 
 // The files of the drive being restored, below its root.

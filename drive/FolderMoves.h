@@ -20,6 +20,9 @@ enum class MoveResult {
 class FolderMoves {
 public:
     virtual ~FolderMoves() = default;
+    // A new recovery: whatever is known of the drive's root is asked again, since another stick
+    // may hold the letter now.
+    virtual void Forget() = 0;
     // The entries directly inside the drive's folder `folder` ("E:\name", "E:\a\b"), long names,
     // attributes and sizes; nothing when it is not a plain folder on the drive, or cannot be read whole.
     virtual std::optional<std::vector<RootEntry>> List(const std::string& folder) = 0;

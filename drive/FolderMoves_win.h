@@ -14,6 +14,7 @@ class Win32FolderMoves final : public FolderMoves {
 public:
     explicit Win32FolderMoves(UntouchedEntries* untouched = nullptr) : untouched_(untouched) {}
 
+    void Forget() override { roots_.Forget(); }
     std::optional<std::vector<RootEntry>> List(const std::string& folder) override;
     MoveResult MoveToRoot(const std::string& from, const std::string& to) override;
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override;

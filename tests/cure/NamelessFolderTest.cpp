@@ -98,6 +98,7 @@ public:
         return found->second;
     }
     std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
+    void Forget() override {}
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
         const auto file = files.find(path);
         if (file == files.end()) return std::nullopt;

@@ -38,6 +38,7 @@ public:
         }
         return inside;
     }
+    void Forget() override {}
     std::optional<std::string> ReadHead(const std::string&, size_t) override { return std::nullopt; }
     drive::MoveResult MoveToRoot(const std::string&, const std::string&) override { return drive::MoveResult::Failed; }
     std::optional<DriveItem> Look(const std::string& path) override {

@@ -799,6 +799,7 @@ public:
         return entries;
     }
     std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
+    void Forget() override {}
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
         const auto file = files.find(path);
         if (file == files.end()) return std::nullopt;
@@ -896,7 +897,7 @@ TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
             EXPECT_EQ(state.recoveryCount, 3);
             EXPECT_THAT(log, Contains(":Из папки без имени возвращено в корень диска: 2"));
         } else {
-            EXPECT_THAT(events, Not(Contains("list inside " + folder)));
+            EXPECT_THAT(events, Not(Contains(::testing::StartsWith("move "))));
             EXPECT_THAT(host.filesList, Contains(folder));
             EXPECT_EQ(state.recoveryCount, 2);
         }
