@@ -112,21 +112,23 @@ std::vector<drive::RootEntry> FindHidingFolders(char letter, const HidingClues& 
                 break;
             }
         }
+        const std::string inside = drive::FoldName(root + folder.name + "\\");
+        bool runsFromInside = false;
+        for (const std::string& file : clues.judged) {
+            if (drive::FoldName(file).starts_with(inside)) {
+                runsFromInside = true;
+                break;
+            }
+        }
         bool qualifies = false;
         if (IsBlankLookingName(folder.name)) {
-            qualifies = opened;
+            qualifies = opened || runsFromInside;
             if (!qualifies && clues.foundVirus && drive) {
                 const std::optional<std::string> ini = drive->ReadHead(root + folder.name + "\\desktop.ini", kMaxDesktopIniBytes);
                 qualifies = ini && GivesADrivesIcon(*ini);
             }
-        } else if (opened) {
-            const std::string inside = drive::FoldName(root + folder.name + "\\");
-            for (const std::string& file : clues.judged) {
-                if (drive::FoldName(file).starts_with(inside)) {
-                    qualifies = true;
-                    break;
-                }
-            }
+        } else {
+            qualifies = opened && runsFromInside;
         }
         if (qualifies) hiding.push_back(folder);
     }

@@ -42,8 +42,8 @@ struct HidingClues {
 // The root folders a worm moved the stick's entries into, each hidden or system as the drive came
 // and no link, the system's own folders aside:
 // - a folder whose name looks blank, when a shortcut that masks no entry names it (opens it or
-//   hands it on), or when the virus was found and the folder's own desktop.ini gives it a drive's
-//   icon;
+//   hands it on), when a file judged the virus's lies inside it ("E:\ \ .exe"), or when the virus
+//   was found and the folder's own desktop.ini gives it a drive's icon;
 // - a folder of any other name, when a shortcut that masks no entry names it and a file judged
 //   the virus's lies inside it ("start _ & _\DeviceManager.exe").
 // An entry a mask is named after is the user's: never a hiding folder. `drive` reads the
