@@ -98,6 +98,12 @@ bool GivesADrivesIcon(std::string_view bytes) {
 
 std::vector<drive::RootEntry> FindHidingFolders(char letter, const HidingClues& clues, drive::FolderMoves* drive) {
     const std::string root = std::string(1, letter) + ":\\";
+    // What the shortcuts that mask no entry name, once: a stick of a thousand masks and folders
+    // asks each folder once.
+    std::set<std::string> openedByNoMask;
+    for (const ShortcutNames& shortcut : clues.shortcuts) {
+        if (!clues.masks.contains(shortcut.name)) openedByNoMask.insert(shortcut.lastNames.begin(), shortcut.lastNames.end());
+    }
     std::vector<drive::RootEntry> hiding;
     for (const drive::RootEntry& folder : clues.folders) {
         if (!folder.IsFolder() || (folder.attributes & drive::kAttributeReparsePoint) != 0 ||
@@ -105,13 +111,7 @@ std::vector<drive::RootEntry> FindHidingFolders(char letter, const HidingClues& 
             continue;
         const std::string folded = drive::FoldName(folder.name);
         if (clues.maskedEntries.contains(folded)) continue;
-        bool opened = false;
-        for (const ShortcutNames& shortcut : clues.shortcuts) {
-            if (!clues.masks.contains(shortcut.name) && shortcut.lastNames.contains(folded)) {
-                opened = true;
-                break;
-            }
-        }
+        const bool opened = openedByNoMask.contains(folded);
         const std::string inside = drive::FoldName(root + folder.name + "\\");
         bool runsFromInside = false;
         for (const std::string& file : clues.judged) {

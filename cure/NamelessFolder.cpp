@@ -71,11 +71,6 @@ int QuarantineDecoration(const std::string& from, QuarantineStore& store, const 
 
 }  // namespace
 
-bool LooksLikeHidingFolder(const drive::RootEntry& entry) {
-    return entry.IsFolder() && (entry.attributes & drive::kAttributeReparsePoint) == 0 && drive::IsHiddenOrSystem(entry.attributes) &&
-           IsBlankLookingName(entry.name);
-}
-
 int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<drive::RootEntry>& root, drive::FolderMoves& moves,
                       QuarantineStore& store, const std::function<void(const std::string&)>& log) {
     const std::string drive = std::string(1, letter) + ":\\";
