@@ -57,9 +57,16 @@ FolderShortcuts FindWormShortcutsInFolders(char letter, const std::vector<std::s
         drive::FindFilesBelowRoot(top, drive, [](const drive::RootEntry& entry) { return IsShortcutName(entry.name); }, limits);
     found.cut = walk.cut;
     KnownFiles knownFiles(look, bytes, known);
+    uint64_t readBytes = 0;
     for (const std::string& path : walk.files) {
+        if (readBytes > kMaxShortcutBytesRead) {
+            found.cut = true;
+            break;
+        }
         const std::optional<std::string> head = drive.ReadHead(path, kMaxShellLinkBytes + 1);
-        if (!head || head->size() > kMaxShellLinkBytes) continue;
+        if (!head) continue;
+        readBytes += head->size();
+        if (head->size() > kMaxShellLinkBytes) continue;
         const std::optional<ShellLink> link = ReadShellLink(*head);
         if (!link) continue;
         drive::DrivePath folder = drive::NamesOf(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "drive/FolderWalk.h"
 
 namespace zorvel::cure {
+
+// Real shortcuts are a few kilobytes: a walk reads no more of them than this in all.
+inline constexpr uint64_t kMaxShortcutBytesRead = 256ull << 20;
 
 // The worm's shortcuts in the stick's folders, and whether the walk was cut short by its limits.
 struct FolderShortcuts {
