@@ -263,7 +263,8 @@ int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
     for (const drive::RootEntry& entry : root) {
         if (hidingFolders_.contains(drive::FoldName(entry.name))) folders.push_back(entry);
     }
-    const size_t before = root.size();
+    std::set<std::string> before;
+    for (const drive::RootEntry& entry : root) before.insert(drive::FoldName(entry.name));
     int quarantined = 0;
     for (const drive::RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
     quarantined += QuarantineKnownAmong(root, before);
@@ -273,11 +274,13 @@ int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
 
 // The entries that came back were in no root when the known bytes were asked about: they are
 // asked now, like any root file.
-int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, size_t from) {
-    if (!driveBytes_ || !known_ || from >= root.size()) return 0;
+int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, const std::set<std::string>& before) {
+    if (!driveBytes_ || !known_) return 0;
     FolderWormRule cameBack;
     cameBack.Begin(driveLetter_);
-    for (size_t i = from; i < root.size(); ++i) cameBack.AddRootEntry(root[i]);
+    for (const drive::RootEntry& entry : root) {
+        if (!before.contains(drive::FoldName(entry.name))) cameBack.AddRootEntry(entry);
+    }
     int moved = 0;
     for (const PayloadFile& file : cameBack.Decide(*driveBytes_, known_)) {
         if (isUsersFile_ && isUsersFile_(file.path)) {

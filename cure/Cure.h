@@ -120,7 +120,8 @@ public:
 
 private:
     void NoteTakenFromRoot(const std::string& path);
-    int QuarantineKnownAmong(std::vector<drive::RootEntry>& root, size_t from);
+    // The entries of `root` that were not in it `before` (folded names), by the known bytes.
+    int QuarantineKnownAmong(std::vector<drive::RootEntry>& root, const std::set<std::string>& before);
 
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;

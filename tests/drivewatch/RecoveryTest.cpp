@@ -795,7 +795,11 @@ public:
     std::optional<std::vector<drive::RootEntry>> List(const std::string& folder) override {
         events_.push_back("list inside " + folder);
         std::vector<drive::RootEntry> entries;
-        for (const Entry& e : inside[folder]) entries.push_back({e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u)});
+        for (const Entry& e : inside[folder]) {
+            const auto bytes = files.find(folder + "\\" + e.name);
+            entries.push_back({e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u),
+                               bytes == files.end() ? 0u : bytes->second.size()});
+        }
         return entries;
     }
     std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
@@ -828,6 +832,26 @@ protected:
     cure::Cure cureWithMoves{store, [this](const std::string& words) { log.push_back(words); },
                        {}, nullptr, nullptr, &moves};
 };
+
+// The entries that came back were in no root when the root's known bytes were asked about.
+TEST_F(HidingFolderCureTest, TheEntriesBroughtBackMeetTheKnownBytes) {
+    const std::string folder = "E:\\" + kNbsp;
+    const std::string known = "MZ a copy of the worm the quarantine holds";
+    Drive({{folder, kHiddenSystem, true}, {"E:\\~$WQ.FAT32", kHiddenSystem}, {"E:\\ФЛЕШКА.lnk"}});
+    store.shortcuts = {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 \"" + kNbsp + "\"")}};
+    moves.inside = {{folder, {{"setup.exe"}, {"tool.exe"}, {"notes.txt"}}}};
+    moves.files = {{folder + "\\setup.exe", known}, {folder + "\\tool.exe", "MZ the user's own tool"}};
+    driveBytes.files = {{"E:\\setup.exe", known}, {"E:\\tool.exe", "MZ the user's own tool"}};
+    knownBytes.bytes = {known};
+    cure::Cure withKnown{store, [this](const std::string& words) { log.push_back(words); }, {}, &driveBytes, &knownBytes,
+                         &moves};
+
+    Button1Click(state, root, host, &withKnown);
+
+    EXPECT_THAT(events, Contains("quarantine E:\\setup.exe named by нет, те же байты, что у файла вируса в карантине"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\tool.exe", "E:\\notes.txt", Summary("2")));
+    EXPECT_EQ(events.back(), "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 2");
+}
 
 // The folder moves only when it was found hidden or system and the evidence ties it to the worm:
 // a shortcut that masks no entry opens it or hands it on, or, with the virus found on the stick,
