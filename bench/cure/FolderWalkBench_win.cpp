@@ -63,7 +63,7 @@ void MakeTree(char letter, const std::string& linkBytes) {
         "cd '" + unix + "' && for t in $(seq 0 " + std::to_string(kTopFolders - 1) + "); do mkdir d$t && (cd d$t && touch " +
         "$(seq -f f%g.dat 1 " + std::to_string(kFilesEach) + ") && for s in $(seq 1 " + std::to_string(kFoldersEach) +
         "); do mkdir s$s && (cd s$s && touch $(seq -f f%g.dat 1 " + std::to_string(kFilesEach) + ")); done); done && " +
-        "n=0; for d in d*/s*; do n=$((n+1)); [ $((n % " + std::to_string(kShortcutEvery) +
+        "n=0; for d in d* d*/s*; do n=$((n+1)); [ $((n % " + std::to_string(kShortcutEvery) +
         ")) -eq 0 ] && cp model.lnk $d/report.docx.lnk; done; rm model.lnk");
 }
 
