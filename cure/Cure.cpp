@@ -160,7 +160,9 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
         if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) {
             rule_.AddShortcut(path, *link);
             shortcutNames_.push_back(NamesOfShortcut(path, *link));
-        } else {
+        } else if (HasShellLinkHeader(taken->head)) {
+            // A link the reader refuses: what it runs stays, and the user is told. An empty file or
+            // one that is no link at all runs nothing.
             log_(kUnreadableLink + path);
         }
     }

@@ -165,6 +165,11 @@ private:
 
 }  // namespace
 
+bool HasShellLinkHeader(std::string_view bytes) {
+    uint32_t flags = 0;
+    return LinkReader(bytes).Header(flags);
+}
+
 std::optional<ShellLink> ReadShellLink(std::string_view bytes) {
     if (bytes.size() > kMaxShellLinkBytes) return std::nullopt;
     LinkReader reader(bytes);

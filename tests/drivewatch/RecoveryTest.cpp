@@ -488,9 +488,7 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedOnceAndTheirScriptsLeaveBeforeTheRoo
     EXPECT_THAT(events,
                 ElementsAre("begin E", "search E:\\*.*",  //
                             "keep and delete E:\\Docs.lnk", "keep E:\\Photos.lnk",
-                            "delete E:\\Photos.lnk", "keep E:\\own.lnk",
-                            "log:Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: E:\\own.lnk",
-                            "delete E:\\own.lnk", "end",
+                            "delete E:\\Photos.lnk", "keep E:\\own.lnk", "delete E:\\own.lnk", "end",
                             "quarantine E:\\helper.vbs named by E:\\Docs.lnk", "delete E:\\helper.vbs",
                             "log:Помещён в карантин: E:\\helper.vbs", "end run",  //
                             "search again",                                       //
@@ -764,6 +762,17 @@ TEST_F(CureTest, TheFolderWormsFilesGoWithTheRunAndAreCounted) {
     EXPECT_THAT(host.filesList, ElementsAre("E:\\Фото", "E:\\Docs", "E:\\Музыка", "E:\\Setup", "E:\\Setup.exe",
                                             "E:\\mine.exe", Summary("6")));
     EXPECT_EQ(events.back(), "message 6 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 4");
+}
+
+// A link the reader refuses is told once; an empty file, or one that is no link at all, runs nothing.
+TEST_F(CureTest, ALinkTheReaderRefusesIsTold) {
+    Drive({{"E:\\Docs", kHidden, true}, {"E:\\x.lnk"}, {"E:\\empty.lnk"}, {"E:\\text.lnk"}});
+    store.shortcuts = {{"E:\\x.lnk", CmdLink("/c start x.vbs").substr(0, 0x4D)}, {"E:\\empty.lnk", ""},
+                       {"E:\\text.lnk", "[InternetShortcut]"}};
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(log, ElementsAre(":Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: E:\\x.lnk"));
 }
 
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
