@@ -207,7 +207,8 @@ TEST_F(WormFamilies, AHidingFolderWithANameGivesTheUsersFilesBack) {
     MakeFile("E:\\_\\DeviceManager.exe", kHiddenSystem, Program("the worm"));
     MakeFile("E:\\_\\Отчёт.docx", 0, "report");
     MakeFolder("E:\\_\\Фото");
-    MakeShellLink({kCmd, "/c start _ & _\\DeviceManager.exe & exit", "E:\\"}, "E:\\USB Drive.lnk");
+    // Its working folder names another drive, as the worm wrote it: names are read from the root.
+    MakeShellLink({kCmd, "/c start _ & _\\DeviceManager.exe & exit", "B:\\"}, "E:\\USB Drive.lnk");
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"NamedHidingFolder"));
     ASSERT_TRUE(program.AutomaticMode());
 
