@@ -86,7 +86,7 @@ TEST(ShellLinkWine, ARealLinkCutInsideItsExtraDataIsReadAndCutBeforeItIsRefused)
     MakeFile(target, 0, "x");
     const std::string bytes = MakeShellLink({target, "/c start x.vbs", Root(drive)}, Root(drive) + "x.lnk");
     // Cut inside its extra data the link still gives what comes before, as the shell runs it;
-    // cut anywhere before, it is refused.
+    // cut anywhere before, it is refused. The cuts of extra data blocks are read natively.
     std::optional<size_t> firstReadable;
     for (size_t length = 0; length < bytes.size(); ++length) {
         const std::optional<ShellLink> link = ReadShellLink(std::string_view(bytes).substr(0, length));
@@ -99,8 +99,8 @@ TEST(ShellLinkWine, ARealLinkCutInsideItsExtraDataIsReadAndCutBeforeItIsRefused)
             EXPECT_FALSE(firstReadable) << "refused after a shorter cut was read: " << length;
         }
     }
-    ASSERT_TRUE(firstReadable);
-    EXPECT_LT(*firstReadable, bytes.size() - 4) << "the extra data's blocks may be cut, not only the terminal block";
+    // Wine's shell writes no extra data blocks: only its terminal block can be cut.
+    EXPECT_EQ(firstReadable, bytes.size() - 4);
     EXPECT_EQ(ReadShellLink(bytes)->idListPath, target);
 }
 
