@@ -42,14 +42,18 @@ public:
     SourceSearch(SourceSearchHost& host, PcFiles& files, StartupChanges& changes)
         : host_(host), files_(files), changes_(changes) {}
 
-    // `justTaken`: the drive paths that the recovery moved to the quarantine.
-    void AfterRecovery(const std::vector<std::string>& justTaken = {});
+    // `justTaken`: the drive paths that the recovery moved to the quarantine. Gives whether this
+    // look left a worm of the virus running (the user said No, or it could not be ended); false
+    // for a look asked for while another one's question is open, which is not made.
+    bool AfterRecovery(const std::vector<std::string>& justTaken = {});
 
     // Whether the latest look found running a process of the virus that the user chose to leave,
     // or that could not be ended: the stick it masks again needs no box at every round.
     bool WormLeftRunning() const { return wormLeftRunning_; }
 
 private:
+    bool Look(const std::vector<std::string>& justTaken);
+
     SourceSearchHost& host_;
     PcFiles& files_;
     StartupChanges& changes_;

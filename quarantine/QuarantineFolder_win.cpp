@@ -527,10 +527,11 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
 }
 
 // A move is no item: nothing of it is kept, and an older reader, which knows no such line, numbers
-// the items after it as this one does.
+// the items after it as this one does. Its line is written at once: the move stands only once its
+// line is on the disk.
 bool QuarantineFolder::RecordMove(const std::string& from, const std::string& to) {
     if (!OpenRun()) return false;
-    return AppendRecord(MoveLine(from, to));
+    return AppendRecord(MoveLine(from, to), true);
 }
 
 bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name,

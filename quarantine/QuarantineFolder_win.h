@@ -71,6 +71,12 @@ public:
     // Device log line can lead to it; nothing before the first keep.
     std::optional<ItemRef> LastRecorded() const { return lastRecorded_; }
 
+    // The folder's name of the run open now, which the latest BeginRun keeps into; nothing while
+    // that run holds nothing.
+    std::optional<std::string> RunName() const {
+        return runState_ == RunState::Open ? std::optional<std::string>(runName_) : std::nullopt;
+    }
+
     // The largest shortcut and the largest file it takes: beyond these they stay on the drive.
     static constexpr uint64_t kMaxShortcutBytes = 64ull << 20;
     static constexpr uint64_t kMaxFileBytes = 256ull << 20;

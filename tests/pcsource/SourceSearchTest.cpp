@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "pcsource/SourceSearch.h"
 #include "pcsource/SourceTexts.h"
@@ -447,18 +448,33 @@ TEST_F(SourceSearch, AStoppedWormsScriptThatChangedMeanwhileStays) {
 TEST_F(SourceSearch, AWormLeftByTheUserOrNotEndedIsKnownToRunOnUntilItIsGone) {
     host.processes = {Wscript(2, kWorm)};
     host.answer = [](const std::string&) { return false; };
-    search.AfterRecovery();
+    EXPECT_TRUE(search.AfterRecovery());
     EXPECT_TRUE(search.WormLeftRunning());
-    search.AfterRecovery();
+    EXPECT_TRUE(search.AfterRecovery());
     EXPECT_TRUE(search.WormLeftRunning()) << "not asked again, still running";
     host.processes.clear();
-    search.AfterRecovery();
+    EXPECT_FALSE(search.AfterRecovery());
     EXPECT_FALSE(search.WormLeftRunning());
 
     host.processes = {Wscript(3, kWorm)};
     host.answer = [](const std::string&) { return true; };
     host.endingWorks = false;
-    search.AfterRecovery();
+    EXPECT_TRUE(search.AfterRecovery());
+    EXPECT_TRUE(search.WormLeftRunning());
+}
+
+// A stick recovered while the question is open asks for a look of its own: it is not made, and the
+// open look's answer is its own.
+TEST_F(SourceSearch, ALookAskedForInsideAnotherOnesQuestionIsNotMadeAndChangesNoAnswer) {
+    host.processes = {Wscript(2, kWorm)};
+    std::optional<bool> nested;
+    host.answer = [&](const std::string&) {
+        nested = search.AfterRecovery();
+        return false;
+    };
+    EXPECT_TRUE(search.AfterRecovery());
+    EXPECT_EQ(nested, false);
+    EXPECT_EQ(host.questions.size(), 1u);
     EXPECT_TRUE(search.WormLeftRunning());
 }
 
