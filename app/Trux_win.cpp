@@ -323,7 +323,9 @@ void Trux::RebaseWatchedDrives() {
 
 void Trux::RemoveExpiredRuns() {
     if (!expiredRuns_.Due(GetTickCount64())) return;
-    const std::string line = quarantine::ExpiredRunsLine(quarantine::RemoveExpiredRuns(QuarantineFolderPath()));
+    const quarantine::PurgeDone done = quarantine::RemoveExpiredRuns(QuarantineFolderPath());
+    if (!done.clockLine.empty()) AppendDeviceLog(timeText_.Now() + done.clockLine);
+    const std::string line = quarantine::ExpiredRunsLine(done.removed);
     if (line.empty()) return;
     AppendDeviceLog(timeText_.Now() + line);
     if (quarantineWindow_) quarantineWindow_->Refresh();
