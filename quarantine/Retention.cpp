@@ -171,9 +171,11 @@ std::optional<LastPass> ReadLastPass(std::string_view text) {
     return found;
 }
 
+// The clock's line first: a file that outgrew what is read of it still has it.
 std::string FirstSeenText(const FirstSeen& firstSeen, const std::optional<LastPass>& lastPass) {
     std::string text(kFirstSeenWords);
-    if (lastPass) text += std::string(kLastPassField) + "\t" + DateText(lastPass->date) + "\t" + std::to_string(lastPass->tickMs) + "\r\n";
+    if (lastPass)
+        text += std::string(kLastPassField) + "\t" + DateText(lastPass->date) + "\t" + std::to_string(lastPass->tickMs) + "\r\n";
     for (const auto& [name, seen] : firstSeen) text += DateText(seen) + "\t" + name + "\r\n";
     return text;
 }
@@ -221,7 +223,8 @@ PurgePass PlanPass(const std::vector<std::string>& folderNames, std::string_view
     PurgePass pass;
     pass.expired = std::move(purge.expired);
     // A clock that cannot be true marks no day, its own pass's included.
-    const std::optional<LastPass> now = today >= kEarliestTrueDate ? std::optional<LastPass>(LastPass{today, nowTickMs}) : last;
+    const std::optional<LastPass> now =
+        today >= kEarliestTrueDate ? std::optional<LastPass>(LastPass{today, nowTickMs}) : last;
     pass.text = FirstSeenText(purge.firstSeen, now);
     if (since.kind == SinceLastPass::Kind::Jumped && today >= kEarliestTrueDate)
         pass.clockLine = ":Часы компьютера скачком ушли вперёд, с " + DateText(last->date) + " на " + DateText(today) +
