@@ -18,7 +18,10 @@ bool SameFiles(const Source& a, const Source& b) {
 }  // namespace
 
 bool SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
-    if (searching_) return false;
+    if (searching_) {
+        waiting_.push_back(justTaken);
+        return false;
+    }
     searching_ = true;
     struct Reset {
         bool& flag;
@@ -27,6 +30,13 @@ bool SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     // The look's own answer, not the member read back: its boxes run the message loop.
     const bool leftRunning = Look(justTaken);
     wormLeftRunning_ = leftRunning;
+    // Then the looks of the sticks recovered while its boxes were open, one after another: what
+    // they took is in the quarantine by now, and may tie what this look could not know of.
+    while (!waiting_.empty()) {
+        const std::vector<std::string> taken = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        wormLeftRunning_ = Look(taken);
+    }
     return leftRunning;
 }
 

@@ -463,19 +463,23 @@ TEST_F(SourceSearch, AWormLeftByTheUserOrNotEndedIsKnownToRunOnUntilItIsGone) {
     EXPECT_TRUE(search.WormLeftRunning());
 }
 
-// A stick recovered while the question is open asks for a look of its own: it is not made, and the
-// open look's answer is its own.
-TEST_F(SourceSearch, ALookAskedForInsideAnotherOnesQuestionIsNotMadeAndChangesNoAnswer) {
+// A stick recovered while the question is open asks for a look of its own: it comes once the open
+// look ends, which keeps its own answer.
+TEST_F(SourceSearch, ALookAskedForInsideAnotherOnesQuestionComesAfterItAndChangesNoAnswer) {
     host.processes = {Wscript(2, kWorm)};
     std::optional<bool> nested;
     host.answer = [&](const std::string&) {
-        nested = search.AfterRecovery();
-        return false;
+        if (!nested) {
+            host.processes.push_back(Wscript(3, kWorm));  // started meanwhile
+            nested = search.AfterRecovery();
+            EXPECT_EQ(host.questions.size(), 1u) << "not while the first is open";
+        }
+        return host.questions.size() == 2;
     };
-    EXPECT_TRUE(search.AfterRecovery());
+    EXPECT_TRUE(search.AfterRecovery()) << "the first look's worm was left running";
     EXPECT_EQ(nested, false);
-    EXPECT_EQ(host.questions.size(), 1u);
-    EXPECT_TRUE(search.WormLeftRunning());
+    ASSERT_EQ(host.questions.size(), 2u);
+    EXPECT_THAT(host.questions[1], HasSubstr("Остановить вирус"));
 }
 
 // An empty script on the stick ties no empty file of the PC, and a log that "start" opens is no code.
