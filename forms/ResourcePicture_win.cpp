@@ -32,35 +32,41 @@ HRSRC FindPicture(HMODULE module, const wchar_t* name, Language language) {
     return FindResourceExW(module, kPictureResourceType, name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
 }
 
-// COM on this thread while a picture is decoded, unless the thread has it already (in whatever
-// model: the imaging component works in either).
-class ComScope {
+// The system's imaging component, with COM on this thread for as long as this lives unless the
+// thread has it already (in whatever model: the component works in either).
+class PictureDecoder {
 public:
-    ComScope() : uninitialize_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ComScope() {
+    PictureDecoder()
+        : uninitialize_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory_))))
+            factory_.Reset();
+    }
+    ~PictureDecoder() {
+        factory_.Reset();
         if (uninitialize_) CoUninitialize();
     }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    // A 24-bit top-down DIB section, or null when the bytes are no picture.
+    HBITMAP Decode(const void* bytes, DWORD size) const;
 
 private:
     bool uninitialize_;
+    ComPtr<IWICImagingFactory> factory_;
 };
 
-HBITMAP Decode(const void* bytes, DWORD size) {
-    const ComScope com;
-    ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
-        return nullptr;
+HBITMAP PictureDecoder::Decode(const void* bytes, DWORD size) const {
+    if (!factory_) return nullptr;
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICFormatConverter> converter;
     // The stream only reads: the resource's memory stays as it is.
-    if (FAILED(factory->CreateStream(&stream)) ||
+    if (FAILED(factory_->CreateStream(&stream)) ||
         FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), size)) ||
-        FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) ||
-        FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
+        FAILED(factory_->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) ||
+        FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory_->CreateFormatConverter(&converter)) ||
         FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {
         return nullptr;
@@ -87,23 +93,31 @@ HBITMAP Decode(const void* bytes, DWORD size) {
     return picture;
 }
 
-}  // namespace
-
-HBITMAP DecodeResourcePicture(HMODULE module, const wchar_t* name, Language language) {
+HBITMAP DecodeWith(const PictureDecoder& decoder, HMODULE module, const wchar_t* name, Language language) {
     HRSRC found = FindPicture(module, name, language);
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes) throw Exception("Resource " + Narrow(name) + " not found");
-    HBITMAP picture = Decode(bytes, SizeofResource(module, found));
+    HBITMAP picture = decoder.Decode(bytes, SizeofResource(module, found));
     if (!picture) throw Exception("Picture " + Narrow(name) + " is not valid");
     return picture;
 }
 
-// Kept for the life of the process, as the brushes are: the system frees them with it.
+}  // namespace
+
+HBITMAP DecodeResourcePicture(HMODULE module, const wchar_t* name, Language language) {
+    const PictureDecoder decoder;
+    return DecodeWith(decoder, module, name, language);
+}
+
+// Kept for the life of the process, as the brushes are: the system frees them with it. So is the
+// imaging component (and with it COM on the window thread, in the model the shell's dialogs want):
+// made anew for each picture, it would be loaded anew each time, which costs more than decoding.
 HBITMAP ProgramPicture(const wchar_t* name) {
     static std::map<std::wstring, HBITMAP> decoded;
     if (auto it = decoded.find(name); it != decoded.end()) return it->second;
-    HBITMAP picture = DecodeResourcePicture(ProgramInstance(), name, ProgramLanguage());
+    static const PictureDecoder& decoder = *new PictureDecoder;
+    HBITMAP picture = DecodeWith(decoder, ProgramInstance(), name, ProgramLanguage());
     decoded.emplace(name, picture);
     return picture;
 }
