@@ -17,6 +17,7 @@ public:
     void Forget() override { roots_.Forget(); }
     std::optional<std::vector<RootEntry>> List(const std::string& folder) override;
     MoveResult MoveToRoot(const std::string& from, const std::string& to) override;
+    MoveResult MoveBack(const std::string& from, const std::string& to) override;
     std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override;
 
     // A folder with more entries than this is left as it is.
@@ -24,6 +25,8 @@ public:
 
 private:
     DriveOpen OpenChecked(const std::string& path, DWORD access, DWORD flags);
+    // `from` renamed to the checked drive path `target`, never over an entry there.
+    MoveResult Rename(const std::string& from, const std::wstring& target);
 
     UntouchedEntries* untouched_;
     DriveRoots roots_;

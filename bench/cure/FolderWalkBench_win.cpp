@@ -115,6 +115,7 @@ public:
         return moves_.ReadHead(path, maxBytes);
     }
     drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override { return moves_.MoveToRoot(from, to); }
+    drive::MoveResult MoveBack(const std::string& from, const std::string& to) override { return moves_.MoveBack(from, to); }
 
 private:
     drive::Win32FolderMoves moves_;

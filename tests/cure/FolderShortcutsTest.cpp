@@ -57,6 +57,7 @@ public:
         return file->second.substr(0, maxBytes);
     }
     drive::MoveResult MoveToRoot(const std::string&, const std::string&) override { return drive::MoveResult::Failed; }
+    drive::MoveResult MoveBack(const std::string&, const std::string&) override { return drive::MoveResult::Failed; }
     std::optional<DriveItem> Look(const std::string& path) override {
         if (const auto file = files.find(path); file != files.end()) return DriveItem{0, path, file->second.size()};
         if (const auto folder = folders.find(path); folder != folders.end()) return DriveItem{folder->second | kDir, path};

@@ -41,6 +41,7 @@ public:
     void Forget() override {}
     std::optional<std::string> ReadHead(const std::string&, size_t) override { return std::nullopt; }
     drive::MoveResult MoveToRoot(const std::string&, const std::string&) override { return drive::MoveResult::Failed; }
+    drive::MoveResult MoveBack(const std::string&, const std::string&) override { return drive::MoveResult::Failed; }
     std::optional<DriveItem> Look(const std::string& path) override {
         const auto found = entries_.find(path);
         if (found == entries_.end()) return std::nullopt;
