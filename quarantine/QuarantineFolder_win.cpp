@@ -33,7 +33,8 @@ constexpr char kRecordHeader[] =
     "лежал.\r\n"
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
-    "возвращает его.\r\n"
+    "возвращает его. Из списка программ (параметры Load и Run ключа Windows) убрана только программа вируса: "
+    "чтобы вернуть её, допишите её в параметр через пробел.\r\n"
     "задание: задание планировщика компьютера, которое запускало вирус; оно удалено, а его описание (XML, в котором "
     "знак процента и управляющие символы записаны как %XX) сохранено в строке целиком.\r\n"
     "перенос: запись флешки, которую вирус спрятал в папку без имени, перенесена в корень флешки под указанным "
@@ -548,6 +549,15 @@ bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::st
                         "\tудалён; вернуть: reg add " + quoted(place) + " /v " + quoted(name) + " /t " + typeName +
                             " /d " + quoted(data) + " /f",
                         true);
+}
+
+bool QuarantineFolder::RecordStartupValuePart(const std::string& hive, const std::string& key, const std::string& name,
+                                              uint32_t type, const std::string& part) {
+    if (!OpenRun()) return false;
+    const std::string typeName = type == REG_EXPAND_SZ ? "REG_EXPAND_SZ" : "REG_SZ";
+    return AppendItem("автозапуск\t" + hive + "\\" + key + "\t" + RecordField(name) + "\t" + typeName + "\t" +
+                          RecordField(part) + "\t" + std::string(kListPartRemoved),
+                      true);
 }
 
 bool QuarantineFolder::RecordScheduledTask(const std::string& path, const std::string& xml) {

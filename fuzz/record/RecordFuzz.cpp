@@ -54,7 +54,7 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
         }
         Require(item.restoredTo.size() <= 100, "restores within the limit");
         if (!RefusedPath(item.where, letter)) RequireSafe(item.where, letter);
-        if (item.readable && item.kind == ItemKind::StartupValue && !RefusedRegistryPlace(item.hive, item.key))
+        if (item.readable && item.kind == ItemKind::StartupValue && !RefusedRegistryPlace(item.hive, item.key, item.valueName, item.listPart))
             Require(item.hive == "HKCU" || item.hive == "HKLM", "a start-up hive", item.hive);
         std::string words;
         const auto check = CheckItem(item, run, letter, true, Volume{1, "X"}, words);
