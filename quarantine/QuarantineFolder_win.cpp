@@ -10,10 +10,12 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "core/Sha256_win.h"
 #include "drive/DrivePath.h"
 #include "drive/QuietDriveErrors_win.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RunFolder_win.h"
+#include "quarantine/RunHashes.h"
 #include "quarantine/VolumeId_win.h"
 
 namespace zorvel::quarantine {
@@ -488,6 +490,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
             return QuarantineOutcome::NotStored;
         }
         keptFiles_[drive::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size, items_};
+        KeepHashOf(copy, "payload-" + std::to_string(payloadFiles_) + ".bin");
         keptBytes_ += size;
         Spend(size);
     }
@@ -532,6 +535,17 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
 bool QuarantineFolder::RecordMove(const std::string& from, const std::string& to) {
     if (!OpenRun()) return false;
     return AppendRecord(MoveLine(from, to));
+}
+
+// The kept copy's size and hash beside it, so that no start needs to hash it again; a hash that
+// cannot be written is made at the next start instead.
+void QuarantineFolder::KeepHashOf(const std::wstring& copy, const std::string& payload) {
+    const HANDLE file = CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::optional<FileDigest> digest = Sha256OfOpenFile(file);
+    CloseHandle(file);
+    if (digest) AppendRunHashes(runFolder_, RunHashLine(payload, *digest));
 }
 
 bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name,

@@ -97,6 +97,7 @@ private:
     bool AppendItem(const std::string& line, bool writeNow = false);
     void CloseRun();
     bool KeptAlready(const std::string& path, const std::string& head, uint64_t length);
+    void KeepHashOf(const std::wstring& copy, const std::string& payload);
 
     std::string folder_;
     QuarantineLimits limits_;
