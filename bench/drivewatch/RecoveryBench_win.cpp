@@ -413,6 +413,28 @@ int KnownBytes(int rounds) {
         std::printf("%s: cured %.3f s, with the rule %.3f s: +%.1f %% (goal <= 5 %%)\n", label, without, with,
                     (with / without - 1) * 100);
     }
+    // Each later start of the program: its known bytes made anew, the quarantine read, then its first
+    // recovery with the rule, interleaved with the cured recovery alone.
+    std::vector<double> starts, curedAlone;
+    for (int start = 0; start < std::max(3, rounds); ++start) {
+        for (const bool startTurn : {start % 2 == 0, start % 2 != 0}) {
+            RemoveQuarantine();
+            root.Refill();
+            if (startTurn) {
+                quarantine::QuarantineVirusBytes fresh(runs);
+                const double from = Now();
+                fresh.Refresh();
+                CuredKnowing(root.letter, fresh);
+                starts.push_back(Now() - from);
+            } else {
+                curedAlone.push_back(Seconds(Cured, root.letter));
+            }
+            root.VerifyRestored();
+        }
+    }
+    std::printf("a later start: the quarantine read and the first recovery with the rule, median of %zu: %.3f s "
+                "(the cured recovery alone %.3f s)\n",
+                starts.size(), Median(starts), Median(curedAlone));
     root.Clear();
     RemoveQuarantine();
     bench::RemoveFolderTree(folder);
