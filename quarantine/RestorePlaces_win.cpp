@@ -259,7 +259,7 @@ std::string PutValueBack(const RecordedItem& value, bool& alreadyThere) {
                                     : "нет доступа к ключу реестра";
     if (opened != ERROR_SUCCESS) return "ключ реестра не открывается (ошибка " + std::to_string(opened) + ")";
     const std::wstring name = Widen(value.valueName);
-    std::wstring data = Widen(value.data);
+    const std::wstring data = Widen(value.data);
     std::string result;
     DWORD type = 0;
     DWORD bytes = 0;
