@@ -17,6 +17,9 @@ const std::string kStayed = ":Не удалось перенести из пап
 const std::string kNoName = ":Нет свободного имени в корне диска, оставлено в папке без имени: ";
 const std::string kFolderStays = ":Папка без имени осталась на диске: в ней остались файлы";
 const std::string kUnreadable = ":Папку без имени не удалось прочитать, она оставлена как есть: ";
+const std::string kNotRecorded =
+    ":Перенос из папки без имени не удалось записать в карантин, папка оставлена как есть: ";
+const std::string kNotRecordedInRoot = ":Перенесено из папки без имени, но не записано в карантин: ";
 const std::string kDecoration = "нет, это desktop.ini папки без имени, в которую вирус перенёс файлы диска";
 
 // A name the root's listing may give again in another case: a rename over it fails anyway, but
@@ -47,6 +50,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
 
     int quarantined = 0;
     int cameBack = 0;
+    bool refused = false;  // a move the record could not take
     for (const drive::RootEntry& entry : *inside) {
         const std::string from = folderPath + "\\" + entry.name;
         if (IsFoldersDecoration(entry)) {
@@ -71,14 +75,25 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
             log(kStayed + entry.name);
             continue;
         }
+        // The window could not say where a move went that the record lacks: it is undone, and the
+        // folder keeps it and everything after it.
+        if (!store.RecordMove(from, drive + *name)) {
+            if (moves.MoveBack(drive + *name, from) != drive::MoveResult::Moved) {
+                root.push_back(drive::RootEntry{*name, entry.attributes});
+                log(kNotRecordedInRoot + drive + *name);
+            }
+            refused = true;
+            break;
+        }
         ++cameBack;
         taken.insert(drive::FoldName(*name));
         root.push_back(drive::RootEntry{*name, entry.attributes});
-        store.RecordMove(from, drive + *name);
         if (*name != entry.name) log(kRenamed + drive + *name);
     }
     log(kCameBack + std::to_string(cameBack));
-    if (store.RemoveEmptyFolder(folderPath)) {
+    if (refused) {
+        log(kNotRecorded + folderPath);
+    } else if (store.RemoveEmptyFolder(folderPath)) {
         std::erase_if(root, [&](const drive::RootEntry& entry) { return entry.name == folder.name; });
     } else {
         log(kFolderStays);
