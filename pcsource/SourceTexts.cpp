@@ -1,6 +1,13 @@
 #include "pcsource/SourceTexts.h"
 
+#include "drive/DrivePath.h"
+
 namespace zorvel::pcsource {
+
+bool IsPolicyRunKey(const StartupEntry& entry) {
+    return entry.kind == StartupEntry::Kind::RunValue &&
+           drive::FoldName(entry.key).ends_with(drive::FoldName("\\Policies\\Explorer\\Run"));
+}
 
 std::string Shown(const std::string& text, size_t limit) {
     std::string shown;
@@ -14,7 +21,9 @@ std::string Shown(const std::string& text, size_t limit) {
 std::string EntryLabel(const StartupEntry& entry) {
     if (entry.kind == StartupEntry::Kind::ScheduledTask) return "задание планировщика " + Shown(entry.name);
     if (entry.kind == StartupEntry::Kind::RunValue) {
-        return entry.hive + "\\" + entry.key + ", параметр «" + Shown(entry.name, 100) + "»";
+        std::string label = entry.hive + "\\" + entry.key + ", параметр «" + Shown(entry.name, 100) + "»";
+        if (!entry.part.empty()) label += ", программа «" + Shown(entry.part) + "»";
+        return label;
     }
     return Shown(entry.name) + (entry.machineWide ? " (папка автозагрузки всех пользователей)" : " (папка автозагрузки)");
 }
@@ -25,8 +34,13 @@ namespace {
 // command); each line ends in a line break.
 std::string EntryLines(const Source& source) {
     const StartupEntry& entry = source.entry;
-    if (entry.kind == StartupEntry::Kind::RunValue)
-        return "Запись автозагрузки: " + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
+    if (entry.kind == StartupEntry::Kind::RunValue) {
+        // The policy's key and a list of programs are named as such: the user looks there by hand.
+        const char* const place = !entry.part.empty()    ? "Программа в списке автозагрузки: "
+                                  : IsPolicyRunKey(entry) ? "Запись автозагрузки в политике: "
+                                                          : "Запись автозагрузки: ";
+        return place + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
+    }
     if (entry.kind == StartupEntry::Kind::ScheduledTask) {
         std::string lines = "Задание планировщика: " + Shown(entry.name) + "\r\n";
         for (const std::string& action : entry.actions) lines += "Команда: " + Shown(action) + "\r\n";
@@ -64,7 +78,10 @@ std::string QuestionText(const Source& source) {
         if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "\r\n" + Shown(file.path);
     }
     text += "\r\n\r\n";
-    text += entry.kind == StartupEntry::Kind::RunValue ? "Убрать эту запись из автозагрузки, а файл поместить в карантин?"
+    text += entry.kind == StartupEntry::Kind::RunValue && !entry.part.empty()
+                ? "Убрать эту программу из списка автозагрузки (остальные программы списка останутся), а файл "
+                  "поместить в карантин?"
+            : entry.kind == StartupEntry::Kind::RunValue ? "Убрать эту запись из автозагрузки, а файл поместить в карантин?"
             : entry.kind == StartupEntry::Kind::ScheduledTask
                 ? "Удалить это задание из планировщика, а файл поместить в карантин?"
             : source.EntryIsAFile() ? "Поместить этот файл в карантин?"
@@ -110,6 +127,7 @@ std::string FileLeftLine(const std::string& path) {
 }
 std::string EntryRemovedLine(const StartupEntry& entry) {
     if (entry.kind == StartupEntry::Kind::ScheduledTask) return ":Удалено " + EntryLabel(entry);
+    if (!entry.part.empty()) return ":Убрано из списка автозагрузки: " + EntryLabel(entry);
     return ":Убрано из автозагрузки: " + EntryLabel(entry);
 }
 std::string EntryLeftLine(const StartupEntry& entry) {
