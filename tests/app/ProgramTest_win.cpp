@@ -223,12 +223,16 @@ TEST_F(ProgramTest, SecondArrivalWhileTheFirstReportIsOpenIsHandledAtOnce) {
     const std::wstring f = FreshRoot('F');
     MakeFile(f + L"two.txt", FILE_ATTRIBUTE_HIDDEN);
     MakeFile(f + L"three.txt", FILE_ATTRIBUTE_SYSTEM);
+    // Each arrival's answer waits for its report box; declared before the program, they outlive it,
+    // so a failed check ends the program (and with it the boxes) before they are waited for.
+    std::future<LRESULT> first;
+    std::future<LRESULT> second;
     ProgramDriver program(exe_, NewFolder());
 
-    auto first = program.Arrive('E');
-    ASSERT_TRUE(program.WaitForMessageBox());
-    auto second = program.Arrive('F');
-    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return program.OpenMessageBoxes().size() == 2; }));
+    first = program.Arrive('E');
+    ASSERT_TRUE(program.WaitForMessageBox(30s));
+    second = program.Arrive('F');
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return program.OpenMessageBoxes().size() == 2; }, 30s));
     const auto boxes = program.OpenMessageBoxes();
     std::vector<std::string> texts{boxes[0].text, boxes[1].text};
     EXPECT_TRUE(Contains(texts, Message(1)));
