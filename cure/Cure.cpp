@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "core/Texts.h"
 #include "cure/AutorunInf.h"
 #include "cure/BlankName.h"
 #include "cure/CommandLine.h"
@@ -11,35 +12,20 @@
 #include "cure/ShellLink.h"
 
 namespace zorvel::cure {
-namespace {
 
-const std::string kQuarantined = ":Помещён в карантин: ";
-const std::string kPayloadLeft = ":Не удалось поместить в карантин, файл оставлен на диске: ";
-const std::string kRunLimitReached = ":Карантин этой проверки уже заполнен, файл оставлен на диске: ";
-const std::string kDiskSpaceFloor =
-    ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на диске: ";
-const std::string kRecordUnfinished =
-    ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
-const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
-const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
-const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
-                             " папок, он не проверяется и оставлен на диске: ";
-
-}  // namespace
-
-const std::string& QuarantineLineFor(QuarantineOutcome outcome) {
+std::string QuarantineLineFor(QuarantineOutcome outcome, const std::string& path) {
     switch (outcome) {
         case QuarantineOutcome::Moved:
-            return kQuarantined;
+            return Text(TextId::Quarantined, {path});
         case QuarantineOutcome::RunLimitReached:
-            return kRunLimitReached;
+            return Text(TextId::QuarantineRunFull, {path});
         case QuarantineOutcome::DiskSpaceFloor:
-            return kDiskSpaceFloor;
+            return Text(TextId::QuarantineDiskSpaceFloor, {path});
         case QuarantineOutcome::NotStored:
         case QuarantineOutcome::Untouched:
             break;
     }
-    return kPayloadLeft;
+    return Text(TextId::QuarantineFailedFileLeft, {path});
 }
 
 namespace {
@@ -157,7 +143,7 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
     const std::optional<TakenShortcut> taken = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
     if (taken && taken->untouched) return ShortcutTaken::Left;
     if (!taken) {
-        log_(kShortcutLeft + path);
+        log_(Text(TextId::ShortcutLeft, {path}));
         return ShortcutTaken::Left;
     }
     if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
@@ -186,7 +172,7 @@ int Cure::QuarantinePayload() {
     }
     for (const PayloadFile& file : payload) {
         if (file.tooDeep) {
-            log_(kTooDeep + file.path);
+            log_(Text(TextId::ShortcutTooDeep, {std::to_string(kMaxFoldersBelowRoot), file.path}));
             continue;
         }
         // Gone already: moved under another spelling of its name.
@@ -195,13 +181,13 @@ int Cure::QuarantinePayload() {
         // The user put these bytes back from the quarantine once and said they are theirs: the
         // recovery lists, resets and counts the file like any other entry.
         if (isUsersFile_ && isUsersFile_(file.path)) {
-            log_(kUsersFile + file.path);
+            log_(Text(TextId::UsersFileLeft, {file.path}));
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
         if (outcome != QuarantineOutcome::Untouched) {
             foundVirus_ = true;  // judged the virus's, whether or not the quarantine had room for it
-            log_(QuarantineLineFor(outcome) + file.path);
+            log_(QuarantineLineFor(outcome, file.path));
         }
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
@@ -215,7 +201,7 @@ int Cure::QuarantinePayload() {
     if (!autorunNamedMoved.empty()) {
         const QuarantineOutcome outcome =
             store_.QuarantineFile(autorun_, "нет, это autorun.inf, который запускал файл вируса " + autorunNamedMoved);
-        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + autorun_);
+        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome, autorun_));
         if (outcome == QuarantineOutcome::Moved) {
             ++moved;
             moved_.push_back(autorun_);
@@ -224,7 +210,7 @@ int Cure::QuarantinePayload() {
     }
     for (const std::string& folder : RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders)))
         NoteTakenFromRoot(folder);
-    if (!store_.EndRun()) log_(kRecordUnfinished);
+    if (!store_.EndRun()) log_(Text(TextId::RecordUnfinished));
     return moved;
 }
 
@@ -237,7 +223,7 @@ int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
     }
     int quarantined = 0;
     for (const drive::RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
-    if (!folders.empty() && !store_.EndRun()) log_(kRecordUnfinished);
+    if (!folders.empty() && !store_.EndRun()) log_(Text(TextId::RecordUnfinished));
     return quarantined;
 }
 
@@ -251,7 +237,7 @@ bool Cure::DeletedShortcut(const std::string& name) const { return deletedShortc
 
 std::string QuarantineReportLine(int quarantined) {
     if (quarantined <= 0) return {};
-    return "Помещено в карантин файлов вируса: " + std::to_string(quarantined);
+    return Text(TextId::QuarantineReport, {std::to_string(quarantined)});
 }
 
 }  // namespace zorvel::cure

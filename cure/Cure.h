@@ -133,8 +133,8 @@ private:
     std::set<std::string> namedByShortcuts_;  // blank-looking names that a shortcut kept is named after or hands on
 };
 
-// The Device log's words before the path of a file the cure asked the quarantine to take.
-const std::string& QuarantineLineFor(QuarantineOutcome outcome);
+// The Device log line about a file the cure asked the quarantine to take.
+std::string QuarantineLineFor(QuarantineOutcome outcome, const std::string& path);
 
 // The report's line about the quarantine; empty when nothing went there.
 std::string QuarantineReportLine(int quarantined);

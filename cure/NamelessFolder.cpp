@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/Texts.h"
 #include "cure/BlankName.h"
 #include "cure/Cure.h"
 #include "drive/DrivePath.h"
@@ -11,12 +12,6 @@
 namespace zorvel::cure {
 namespace {
 
-const std::string kCameBack = ":Из папки без имени возвращено в корень диска: ";
-const std::string kRenamed = ":Имя было занято, перенесено под именем: ";
-const std::string kStayed = ":Не удалось перенести из папки без имени, оставлено в ней: ";
-const std::string kNoName = ":Нет свободного имени в корне диска, оставлено в папке без имени: ";
-const std::string kFolderStays = ":Папка без имени осталась на диске: в ней остались файлы";
-const std::string kUnreadable = ":Папку без имени не удалось прочитать, она оставлена как есть: ";
 const std::string kDecoration = "нет, это desktop.ini папки без имени, в которую вирус перенёс файлы диска";
 
 // A name the root's listing may give again in another case: a rename over it fails anyway, but
@@ -38,7 +33,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
     const std::string folderPath = drive + folder.name;
     const std::optional<std::vector<drive::RootEntry>> inside = moves.List(folderPath);
     if (!inside) {
-        log(kUnreadable + folderPath);
+        log(Text(TextId::NamelessUnreadable, {folderPath}));
         return 0;
     }
     std::set<std::string> taken;
@@ -51,7 +46,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
         const std::string from = folderPath + "\\" + entry.name;
         if (IsFoldersDecoration(entry)) {
             const QuarantineOutcome outcome = store.QuarantineFile(from, kDecoration);
-            if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome) + from);
+            if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome, from));
             if (outcome == QuarantineOutcome::Moved) ++quarantined;
             continue;
         }
@@ -64,24 +59,24 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
             result = moves.MoveToRoot(from, drive + *name);
         }
         if (!name || result == drive::MoveResult::NameTaken) {
-            log(kNoName + entry.name);
+            log(Text(TextId::NamelessNoFreeName, {entry.name}));
             continue;
         }
         if (result == drive::MoveResult::Failed) {
-            log(kStayed + entry.name);
+            log(Text(TextId::NamelessStayed, {entry.name}));
             continue;
         }
         ++cameBack;
         taken.insert(drive::FoldName(*name));
         root.push_back(drive::RootEntry{*name, entry.attributes});
         store.RecordMove(from, drive + *name);
-        if (*name != entry.name) log(kRenamed + drive + *name);
+        if (*name != entry.name) log(Text(TextId::NamelessRenamed, {drive + *name}));
     }
-    log(kCameBack + std::to_string(cameBack));
+    log(Text(TextId::NamelessCameBack, {std::to_string(cameBack)}));
     if (store.RemoveEmptyFolder(folderPath)) {
         std::erase_if(root, [&](const drive::RootEntry& entry) { return entry.name == folder.name; });
     } else {
-        log(kFolderStays);
+        log(Text(TextId::NamelessFolderStays));
     }
     return quarantined;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Texts.h"
 #include "drive/DrivePath.h"
 #include "cure/Payload.h"
 
@@ -96,8 +97,7 @@ std::optional<char> ReinfectionWatch::Tick(uint64_t nowMs, const RootLook& look)
 void ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport) {
     state.currentDrive = std::string(1, letter);
     if (firstReport) {
-        host.AppendDeviceLog(host.TimeText() + ":Этот компьютер снова заносит вирус на диск " + state.currentDrive +
-                             ":\\ (вирус работает на самом компьютере)");
+        host.AppendDeviceLog(host.TimeText() + Text(TextId::Reinfection, {state.currentDrive}));
     }
     if (host.AutomaticMode()) {
         host.ClickButton1();

@@ -1,6 +1,7 @@
 #include "pcsource/TieRule.h"
 
 #include "core/AsciiCase.h"
+#include "core/Texts.h"
 #include "drive/DrivePath.h"
 #include "cure/Payload.h"
 #include "pcsource/Sources.h"
@@ -21,14 +22,14 @@ Tie TieOf(const std::string& path, const std::vector<QuarantinedFile>& quarantin
     // Judged where the file really is: "C:\PROGRA~1", "c:\windows" or a link into the Windows
     // folder all lead there.
     const std::optional<std::string> really = files.FinalPath(path);
-    if (!really) return {Tie::Kind::Left, {}, "не удалось узнать, где он лежит"};
+    if (!really) return {Tie::Kind::Left, {}, Text(TextId::LeftWhereUnknown)};
     using Folder = PcFiles::SystemFolder;
-    if (LiesUnder(*really, files.FinalPathOf(Folder::Windows))) return {Tie::Kind::Left, {}, "программа Windows"};
+    if (LiesUnder(*really, files.FinalPathOf(Folder::Windows))) return {Tie::Kind::Left, {}, Text(TextId::LeftWindowsProgram)};
     for (const Folder folder : {Folder::ProgramFiles, Folder::ProgramFilesX86}) {
-        if (LiesUnder(*really, files.FinalPathOf(folder))) return {Tie::Kind::Left, {}, "установленная программа"};
+        if (LiesUnder(*really, files.FinalPathOf(folder))) return {Tie::Kind::Left, {}, Text(TextId::LeftInstalledProgram)};
     }
     if (const std::optional<std::string> publisher = files.TrustedPublisher(path)) {
-        return {Tie::Kind::Left, {}, "подписан издателем «" + *publisher + "»"};
+        return {Tie::Kind::Left, {}, Text(TextId::LeftSigned, {*publisher})};
     }
     return {Tie::Kind::Tied, *copy, {}};
 }
