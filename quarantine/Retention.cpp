@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Texts.h"
+
 namespace zorvel::quarantine {
 namespace {
 
@@ -154,8 +156,7 @@ Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& re
 
 std::string ExpiredRunsLine(int removed) {
     if (removed <= 0) return {};
-    return ":Удалено из карантина старых проверок (старше " + std::to_string(kRetentionDays) +
-           " дней): " + std::to_string(removed);
+    return Text(TextId::ExpiredRunsLine, {std::to_string(kRetentionDays), std::to_string(removed)});
 }
 
 bool OnceADay::Due(uint64_t nowMs) {
