@@ -2,7 +2,10 @@
 
 #include "app/SingleInstance_win.h"
 #include "app/Trux.h"
+#include "core/Language.h"
+#include "core/Texts.h"
 #include "forms/Application.h"
+#include "settings/WindowIni.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"
 
@@ -14,8 +17,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         instance.ShowRunningCopy();
         return 0;
     }
+    // Chosen before the first window: every text and picture follows it.
+    const std::optional<Language> chosen = settings::LoadWindowIni().language;
+    SetProgramLanguage(chosen ? *chosen : LanguageForUiLanguage(GetUserDefaultUILanguage()));
     forms::Application.Initialize();
-    forms::Application.SetTitle("Зорвель");
+    forms::Application.SetTitle(Text(TextId::ProgramTitle));
     app::rux = forms::Application.CreateForm<app::Trux>();
     windows::Form2 = forms::Application.CreateForm<windows::TForm2>();
     windows::Form2->mainButton1 = app::rux->Button1.get();
