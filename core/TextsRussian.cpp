@@ -296,12 +296,12 @@ constexpr TextEntry kRussian[] = {
     {TextId::MenuExitHint, "Закрыть программу"},
     {TextId::QuarantineLineMark, "карантин"},
 
-    // Error boxes' own texts.
+    // Error boxes' own texts; the first two have always been in English, in every language.
     {TextId::UnableToWrite, "Unable to write to {1}"},
     {TextId::IconOperationError, "Icon operation error."},
-    {TextId::UnexpectedError, "Unexpected error"},
-    {TextId::PictureNotAnIcon, "Cannot assign this picture to an icon"},
-    {TextId::ResourceNotFound, "Resource {1} not found"},
+    {TextId::UnexpectedError, "Непредвиденная ошибка"},
+    {TextId::PictureNotAnIcon, "Этот рисунок нельзя сделать значком"},
+    {TextId::ResourceNotFound, "Ресурс {1} не найден"},
     {TextId::TaskSchedulerMissing, "планировщик заданий недоступен"},
     {TextId::TaskPathTaken, "задание с этим путём уже есть: оно не перезаписано"},
     {TextId::TaskAccessDenied, "нет прав, чтобы создать это задание"},
