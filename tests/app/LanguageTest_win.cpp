@@ -1,0 +1,220 @@
+// The real zorvel.exe in the language of its Wine session: the same recovery of an infected stick,
+// the tray menu and the quarantine window, read as a user sees them. The suite runs once in a
+// Russian session and once in an English one (the locale the test's CTest entry gives it).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Utf16.h"
+#include "tests/app/ProgramUnderTest_win.h"
+#include "tests/support/DriveFolder_win.h"
+#include "tests/support/ProgramDriver_win.h"
+#include "tests/support/RemoteListView_win.h"
+#include "tests/support/ShellLinkFile_win.h"
+
+namespace zorvel::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
+
+constexpr uint32_t kHidden = FILE_ATTRIBUTE_HIDDEN;
+constexpr uint32_t kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// What the program says in one language, word for word; the Russian is the program's as it always was.
+struct Words {
+    const char* key;
+    LANGID uiLanguage;
+    const char* title;
+    const char* driveAdded;
+    const char* quarantined;
+    const char* report;
+    const char* summary;
+    const char* driveRemoved;
+    const char* driveLetter;
+    std::vector<std::string> menu;
+    const char* quarantineCaption;
+    std::vector<std::string> columns;
+    std::vector<std::string> buttons;  // the quarantine window's, in their order
+};
+
+const Words kRussian{
+    "ru", 0x0419, "Зорвель", ":Добавлен логический диск.", ":Помещён в карантин: E:\\WindowsServices\\helper.vbs",
+    "3 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1",
+    "  *   *   *  \r3 файлов найденно и востановленно!!!\r  *   *   *  ", ":Удален логический диск.",
+    "                 Буква диска: E", {"инрформация", "карантин", "выход"}, "Карантин Зорвеля",
+    {"Когда", "Что", "Где был", "Размер", "Состояние"},
+    {"Вернуть", "Вернуть в папку…", "Удалить навсегда", "Запомнить файл как мой: больше не забирать",
+     "Забыть мои файлы"}};
+
+const Words kEnglish{
+    "en", 0x0409, "Zorvel", ":Logical drive added.", ":Quarantined: E:\\WindowsServices\\helper.vbs",
+    "3 files found and restored\r\nVirus files quarantined: 1",
+    "  *   *   *  \r3 files found and restored\r  *   *   *  ", ":Logical drive removed.",
+    "                 Drive letter: E", {"Information", "Quarantine", "Exit"}, "Zorvel quarantine",
+    {"When", "What", "Where it was", "Size", "State"},
+    {"Put back", "Put back into folder…", "Delete for good", "Remember the file as mine: do not take it again",
+     "Forget my files"}};
+
+const Words& SessionWords() { return sessionLanguage == "en" ? kEnglish : kRussian; }
+
+std::string TextOf(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return Narrow(text);
+}
+
+// The user's folder and document hidden, a shortcut for each that starts the script in a hidden
+// folder first: names the user gave, in Latin letters, so that only the program's words are in a
+// language.
+void InfectStick(char letter) {
+    const std::string root = std::string(1, letter) + ":\\";
+    EmptyDrive(letter);
+    MakeFolder(root + "Photos", kHiddenSystem);
+    MakeFile(root + "report.doc", kHidden, "the user's report");
+    MakeFolder(root + "WindowsServices", kHiddenSystem);
+    MakeFile(root + "WindowsServices\\helper.vbs", kHidden, "' the virus's script\r\n");
+    MakeFile(root + "WindowsServices\\settings.dat", kHidden, "not run by any shortcut");
+    const std::string start = "/c start wscript /e:VBScript WindowsServices\\helper.vbs&start ";
+    MakeShellLink({"C:\\windows\\system32\\cmd.exe", start + "explorer Photos&exit"}, root + "Photos.lnk");
+    MakeShellLink({"C:\\windows\\system32\\cmd.exe", start + "report.doc&exit"}, root + "report.doc.lnk");
+}
+
+std::vector<std::string> MenuItems(HWND menuWindow) {
+    std::vector<std::string> items;
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        items.push_back(Narrow(text));
+    }
+    return items;
+}
+
+std::vector<std::string> ButtonCaptions(HWND window) {
+    std::vector<std::string> captions;
+    for (HWND button = FindWindowExW(window, nullptr, L"Button", nullptr); button;
+         button = FindWindowExW(window, button, L"Button", nullptr))
+        captions.push_back(TextOf(button));
+    return captions;
+}
+
+// The words of the other language, where the program's own texts must have none: any Cyrillic
+// letter in an English session; in a Russian one, a Latin word other than the names it has always
+// shown (the prompt's and the info window's "Kalmet") and the user's paths (a drive letter on).
+std::vector<std::string> ForeignWords(const std::string& text, const std::string& language) {
+    std::vector<std::string> foreign;
+    const std::wstring wide = Widen(text);
+    std::wstring word;
+    bool inPath = false;
+    const auto endWord = [&] {
+        if (!word.empty() && !inPath && word != L"Kalmet" && word != L"Info") foreign.push_back(Narrow(word));
+        word.clear();
+    };
+    for (size_t i = 0; i < wide.size(); ++i) {
+        const wchar_t c = wide[i];
+        if (i + 1 < wide.size() && c >= L'A' && c <= L'Z' && wide[i + 1] == L':' &&
+            (i + 2 == wide.size() || wide[i + 2] == L'\\'))
+            inPath = true;
+        if (c == L' ' || c == L'\r' || c == L'\n') {
+            endWord();
+            inPath = false;
+            continue;
+        }
+        const bool cyrillic = c >= 0x0400 && c <= 0x04FF;
+        const bool latin = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+        if (language == "en" ? cyrillic : latin) {
+            word += c;
+        } else {
+            endWord();
+        }
+    }
+    endWord();
+    return foreign;
+}
+
+class LanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sessionLanguage == "ru" || sessionLanguage == "en") << "the suite takes ru or en after the program";
+        // The session's locale reached this process, and so the program it starts.
+        ASSERT_EQ(GetUserDefaultUILanguage(), SessionWords().uiLanguage);
+    }
+};
+
+TEST_F(LanguageTest, ARecoveryTheTrayMenuAndTheQuarantineWindowSpeakTheSessionsLanguage) {
+    const Words& words = SessionWords();
+    InfectStick('E');
+    ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"Language"));
+    std::vector<std::string> seen;  // every text of the program's that the test reads
+
+    seen.push_back(TextOf(program.MainWindow()));
+    EXPECT_EQ(seen.back(), words.title);
+    ASSERT_TRUE(program.AutomaticMode());
+    auto arrival = program.Arrive('E');
+    const auto box = program.WaitForMessageBox(60s);
+    ASSERT_TRUE(box);
+    ProgramDriver::CloseMessageBox(*box);
+    arrival.get();
+    EXPECT_EQ(box->text, words.report);
+    EXPECT_EQ(box->caption, words.title);
+    seen.insert(seen.end(), {box->text, box->caption});
+
+    program.Remove('E').get();
+    const std::vector<std::string> log = program.DeviceLog();
+    ASSERT_EQ(log.size(), 5u) << (log.empty() ? "" : log.back());
+    EXPECT_THAT(log[0], EndsWith(words.driveAdded));
+    EXPECT_EQ(log[1], "                E:\\");
+    EXPECT_THAT(log[2], EndsWith(words.quarantined));
+    EXPECT_THAT(log[3], EndsWith(words.driveRemoved));
+    EXPECT_EQ(log[4], words.driveLetter);
+    EXPECT_THAT(program.FilesList(), Contains(words.summary));
+    seen.insert(seen.end(), log.begin(), log.end());
+    seen.push_back(program.FilesList().back());
+
+    auto menuDone = program.SendAsync(program.TrayWindow(kTrayWindowClass), kTrayCallback, 1, WM_RBUTTONUP);
+    const HWND menu = program.WaitForPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::vector<std::string> items = MenuItems(menu);
+    EXPECT_THAT(items, ElementsAreArray(words.menu));
+    seen.insert(seen.end(), items.begin(), items.end());
+    program.ChoosePopupItem(menu, 1);  // the quarantine
+    menuDone.get();
+
+    HWND window = nullptr;
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] {
+        window = program.FindTopLevel(L"TQuarantineForm");
+        return ProgramDriver::IsVisible(window);
+    }));
+    seen.push_back(TextOf(window));
+    EXPECT_EQ(seen.back(), words.quarantineCaption);
+    const RemoteListView rows(FindWindowExW(window, nullptr, L"SysListView32", nullptr));
+    std::vector<std::string> columns;
+    for (int column = 0; column < rows.ColumnCount(); ++column) columns.push_back(rows.ColumnTitle(column));
+    EXPECT_THAT(columns, ElementsAreArray(words.columns));
+    const std::vector<std::string> buttons = ButtonCaptions(window);
+    EXPECT_THAT(buttons, ElementsAreArray(words.buttons));
+    seen.insert(seen.end(), columns.begin(), columns.end());
+    seen.insert(seen.end(), buttons.begin(), buttons.end());
+    // Every row's kind and state, the script and both shortcuts among them.
+    ASSERT_EQ(rows.RowCount(), 3);
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        seen.push_back(rows.Text(row, 1));
+        seen.push_back(rows.Text(row, 4));
+    }
+    seen.push_back(TextOf(program.Prompt()));
+    seen.push_back(TextOf(program.Info()));
+
+    for (const std::string& text : seen) {
+        EXPECT_THAT(ForeignWords(text, words.key), ::testing::IsEmpty()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace zorvel::testing
