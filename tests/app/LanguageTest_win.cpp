@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Utf16.h"
@@ -15,6 +16,7 @@
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
 #include "tests/support/RemoteListView_win.h"
+#include "tests/support/Screen_win.h"
 #include "tests/support/ShellLinkFile_win.h"
 
 namespace zorvel::testing {
@@ -86,15 +88,42 @@ void InfectStick(char letter) {
     MakeShellLink({"C:\\windows\\system32\\cmd.exe", start + "report.doc&exit"}, root + "report.doc.lnk");
 }
 
-std::vector<std::string> MenuItems(HWND menuWindow) {
-    std::vector<std::string> items;
-    const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        wchar_t text[128] = {};
-        GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-        items.push_back(Narrow(text));
-    }
-    return items;
+// A popup menu's pixels as the screen shows them, once it has had the time to paint.
+Pixels MenuPixels(HWND menuWindow) {
+    Sleep(300);
+    RECT place{};
+    GetWindowRect(menuWindow, &place);
+    return CaptureScreen().Crop(place.left, place.top, place.right - place.left, place.bottom - place.top);
+}
+
+// Wine keeps a menu's items in its own process, out of another's reach: the program's tray menu is
+// read as the screen shows it, against a menu of the expected captions that this process opens at
+// the same place and the system draws the same way.
+Pixels ExpectedMenu(const std::vector<std::string>& captions, POINT at) {
+    std::thread owner([&] {
+        const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        const HMENU menu = CreatePopupMenu();
+        for (size_t i = 0; i < captions.size(); ++i)
+            AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), Widen(captions[i]).c_str());
+        SetForegroundWindow(window);
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, window, nullptr);
+        DestroyMenu(menu);
+        DestroyWindow(window);
+    });
+    HWND shown = nullptr;
+    ProgramDriver::WaitUntil([&] {
+        for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+             menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(menu, &process);
+            if (process == GetCurrentProcessId() && IsWindowVisible(menu)) shown = menu;
+        }
+        return shown != nullptr;
+    });
+    Pixels pixels = shown ? MenuPixels(shown) : Pixels();
+    if (shown) PostMessageW(shown, WM_KEYDOWN, VK_ESCAPE, 0);
+    owner.join();
+    return pixels;
 }
 
 std::vector<std::string> ButtonCaptions(HWND window) {
@@ -107,14 +136,16 @@ std::vector<std::string> ButtonCaptions(HWND window) {
 
 // The words of the other language, where the program's own texts must have none: any Cyrillic
 // letter in an English session; in a Russian one, a Latin word other than the names it has always
-// shown (the prompt's and the info window's "Kalmet") and the user's paths (a drive letter on).
+// shown (the prompt's and the info window's "Kalmet", "Info"), a drive's letter and the user's paths.
 std::vector<std::string> ForeignWords(const std::string& text, const std::string& language) {
     std::vector<std::string> foreign;
     const std::wstring wide = Widen(text);
     std::wstring word;
     bool inPath = false;
     const auto endWord = [&] {
-        if (!word.empty() && !inPath && word != L"Kalmet" && word != L"Info") foreign.push_back(Narrow(word));
+        const bool driveLetter = word.size() == 1 && word[0] >= L'A' && word[0] <= L'Z';
+        if (!word.empty() && !inPath && !driveLetter && word != L"Kalmet" && word != L"Info")
+            foreign.push_back(Narrow(word));
         word.clear();
     };
     for (size_t i = 0; i < wide.size(); ++i) {
@@ -181,9 +212,9 @@ TEST_F(LanguageTest, ARecoveryTheTrayMenuAndTheQuarantineWindowSpeakTheSessionsL
     auto menuDone = program.SendAsync(program.TrayWindow(kTrayWindowClass), kTrayCallback, 1, WM_RBUTTONUP);
     const HWND menu = program.WaitForPopupMenu();
     ASSERT_NE(menu, nullptr);
-    const std::vector<std::string> items = MenuItems(menu);
-    EXPECT_THAT(items, ElementsAreArray(words.menu));
-    seen.insert(seen.end(), items.begin(), items.end());
+    const Pixels menuShown = MenuPixels(menu);
+    RECT menuPlace{};
+    GetWindowRect(menu, &menuPlace);
     program.ChoosePopupItem(menu, 1);  // the quarantine
     menuDone.get();
 
@@ -210,6 +241,16 @@ TEST_F(LanguageTest, ARecoveryTheTrayMenuAndTheQuarantineWindowSpeakTheSessionsL
     }
     seen.push_back(TextOf(program.Prompt()));
     seen.push_back(TextOf(program.Info()));
+
+    const Pixels menuExpected = ExpectedMenu(words.menu, {menuPlace.left, menuPlace.top});
+    ASSERT_FALSE(menuExpected.Empty()) << "the expected menu did not open";
+    ASSERT_EQ(menuShown.Width(), menuExpected.Width()) << SaveForLooking(menuShown, "tray-menu");
+    ASSERT_EQ(menuShown.Height(), menuExpected.Height()) << SaveForLooking(menuShown, "tray-menu");
+    const std::string differences =
+        Differences(menuShown, 0, 0, menuExpected, {0, 0, menuExpected.Width(), menuExpected.Height()});
+    EXPECT_EQ(differences, "") << SaveForLooking(menuShown, "tray-menu") << " "
+                               << SaveForLooking(menuExpected, "tray-menu-expected");
+    seen.insert(seen.end(), words.menu.begin(), words.menu.end());
 
     for (const std::string& text : seen) {
         EXPECT_THAT(ForeignWords(text, words.key), ::testing::IsEmpty()) << text;
