@@ -148,7 +148,7 @@ void QuarantineWindow::Act(Run&& run) {
     } catch (const std::exception& error) {
         asker_->ShowError(error.what());
     } catch (...) {
-        asker_->ShowError("Unexpected error");
+        asker_->ShowError(Text(TextId::UnexpectedError));
     }
     if (form_ && form_->Visible()) SetFocus(form_->lvItems->Handle());
 }
