@@ -294,7 +294,8 @@ enum class TextId {
     TaskPathTaken,
     TaskAccessDenied,
     TaskRefused,
-    Count
+
+    Count  // how many there are: stays last
 };
 
 }  // namespace zorvel
