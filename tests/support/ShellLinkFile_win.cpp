@@ -46,6 +46,8 @@ public:
     Released(const Released&) = delete;
     Released& operator=(const Released&) = delete;
     void** Out() { return reinterpret_cast<void**>(&p_); }
+    T** Typed() { return &p_; }
+    T* Get() const { return p_; }
     T* operator->() const { return p_; }
 
 private:
@@ -63,12 +65,22 @@ std::string MakeShellLink(const ShellLinkFields& fields, const std::string& link
     if (!fields.arguments.empty()) Check(link->SetArguments(Widen(fields.arguments).c_str()), "IShellLink::SetArguments");
     if (!fields.workingDir.empty())
         Check(link->SetWorkingDirectory(Widen(fields.workingDir).c_str()), "IShellLink::SetWorkingDirectory");
-    Released<IPersistFile> file;
-    Check(link->QueryInterface(IID_IPersistFile, file.Out()), "QueryInterface(IPersistFile)");
-    const std::wstring path = Widen(linkPath);
-    Check(file->Save(path.c_str(), TRUE), "IPersistFile::Save");
-    const std::string bytes = ReadFileBytes(path);
-    if (bytes.empty()) throw Exception("cannot read the shortcut " + linkPath);
+    // The link's bytes are made in memory and then written, never read back from the drive: a
+    // running program that watches the drive may take the shortcut the moment it appears.
+    Released<IPersistStream> persist;
+    Check(link->QueryInterface(IID_IPersistStream, persist.Out()), "QueryInterface(IPersistStream)");
+    Released<IStream> stream;
+    Check(CreateStreamOnHGlobal(nullptr, TRUE, stream.Typed()), "CreateStreamOnHGlobal");
+    Check(persist->Save(stream.Get(), TRUE), "IPersistStream::Save");
+    HGLOBAL memory = nullptr;
+    Check(GetHGlobalFromStream(stream.Get(), &memory), "GetHGlobalFromStream");
+    ULARGE_INTEGER size{};
+    Check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &size), "IStream::Seek");
+    const void* data = GlobalLock(memory);
+    if (!data || size.QuadPart == 0) throw Exception("cannot make the shortcut " + linkPath);
+    const std::string bytes(static_cast<const char*>(data), static_cast<size_t>(size.QuadPart));
+    GlobalUnlock(memory);
+    WriteFileBytes(Widen(linkPath), bytes);
     return bytes;
 }
 
