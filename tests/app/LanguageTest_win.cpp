@@ -257,5 +257,36 @@ TEST_F(LanguageTest, ARecoveryTheTrayMenuAndTheQuarantineWindowSpeakTheSessionsL
     }
 }
 
+// window.ini's key overrides the session's language, and the save keeps it as the user wrote it;
+// a value the program does not know leaves the choice to Windows.
+TEST_F(LanguageTest, WindowIniChoosesTheLanguageAndTheSaveKeepsItsKey) {
+    const Words& other = sessionLanguage == "en" ? kRussian : kEnglish;
+    const struct {
+        std::string file;
+        const Words& speaks;
+    } cases[] = {
+        {"[tools]\r\nlanguage=" + std::string(other.key) + "\r\ncheck=0\r\n", other},
+        {"[tools]\r\nlanguage=fr\r\ncheck=0\r\n", SessionWords()},
+    };
+    for (const auto& c : cases) {
+        EmptyDrive('E');
+        const std::wstring folder = MakeScratchFolder(L"LanguageKey");
+        WriteFileBytes(folder + L"\\window.ini", c.file);
+        ProgramDriver program(WinePathOfUnixPath(programPath), folder);
+        EXPECT_EQ(TextOf(program.MainWindow()), c.speaks.title) << c.file;
+        program.Arrive('E').get();  // not in Automatic mode: the prompt asks, nothing is restored
+        const std::vector<std::string> log = program.DeviceLog();
+        ASSERT_FALSE(log.empty()) << c.file;
+        EXPECT_THAT(log[0], EndsWith(c.speaks.driveAdded)) << c.file;
+
+        auto menuDone = program.SendAsync(program.TrayWindow(kTrayWindowClass), kTrayCallback, 1, WM_RBUTTONUP);
+        const HWND menu = program.WaitForPopupMenu();
+        ASSERT_NE(menu, nullptr);
+        program.ChoosePopupItem(menu, 2);  // exit, which saves
+        ASSERT_TRUE(program.WaitForExit()) << c.file;
+        EXPECT_EQ(ReadFileBytes(program.SettingsPath()), c.file) << "nothing the run changed, the key untouched";
+    }
+}
+
 }  // namespace
 }  // namespace zorvel::testing
