@@ -233,6 +233,7 @@ enum class TextId {
     KindTask,
     KindMoved,
     SizeBytes,
+    SizeOneByte,
     SizeKilobytes,
     SizeMegabytes,
     SizeGigabytes,

@@ -240,6 +240,7 @@ constexpr TextEntry kEnglish[] = {
     {TextId::KindTask, "task"},
     {TextId::KindMoved, "move"},
     {TextId::SizeBytes, "{1} bytes"},
+    {TextId::SizeOneByte, "{1} byte"},
     {TextId::SizeKilobytes, "{1} KB"},
     {TextId::SizeMegabytes, "{1} MB"},
     {TextId::SizeGigabytes, "{1} GB"},

@@ -242,6 +242,7 @@ constexpr TextEntry kRussian[] = {
     {TextId::KindTask, "задание"},
     {TextId::KindMoved, "перенос"},
     {TextId::SizeBytes, "{1} байт"},
+    {TextId::SizeOneByte, "{1} байт"},
     {TextId::SizeKilobytes, "{1} КБ"},
     {TextId::SizeMegabytes, "{1} МБ"},
     {TextId::SizeGigabytes, "{1} ГБ"},

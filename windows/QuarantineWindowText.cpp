@@ -38,7 +38,7 @@ std::string Scaled(uint64_t bytes, uint64_t unit, TextId name) {
 std::string SizeText(uint64_t bytes) {
     constexpr uint64_t kKilo = 1024;
     // Past the gigabytes the tenths would overflow; no quarantined file comes near.
-    if (bytes < kKilo) return Text(TextId::SizeBytes, {std::to_string(bytes)});
+    if (bytes < kKilo) return Text(bytes == 1 ? TextId::SizeOneByte : TextId::SizeBytes, {std::to_string(bytes)});
     if (bytes < kKilo * kKilo - kKilo / 2) return Scaled(bytes, kKilo, TextId::SizeKilobytes);
     if (bytes < kKilo * kKilo * kKilo - kKilo * kKilo / 2) return Scaled(bytes, kKilo * kKilo, TextId::SizeMegabytes);
     if (bytes < (uint64_t{1} << 60)) return Scaled(bytes, kKilo * kKilo * kKilo, TextId::SizeGigabytes);
