@@ -8,6 +8,7 @@
 #include "cure/AutorunInf.h"
 #include "cure/BlankName.h"
 #include "cure/CommandLine.h"
+#include "cure/RecordWords.h"
 #include "drive/DrivePath.h"
 #include "cure/ShellLink.h"
 
@@ -200,7 +201,7 @@ int Cure::QuarantinePayload() {
     // file gone it is the worm's leftover, not a file of the user's to list.
     if (!autorunNamedMoved.empty()) {
         const QuarantineOutcome outcome =
-            store_.QuarantineFile(autorun_, "нет, это autorun.inf, который запускал файл вируса " + autorunNamedMoved);
+            store_.QuarantineFile(autorun_, AutorunNamedBy(autorunNamedMoved));
         if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome, autorun_));
         if (outcome == QuarantineOutcome::Moved) {
             ++moved;

@@ -6,13 +6,12 @@
 #include "core/Texts.h"
 #include "cure/BlankName.h"
 #include "cure/Cure.h"
+#include "cure/RecordWords.h"
 #include "drive/DrivePath.h"
 #include "drive/DrivePlace.h"
 
 namespace zorvel::cure {
 namespace {
-
-const std::string kDecoration = "нет, это desktop.ini папки без имени, в которую вирус перенёс файлы диска";
 
 // A name the root's listing may give again in another case: a rename over it fails anyway, but
 // each failure is a trip to the drive.
@@ -45,7 +44,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
     for (const drive::RootEntry& entry : *inside) {
         const std::string from = folderPath + "\\" + entry.name;
         if (IsFoldersDecoration(entry)) {
-            const QuarantineOutcome outcome = store.QuarantineFile(from, kDecoration);
+            const QuarantineOutcome outcome = store.QuarantineFile(from, std::string(kNamelessDecorationNamedBy));
             if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome, from));
             if (outcome == QuarantineOutcome::Moved) ++quarantined;
             continue;
