@@ -1,8 +1,7 @@
 #include "core/Texts.h"
 
 #include <array>
-
-#include "core/Exception.h"
+#include <stdexcept>
 
 namespace zorvel {
 
@@ -52,8 +51,10 @@ std::string TextIn(Language language, TextId id, std::initializer_list<std::stri
             continue;
         }
         // The table check holds every language to the same placeholders; a call with fewer parts
-        // is the code's own fault, and one text shown wrong is better told than guessed at.
-        if (static_cast<size_t>(number) > parts.size()) throw Exception("Text " + std::to_string(static_cast<int>(id)) + " lacks part {" + std::to_string(number) + "}");
+        // is a fault of the code, not a text for the user, and is told rather than guessed at.
+        if (static_cast<size_t>(number) > parts.size())
+            throw std::logic_error("text " + std::to_string(static_cast<int>(id)) + " called without its part {" +
+                                   std::to_string(number) + "}");
         result += parts.begin()[number - 1];
         i += 2;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ TEST(TextLookup, PartsTakeTheirPlacesInTheChosenLanguage) {
     EXPECT_EQ(TextIn(Language::English, TextId::DriveAdded), ":Logical drive added.");
     // A part that holds braces is put in as it is, never read as a placeholder.
     EXPECT_EQ(TextIn(Language::English, TextId::Quarantined, {"E:\\{2}.vbs"}), ":Quarantined: E:\\{2}.vbs");
+    EXPECT_THROW(TextIn(Language::Russian, TextId::ShortcutTooDeep, {"64"}), std::logic_error);
 
     const Language before = ProgramLanguage();
     SetProgramLanguage(Language::English);
