@@ -13,6 +13,7 @@ enum class TextId {
     NotCheckedInternalDisk,
     NotCheckedVirtualDisk,
     NotCheckedNoDrive,
+
     // An entry of a stick that is not what it seems: {1} its path.
     UntouchedLink,
     UntouchedOutsideDrive,
@@ -34,6 +35,7 @@ enum class TextId {
     NamelessNoFreeName,
     NamelessFolderStays,
     NamelessUnreadable,
+
     // The report box's second line: {1} the count.
     QuarantineReport,
 
@@ -91,6 +93,7 @@ enum class TextId {
     LeftInstalledProgram,
     LeftSigned,              // {1} the publisher
     PublisherWithoutName,
+
     // Running processes: {1} a process's command line unless said otherwise.
     QuestionProcess,
     QuestionProgram,          // {1} a path
@@ -212,6 +215,7 @@ enum class TextId {
     PathIsRoot,
     HiveRefused,
     KeyRefused,
+
     // The quarantine window: its caption, columns, buttons, kinds, sizes, states and boxes.
     QuarantineCaption,
     ColumnWhen,
@@ -265,6 +269,7 @@ enum class TextId {
     ForgetFailed,
     FolderPickerFailed,
     FolderNotOnDisk,
+
     // The prompt, the info window and the main window.
     PromptCaption,
     PromptLine,
@@ -277,6 +282,7 @@ enum class TextId {
     InfoButton,
     HideButton,
     AutomaticCaption,
+
     // The tray: its tip and menu.
     TrayTip,
     MenuInfo,
@@ -285,6 +291,7 @@ enum class TextId {
     MenuExit,
     MenuExitHint,
     QuarantineLineMark,
+
     // Error boxes' own texts.
     UnableToWrite,
     IconOperationError,

@@ -118,6 +118,7 @@ constexpr TextEntry kEnglish[] = {
     {TextId::ProcessChangedLine, ":The process changed during the question; left: {1}"},
     {TextId::ProcessDeclinedLine, ":Virus process left, as you chose: {1}"},
     {TextId::ProcessUnreadableLine, ":Could not read the process; skipped: {1} (no. {2})"},
+
     // The quarantine: restores, deletions and what its records say of themselves.
     {TextId::StickName, "\"{1}\" ({2})"},
     {TextId::StickWithoutLabel, "no label ({1})"},
@@ -184,8 +185,8 @@ constexpr TextEntry kEnglish[] = {
     {TextId::FileNotWritten, "could not write the file into {1}: {2}"},
     {TextId::FileNotNamed, "could not name the file {1}: {2}"},
     {TextId::NeedsAdministratorValue, "an administrator is needed: this value is for all users of the PC"},
-    {TextId::RegistryAccessDenied, "access to the registry key denied"},
-    {TextId::RegistryKeyNotOpened, "the registry key does not open (error {1})"},
+    {TextId::RegistryAccessDenied, "access to the registry key is denied"},
+    {TextId::RegistryKeyNotOpened, "the registry key cannot be opened (error {1})"},
     {TextId::ValueOtherCommand, "a value of this name is already there with another command: it was not overwritten"},
     {TextId::ValueNotWritten, "the value was not written (error {1})"},
     {TextId::QuarantineListTooLarge, "The quarantine's list is too large"},
@@ -193,7 +194,7 @@ constexpr TextEntry kEnglish[] = {
     {TextId::RecordUnreadable, "record.txt cannot be read"},
     {TextId::ItemRecordUnreadable, "its record cannot be read"},
     {TextId::PayloadMissing, "the file {1} is missing"},
-    {TextId::PayloadOtherSize, "the file {1} has another size"},
+    {TextId::PayloadOtherSize, "the file {1} has the wrong size"},
     {TextId::ShortcutsBinMissing, "the file shortcuts.bin is missing"},
     {TextId::ShortcutsBinShort, "shortcuts.bin is shorter than recorded"},
     {TextId::RecordLineCutShort, "is cut short"},
@@ -214,11 +215,12 @@ constexpr TextEntry kEnglish[] = {
     {TextId::NameIsDevice, "a device name ({1})"},
     {TextId::PathTooLong, "the path is too long"},
     {TextId::PathNetwork, "a network or device path"},
-    {TextId::PathNotFull, "the path is not full (it must read \"E:\name\")"},
+    {TextId::PathNotFull, "the path is not full (it must read \"E:\\name\")"},
     {TextId::PathOtherDrive, "the path leads to another drive"},
     {TextId::PathIsRoot, "the path leads to the drive's root, not to a file"},
     {TextId::HiveRefused, "the registry hive is neither HKCU nor HKLM"},
     {TextId::KeyRefused, "the registry key is not one of the start-up keys Run and RunOnce"},
+
     // The quarantine window: its caption, columns, buttons, kinds, sizes, states and boxes.
     {TextId::QuarantineCaption, "Zorvel quarantine"},
     {TextId::ColumnWhen, "When"},

@@ -120,6 +120,7 @@ constexpr TextEntry kRussian[] = {
     {TextId::ProcessChangedLine, ":Процесс изменился, пока шёл вопрос, и оставлен: {1}"},
     {TextId::ProcessDeclinedLine, ":Процесс вируса оставлен по вашему решению: {1}"},
     {TextId::ProcessUnreadableLine, ":Процесс не удалось прочитать, он пропущен: {1} (№ {2})"},
+
     // The quarantine: restores, deletions and what its records say of themselves.
     {TextId::StickName, "«{1}» ({2})"},
     {TextId::StickWithoutLabel, "без метки ({1})"},
@@ -221,6 +222,7 @@ constexpr TextEntry kRussian[] = {
     {TextId::PathIsRoot, "путь ведёт в корень диска, а не к файлу"},
     {TextId::HiveRefused, "раздел реестра не HKCU и не HKLM"},
     {TextId::KeyRefused, "ключ реестра не из ключей автозагрузки Run и RunOnce"},
+
     // The quarantine window: its caption, columns, buttons, kinds, sizes, states and boxes.
     {TextId::QuarantineCaption, "Карантин Зорвеля"},
     {TextId::ColumnWhen, "Когда"},

@@ -73,6 +73,17 @@ TEST(TextTables, EachTextHasTheSamePlaceholdersInEveryLanguage) {
     }
 }
 
+// A box's lines are laid out by the text: both languages break them alike.
+TEST(TextTables, EachTextBreaksItsLinesAlikeInEveryLanguage) {
+    const auto russian = ByNumber(Language::Russian);
+    const auto english = ByNumber(Language::English);
+    for (const auto& [id, text] : russian) {
+        if (!english.contains(id)) continue;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(english.at(id).begin(), english.at(id).end(), '\n'))
+            << "text " << id << ": \"" << text << "\" / \"" << english.at(id) << "\"";
+    }
+}
+
 TEST(TextTables, NoWordOfTheOtherLanguage) {
     for (const TextEntry& entry : TextTable(Language::English)) {
         EXPECT_FALSE(HasCyrillic(entry.text)) << entry.text;
