@@ -33,6 +33,7 @@
 #include "quarantine/QuarantineFolder_win.h"
 #include "quarantine/Retention.h"
 #include "quarantine/Win32Quarantine_win.h"
+#include "app/RecoveryResult.h"
 #include "app/RestoreNotice.h"
 #include "windows/QuarantineWindow.h"
 #include "tray/FormParts_win.h"
@@ -122,6 +123,11 @@ private:
     // The message that stands for the arrival of a stick found attached; wParam is its letter.
     static constexpr UINT kAttachedStickMessage = WM_APP + 1;
 
+    // One recovery of the current drive, to its last box; `quiet` for a round of the watch that
+    // shows no report box.
+    void Recover(bool quiet);
+    // What the recovery just done leaves for the watch: the drive's shortcut files as it ends.
+    void KeepForTheWatch(const RecoveryResult& recovery);
     // The main window shown, raised and made the foreground window.
     void ShowInFront();
     // One tick of the watch over the drives just restored.
@@ -157,16 +163,9 @@ private:
     UserTimeText timeText_;
     drivewatch::ReinfectionWatch watch_;
     int recoveriesRunning_ = 0;  // recoveries not yet ended, their report boxes included
-    // The report box to come ends a recovery that left a drive that is no stick alone: the watch
-    // over a restored drive does not start on it.
-    bool reportOnNoStick_ = false;
     // Drives just restored whose roots the watch is yet to take, with their shortcut files as the
     // recovery ended.
     std::map<char, std::vector<drive::RootEntry>> toWatch_;
-    // The sticks that a worm the user left running (or that could not be stopped) masks again: the
-    // watch's rounds on them clean without a report box in Automatic mode.
-    std::string maskedByLeftWorm_;
-    bool quietReport_ = false;  // the recovery running now shows no report box
     // The quarantine as its window sees it, and the window, made the first time it opens; the
     // window goes before the service it uses.
     quarantine::Win32Quarantine quarantineService_;

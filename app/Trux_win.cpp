@@ -232,7 +232,6 @@ bool Trux::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 void Trux::DeviceChange(uint32_t eventCode, const void* record) {
     for (const char letter : drivewatch::RemovedDriveLetters(eventCode, record)) {
         watch_.Stop(letter);
-        std::erase(maskedByLeftWorm_, letter);
         quarantine_.ContinueRunOf('\0');
     }
     drivewatch::WMDeviceChange(driveWatch_, *this, eventCode, record);
@@ -326,7 +325,9 @@ void Trux::RebaseWatchedDrives() {
 
 void Trux::RemoveExpiredRuns() {
     if (!expiredRuns_.Due(GetTickCount64())) return;
-    const std::string line = quarantine::ExpiredRunsLine(quarantine::RemoveExpiredRuns(QuarantineFolderPath()));
+    const quarantine::PurgeDone done = quarantine::RemoveExpiredRuns(QuarantineFolderPath());
+    if (!done.clockLine.empty()) AppendDeviceLog(timeText_.Now() + done.clockLine);
+    const std::string line = quarantine::ExpiredRunsLine(done.removed);
     if (line.empty()) return;
     AppendDeviceLog(timeText_.Now() + line);
     if (quarantineWindow_) quarantineWindow_->Refresh();
@@ -349,40 +350,64 @@ void Trux::WatchForReinfection() {
     // While the PC's virus goes on, each cleaning adds to the one run of the drive, not a run a round.
     quarantine_.ContinueRunOf(*letter);
     // The log's line that this PC masks the stick again stands for each round the user chose.
-    quietReport_ = AutomaticMode() && pcSource_.WormLeftRunning() &&
-                   maskedByLeftWorm_.find(*letter) != std::string::npos;
-    drivewatch::ReportReinfection(driveWatch_, *this, *letter, watch_.FirstReport(*letter));
-    quietReport_ = false;
+    const bool quiet = pcSource_.WormLeftRunning() && watch_.MaskedByLeftWorm(*letter);
+    if (drivewatch::ReportReinfection(driveWatch_, *this, *letter, watch_.FirstReport(*letter))) Recover(quiet);
 }
 
 void Trux::Timer2Timer(TObject&) {}
 
-void Trux::Button1Click(TObject&) {
+void Trux::Button1Click(TObject&) { Recover(false); }
+
+// Everything about its own drive is decided before the report box, and what comes after a box is
+// this recovery's own value: a recovery that runs inside the box changes the shared pieces, the
+// current drive, the cure's and the quarantine's latest run, the PC search's latest look.
+void Trux::Recover(bool quiet) {
     ++recoveriesRunning_;
     struct Ended {
         int& running;
         ~Ended() { --running; }
     } ended{recoveriesRunning_};
+    RecoveryResult recovery;
+    recovery.quiet = quiet;
+    const std::string& current = driveWatch_.currentDrive;
+    if (current.size() == 1 && current[0] >= 'A' && current[0] <= 'Z') recovery.drive = current[0];
+    std::string report;
     // The letter may stand for another drive since the stick arrived, or for none.
     if (!drivewatch::MayRestoreCurrentDrive(driveWatch_, driveFacts_, *this)) {
-        reportOnNoStick_ = true;
-        drivewatch::ReportNothingRestored(driveWatch_, *this);
-        return;
+        recovery.onStick = false;
+        report = drivewatch::NothingRestored(driveWatch_, *this);
+    } else {
+        untouched_.BeginRun();
+        report = drivewatch::RestoreRoot(driveWatch_, rootFolder_, *this, &cure_);
+        recovery.moved = cure_.MovedInLastRun();
+        recovery.run = quarantine_.RunName();
+        KeepForTheWatch(recovery);
     }
-    untouched_.BeginRun();
-    drivewatch::Button1Click(driveWatch_, rootFolder_, *this, &cure_);
-    if (!cure_.MovedInLastRun().empty()) {
-        // The run may be one kept into before (the PC's virus masked the stick again): its new files
-        // are known bytes from now on. A new run folder is found by the next look anyway.
-        if (const auto kept = quarantine_.LastRecorded()) virusBytes_.RunChanged(kept->run);
-        pcSource_.AfterRecovery(cure_.MovedInLastRun());
-        if (const auto kept = quarantine_.LastRecorded()) virusBytes_.RunChanged(kept->run);
-        if (quarantineWindow_) quarantineWindow_->Refresh();
-        const std::string& drive = driveWatch_.currentDrive;
-        if (drive.size() == 1) {
-            std::erase(maskedByLeftWorm_, drive[0]);
-            if (pcSource_.WormLeftRunning()) maskedByLeftWorm_ += drive[0];
-        }
+    // The run may be one kept into before (the PC's virus masked the stick again): its new files
+    // are known bytes from now on. A new run folder is found by the next look anyway, the PC's too.
+    if (recovery.run) virusBytes_.RunChanged(*recovery.run);
+    // The run is on the disk by now: an open quarantine window shows it while the box is up.
+    if (quarantineWindow_) quarantineWindow_->Refresh();
+    if (!recovery.quiet) ShowMessage(report);
+    if (recovery.moved.empty()) return;
+    recovery.wormLeftRunning = pcSource_.AfterRecovery(recovery.moved);
+    if (recovery.drive) watch_.SetMaskedByLeftWorm(recovery.drive, recovery.wormLeftRunning);
+    if (quarantineWindow_) quarantineWindow_->Refresh();
+}
+
+// The report box ends a recovery. The root is as the cure left it now, and the user may take a
+// while to close the box: the watch takes the root at the clock's next tick, which comes while the
+// box is up, so that the virus coming back meanwhile is seen once the box is closed. Not before the
+// box: a box shows only once its loop finds nothing else to do, and the user would wait for the look.
+// Only the shortcut files are taken now, in a search that reads no other entry's attributes: the
+// PC's virus reacts to the same arrival, and a mask it writes before the tick is a new one. So is
+// one it wrote while the recovery ran (it may mask the stick every second): a shortcut the cure
+// deleted and that is there again.
+void Trux::KeepForTheWatch(const RecoveryResult& recovery) {
+    if (!recovery.onStick || !recovery.drive) return;
+    if (auto shortcuts = drive::LookAtRoot(recovery.drive, true)) {
+        std::erase_if(*shortcuts, [this](const drive::RootEntry& entry) { return cure_.DeletedShortcut(entry.name); });
+        toWatch_[recovery.drive] = std::move(*shortcuts);
     }
 }
 
@@ -398,27 +423,7 @@ drive::DriveKind Trux::KindOfDrive(char letter, bool networkFlag) {
 
 void Trux::AppendFilesList(const std::string& line) { ListBox1->Add(line); }
 void Trux::HidePrompt() { Form2->SetVisible(false); }
-// The report box ends a recovery. The root is as the cure left it now, and the user may take a
-// while to close the box: the watch takes the root at the clock's next tick, which comes while the
-// box is up, so that the virus coming back meanwhile is seen once the box is closed. Not before the
-// box: a box shows only once its loop finds nothing else to do, and the user would wait for the look.
-// Only the shortcut files are taken now, in a search that reads no other entry's attributes: the
-// PC's virus reacts to the same arrival, and a mask it writes before the tick is a new one. So is
-// one it wrote while the recovery ran (it may mask the stick every second): a shortcut the cure
-// deleted and that is there again.
-void Trux::ShowMessage(const std::string& text) {
-    const std::string& drive = driveWatch_.currentDrive;
-    const bool stick = !std::exchange(reportOnNoStick_, false);
-    if (stick && drive.size() == 1 && drive[0] >= 'A' && drive[0] <= 'Z') {
-        if (auto shortcuts = drive::LookAtRoot(drive[0], true)) {
-            std::erase_if(*shortcuts, [this](const drive::RootEntry& entry) { return cure_.DeletedShortcut(entry.name); });
-            toWatch_[drive[0]] = std::move(*shortcuts);
-        }
-    }
-    // The run is on the disk by now: an open quarantine window shows it while the box is up.
-    if (quarantineWindow_) quarantineWindow_->Refresh();
-    if (!quietReport_) Application.ShowMessage(text);
-}
+void Trux::ShowMessage(const std::string& text) { Application.ShowMessage(text); }
 void Trux::BeginFilesListUpdate() { ListBox1->BeginUpdate(); }
 void Trux::EndFilesListUpdate() { ListBox1->EndUpdate(); }
 

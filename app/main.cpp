@@ -22,10 +22,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     SetProgramLanguage(chosen ? *chosen : LanguageForUiLanguage(GetUserDefaultUILanguage()));
     forms::Application.Initialize();
     forms::Application.SetTitle(Text(TextId::ProgramTitle));
-    app::rux = forms::Application.CreateForm<app::Trux>();
-    windows::Form2 = forms::Application.CreateForm<windows::TForm2>();
-    windows::Form2->mainButton1 = app::rux->Button1.get();
-    windows::Form3 = forms::Application.CreateForm<windows::TForm3>();
+    // Without all three windows the program cannot run: a window that cannot be made (a picture of
+    // the program's that does not decode) is told in the error box, and the program ends there.
+    try {
+        app::rux = forms::Application.CreateForm<app::Trux>();
+        windows::Form2 = forms::Application.CreateForm<windows::TForm2>();
+        windows::Form2->mainButton1 = app::rux->Button1.get();
+        windows::Form3 = forms::Application.CreateForm<windows::TForm3>();
+    } catch (...) {
+        forms::Application.HandleCurrentException();
+        return 1;
+    }
     // Looked at now, with the settings loaded and every window made; handled once the loop runs.
     app::rux->QueueAttachedSticks();
     forms::Application.Run();

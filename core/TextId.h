@@ -35,6 +35,8 @@ enum class TextId {
     NamelessNoFreeName,
     NamelessFolderStays,
     NamelessUnreadable,
+    NamelessMoveNotRecorded,
+    NamelessMovedNotRecorded,
 
     // The report box's second line: {1} the count.
     QuarantineReport,
@@ -186,6 +188,7 @@ enum class TextId {
     ValueNotWritten,
     QuarantineListTooLarge,
     ExpiredRunsLine,
+    ClockJumped,  // {1} the last pass's day, {2} today
     RecordUnreadable,
     ItemRecordUnreadable,
     PayloadMissing,
@@ -298,6 +301,7 @@ enum class TextId {
     UnexpectedError,
     PictureNotAnIcon,
     ResourceNotFound,
+    PictureNotValid,
     TaskSchedulerMissing,
     TaskPathTaken,
     TaskAccessDenied,

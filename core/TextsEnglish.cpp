@@ -37,6 +37,9 @@ constexpr TextEntry kEnglish[] = {
     {TextId::NamelessNoFreeName, ":No free name in the drive's root; left in the nameless folder: {1}"},
     {TextId::NamelessFolderStays, ":The nameless folder stays on the drive: files are left in it"},
     {TextId::NamelessUnreadable, ":Could not read the nameless folder; left as it is: {1}"},
+    {TextId::NamelessMoveNotRecorded,
+     ":Could not record a move out of the nameless folder in the quarantine; the folder is left as it is: {1}"},
+    {TextId::NamelessMovedNotRecorded, ":Moved out of the nameless folder, but not recorded in the quarantine: {1}"},
     {TextId::QuarantineReport, "Virus files quarantined: {1}"},
 
     // The drive watch.
@@ -191,6 +194,7 @@ constexpr TextEntry kEnglish[] = {
     {TextId::ValueNotWritten, "the value was not written (error {1})"},
     {TextId::QuarantineListTooLarge, "The quarantine's list is too large"},
     {TextId::ExpiredRunsLine, ":Old checks removed from the quarantine (older than {1} days): {2}"},
+    {TextId::ClockJumped, ":The PC's clock jumped ahead, from {1} to {2}: the jump is not counted, nothing was removed from the quarantine"},
     {TextId::RecordUnreadable, "record.txt cannot be read"},
     {TextId::ItemRecordUnreadable, "its record cannot be read"},
     {TextId::PayloadMissing, "the file {1} is missing"},
@@ -303,6 +307,7 @@ constexpr TextEntry kEnglish[] = {
     {TextId::UnexpectedError, "Unexpected error"},
     {TextId::PictureNotAnIcon, "Cannot assign this picture to an icon"},
     {TextId::ResourceNotFound, "Resource {1} not found"},
+    {TextId::PictureNotValid, "Picture {1} is not valid"},
     {TextId::TaskSchedulerMissing, "the Task Scheduler is not available"},
     {TextId::TaskPathTaken, "a task with this path is already there: it was not overwritten"},
     {TextId::TaskAccessDenied, "no rights to create this task"},

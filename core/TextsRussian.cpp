@@ -37,6 +37,9 @@ constexpr TextEntry kRussian[] = {
     {TextId::NamelessNoFreeName, ":Нет свободного имени в корне диска, оставлено в папке без имени: {1}"},
     {TextId::NamelessFolderStays, ":Папка без имени осталась на диске: в ней остались файлы"},
     {TextId::NamelessUnreadable, ":Папку без имени не удалось прочитать, она оставлена как есть: {1}"},
+    {TextId::NamelessMoveNotRecorded,
+     ":Перенос из папки без имени не удалось записать в карантин, папка оставлена как есть: {1}"},
+    {TextId::NamelessMovedNotRecorded, ":Перенесено из папки без имени, но не записано в карантин: {1}"},
     {TextId::QuarantineReport, "Помещено в карантин файлов вируса: {1}"},
 
     // The drive watch.
@@ -193,6 +196,8 @@ constexpr TextEntry kRussian[] = {
     {TextId::ValueNotWritten, "параметр не записан (ошибка {1})"},
     {TextId::QuarantineListTooLarge, "Список карантина слишком велик"},
     {TextId::ExpiredRunsLine, ":Удалено из карантина старых проверок (старше {1} дней): {2}"},
+    {TextId::ClockJumped,
+     ":Часы компьютера скачком ушли вперёд, с {1} на {2}: этот скачок не засчитан, из карантина ничего не удалено"},
     {TextId::RecordUnreadable, "record.txt не читается"},
     {TextId::ItemRecordUnreadable, "запись о нём не читается"},
     {TextId::PayloadMissing, "нет файла {1}"},
@@ -299,12 +304,13 @@ constexpr TextEntry kRussian[] = {
     {TextId::MenuExitHint, "Закрыть программу"},
     {TextId::QuarantineLineMark, "карантин"},
 
-    // Error boxes' own texts; the first two have always been in English, in every language.
+    // Error boxes' own texts; those of the form layer have always been in English, in every language.
     {TextId::UnableToWrite, "Unable to write to {1}"},
     {TextId::IconOperationError, "Icon operation error."},
-    {TextId::UnexpectedError, "Непредвиденная ошибка"},
-    {TextId::PictureNotAnIcon, "Этот рисунок нельзя сделать значком"},
-    {TextId::ResourceNotFound, "Ресурс {1} не найден"},
+    {TextId::UnexpectedError, "Unexpected error"},
+    {TextId::PictureNotAnIcon, "Cannot assign this picture to an icon"},
+    {TextId::ResourceNotFound, "Resource {1} not found"},
+    {TextId::PictureNotValid, "Picture {1} is not valid"},
     {TextId::TaskSchedulerMissing, "планировщик заданий недоступен"},
     {TextId::TaskPathTaken, "задание с этим путём уже есть: оно не перезаписано"},
     {TextId::TaskAccessDenied, "нет прав, чтобы создать это задание"},

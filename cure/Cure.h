@@ -63,8 +63,8 @@ public:
     virtual QuarantineOutcome QuarantineFile(const std::string& path, const std::string& namedBy) = 0;
     // Removes the drive's folder when it is empty, and records that; false when it stays.
     virtual bool RemoveEmptyFolder(const std::string& path) = 0;
-    // Records that the drive's entry `from` was moved to `to` on the drive itself (no bytes kept);
-    // false when the line could not be written.
+    // Records that the drive's entry `from` was moved to `to` on the drive itself (no bytes kept),
+    // the line on the disk when it gives true; false when the line could not be written.
     virtual bool RecordMove(const std::string& from, const std::string& to) = 0;
     // Everything kept in this run is on the disk; false when lines of the record could not be
     // written, and the shortcuts they describe are already off the drive.

@@ -41,6 +41,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
 
     int quarantined = 0;
     int cameBack = 0;
+    bool refused = false;  // a move the record could not take
     for (const drive::RootEntry& entry : *inside) {
         const std::string from = folderPath + "\\" + entry.name;
         if (IsFoldersDecoration(entry)) {
@@ -65,14 +66,25 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
             log(Text(TextId::NamelessStayed, {entry.name}));
             continue;
         }
+        // The window could not say where a move went that the record lacks: it is undone, and the
+        // folder keeps it and everything after it.
+        if (!store.RecordMove(from, drive + *name)) {
+            if (moves.MoveBack(drive + *name, from) != drive::MoveResult::Moved) {
+                root.push_back(drive::RootEntry{*name, entry.attributes});
+                log(Text(TextId::NamelessMovedNotRecorded, {drive + *name}));
+            }
+            refused = true;
+            break;
+        }
         ++cameBack;
         taken.insert(drive::FoldName(*name));
         root.push_back(drive::RootEntry{*name, entry.attributes});
-        store.RecordMove(from, drive + *name);
         if (*name != entry.name) log(Text(TextId::NamelessRenamed, {drive + *name}));
     }
     log(Text(TextId::NamelessCameBack, {std::to_string(cameBack)}));
-    if (store.RemoveEmptyFolder(folderPath)) {
+    if (refused) {
+        log(Text(TextId::NamelessMoveNotRecorded, {folderPath}));
+    } else if (store.RemoveEmptyFolder(folderPath)) {
         std::erase_if(root, [&](const drive::RootEntry& entry) { return entry.name == folder.name; });
     } else {
         log(Text(TextId::NamelessFolderStays));

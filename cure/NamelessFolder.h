@@ -23,7 +23,8 @@ bool LooksLikeHidingFolder(const drive::RootEntry& entry);
 // icon) goes to `store`'s quarantine instead, and the folder, once empty, is removed there too.
 // `root` holds the root's entries as they are now and gains each entry moved, with its new name,
 // and loses the folder when it is removed; `log` takes the Device log's words; each move goes to
-// the quarantine's record. Gives the number of files put in the quarantine.
+// the quarantine's record, and one it cannot take is undone: that entry and those after it stay in
+// the folder, and so does the folder. Gives the number of files put in the quarantine.
 int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<drive::RootEntry>& root, drive::FolderMoves& moves,
                       QuarantineStore& store, const std::function<void(const std::string&)>& log);
 

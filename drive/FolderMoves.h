@@ -25,6 +25,9 @@ public:
     virtual std::optional<std::vector<RootEntry>> List(const std::string& folder) = 0;
     // Renames the entry `from` ("E:\folder\name") to `to` ("E:\name"), a name of the same root.
     virtual MoveResult MoveToRoot(const std::string& from, const std::string& to) = 0;
+    // Renames the root's entry `from` ("E:\name") back to `to` ("E:\folder\name"), where
+    // MoveToRoot took it from: a move that could not be recorded is undone.
+    virtual MoveResult MoveBack(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace zorvel::drive

@@ -58,6 +58,19 @@ std::optional<std::vector<RootEntry>> Win32FolderMoves::List(const std::string& 
 MoveResult Win32FolderMoves::MoveToRoot(const std::string& from, const std::string& to) {
     const std::wstring target = DriveEntryPath(to);
     if (target.empty() || to.find('\\', 3) != std::string::npos) return MoveResult::Failed;
+    return Rename(from, target);
+}
+
+MoveResult Win32FolderMoves::MoveBack(const std::string& from, const std::string& to) {
+    const std::wstring target = DriveEntryPath(to);
+    const size_t folderEnd = to.find('\\', 3);
+    if (target.empty() || folderEnd == std::string::npos || to.find('\\', folderEnd + 1) != std::string::npos ||
+        from.find('\\', 3) != std::string::npos)
+        return MoveResult::Failed;
+    return Rename(from, target);
+}
+
+MoveResult Win32FolderMoves::Rename(const std::string& from, const std::wstring& target) {
     QuietDriveErrors quiet;
     const DriveOpen opened = OpenChecked(from, DELETE, FILE_FLAG_BACKUP_SEMANTICS);
     if (!opened.file.Valid()) return MoveResult::Failed;

@@ -16,12 +16,15 @@ public:
 
     std::optional<std::vector<RootEntry>> List(const std::string& folder) override;
     MoveResult MoveToRoot(const std::string& from, const std::string& to) override;
+    MoveResult MoveBack(const std::string& from, const std::string& to) override;
 
     // A folder with more entries than this is left as it is.
     static constexpr size_t kMaxEntries = 100'000;
 
 private:
     DriveOpen OpenChecked(const std::string& path, DWORD access, DWORD flags);
+    // `from` renamed to the checked drive path `target`, never over an entry there.
+    MoveResult Rename(const std::string& from, const std::wstring& target);
 
     UntouchedEntries* untouched_;
     DriveRoots roots_;

@@ -24,6 +24,10 @@ private:
 }  // namespace
 
 void Button1Click(DriveWatchState& state, drive::RootFolder& root, RecoveryHost& host, cure::Cure* cure) {
+    host.ShowMessage(RestoreRoot(state, root, host, cure));
+}
+
+std::string RestoreRoot(DriveWatchState& state, drive::RootFolder& root, RecoveryHost& host, cure::Cure* cure) {
     state.recoveryCount = 0;
     drive::RootEntry entry;
     if (cure) cure->BeginRun(state.currentDrive);
@@ -84,7 +88,7 @@ void Button1Click(DriveWatchState& state, drive::RootFolder& root, RecoveryHost&
     // state and must not change what this one reports.
     std::string message = count;
     if (quarantined > 0) message += "\r\n" + cure::QuarantineReportLine(quarantined);
-    host.ShowMessage(message);
+    return message;
 }
 
 }  // namespace zorvel::drivewatch

@@ -28,4 +28,8 @@ public:
 // before it is listed (Cure::BringBackHiddenEntries).
 void Button1Click(DriveWatchState& state, drive::RootFolder& root, RecoveryHost& host, cure::Cure* cure = nullptr);
 
+// Button1Click up to its box: everything is done and listed, and the box's text is given, for a
+// caller with more to decide about the drive before the box opens.
+std::string RestoreRoot(DriveWatchState& state, drive::RootFolder& root, RecoveryHost& host, cure::Cure* cure = nullptr);
+
 }  // namespace zorvel::drivewatch

@@ -32,9 +32,9 @@ bool MayRestoreCurrentDrive(const DriveWatchState& state, drive::DriveFacts& fac
     return false;
 }
 
-void ReportNothingRestored(DriveWatchState& state, RecoveryHost& host) {
+std::string NothingRestored(DriveWatchState& state, RecoveryHost& host) {
     NoRoot nothing;
-    Button1Click(state, nothing, host);
+    return RestoreRoot(state, nothing, host);
 }
 
 }  // namespace zorvel::drivewatch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "drivewatch/DeviceNotice.h"
 #include "drive/DriveKind.h"
 #include "drivewatch/DriveWatchState.h"
@@ -12,8 +14,8 @@ namespace zorvel::drivewatch {
 // disk), or for none; such a drive is left alone, and the Device log says why.
 bool MayRestoreCurrentDrive(const DriveWatchState& state, drive::DriveFacts& facts, DeviceNoticeHost& log);
 
-// The end of a recovery that left the drive alone: nothing on any drive is touched, and the Files
-// list and the box say what a recovery of an absent drive says.
-void ReportNothingRestored(DriveWatchState& state, RecoveryHost& host);
+// The end of a recovery that left the drive alone, up to its box: nothing on any drive is touched,
+// and the Files list and the box's text, which it gives, say what a recovery of an absent drive says.
+std::string NothingRestored(DriveWatchState& state, RecoveryHost& host);
 
 }  // namespace zorvel::drivewatch

@@ -57,13 +57,21 @@ std::vector<drive::RootEntry> AsTheCureLeftIt(std::vector<drive::RootEntry> whol
 }
 
 void ReinfectionWatch::Start(char letter, std::vector<drive::RootEntry> root, uint64_t nowMs) {
-    Stop(letter);
+    std::erase_if(drives_, [letter](const Drive& drive) { return drive.letter == letter; });
     drives_.push_back({letter, RootBaseline(root), nowMs + kWatchMs, nowMs + kLookEveryMs});
 }
 
 void ReinfectionWatch::Stop(char letter) {
     std::erase_if(drives_, [letter](const Drive& drive) { return drive.letter == letter; });
+    std::erase(maskedByLeftWorm_, letter);
 }
+
+void ReinfectionWatch::SetMaskedByLeftWorm(char letter, bool masked) {
+    std::erase(maskedByLeftWorm_, letter);
+    if (masked) maskedByLeftWorm_ += letter;
+}
+
+bool ReinfectionWatch::MaskedByLeftWorm(char letter) const { return maskedByLeftWorm_.find(letter) != std::string::npos; }
 
 bool ReinfectionWatch::Watches(char letter) const {
     return std::any_of(drives_.begin(), drives_.end(), [letter](const Drive& drive) { return drive.letter == letter; });
@@ -94,16 +102,14 @@ std::optional<char> ReinfectionWatch::Tick(uint64_t nowMs, const RootLook& look)
     return std::nullopt;
 }
 
-void ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport) {
+bool ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport) {
     state.currentDrive = std::string(1, letter);
     if (firstReport) {
         host.AppendDeviceLog(host.TimeText() + Text(TextId::Reinfection, {state.currentDrive}));
     }
-    if (host.AutomaticMode()) {
-        host.ClickButton1();
-    } else {
-        host.ShowPrompt();
-    }
+    if (host.AutomaticMode()) return true;
+    host.ShowPrompt();
+    return false;
 }
 
 bool ReinfectionWatch::FirstReport(char letter) {

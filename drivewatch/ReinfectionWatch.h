@@ -48,7 +48,7 @@ public:
 
     // A recovery of `letter` has ended; `root` is its root as it left it. Watches it afresh.
     void Start(char letter, std::vector<drive::RootEntry> root, uint64_t nowMs);
-    // The drive was pulled out.
+    // The drive was pulled out: nothing about it is kept.
     void Stop(char letter);
     // The user put things back on the drive (a restore from the quarantine): they are the user's,
     // so the root as it is now becomes what the watch compares against, for the rest of its time.
@@ -65,6 +65,12 @@ public:
     // the PC carries the virus are said once a drive, not at every round.
     bool FirstReport(char letter);
 
+    // Whether a worm on the PC that the user left running (or that could not be stopped) masks the
+    // drive again, as its latest recovery's look at the PC found: the rounds on it then clean it
+    // without a report box in Automatic mode. Kept until the drive is pulled out.
+    void SetMaskedByLeftWorm(char letter, bool masked);
+    bool MaskedByLeftWorm(char letter) const;
+
 private:
     struct Drive {
         char letter;
@@ -75,6 +81,7 @@ private:
     };
     std::vector<Drive> drives_;
     std::string reported_;  // letters already reported
+    std::string maskedByLeftWorm_;  // letters
 };
 
 // Whether `now` shows the virus back on a root that the cure left as `before`: a shortcut file that
@@ -90,8 +97,9 @@ bool MaskedAgain(const std::vector<drive::RootEntry>& before, const std::vector<
 std::vector<drive::RootEntry> AsTheCureLeftIt(std::vector<drive::RootEntry> whole, const std::vector<drive::RootEntry>& shortcutsThen);
 
 // What a drive masked again brings, as an arrival would: it becomes the current drive, and the
-// recovery runs at once in Automatic mode or the prompt asks first. The Device log says, once a
-// drive (`firstReport`), that this PC puts the virus back on it.
-void ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport);
+// recovery runs at once in Automatic mode (true: the caller runs it, as the round asks) or the
+// prompt asks first. The Device log says, once a drive (`firstReport`), that this PC puts the virus
+// back on it.
+bool ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport);
 
 }  // namespace zorvel::drivewatch

@@ -4,8 +4,8 @@
 
 namespace zorvel::forms {
 
-// A picture from the program's resources. A picture that is missing leaves it empty, and an
-// empty picture draws nothing.
+// A picture from the program's resources, in the program's language. One that is missing or does
+// not decode throws Exception; a TBitmap made without a name is empty and draws nothing.
 class TBitmap {
 public:
     TBitmap() = default;
@@ -39,7 +39,7 @@ private:
     static void Release(ScaledCopy& copy);
     mutable ScaledCopy scaled_;
 
-    HBITMAP handle_ = nullptr;
+    HBITMAP handle_ = nullptr;     // the program's, shared with every TBitmap of the same picture
     HBITMAP mask_ = nullptr;       // white where transparent
     HBITMAP cutOut_ = nullptr;     // the picture, black where transparent
     int width_ = 0;

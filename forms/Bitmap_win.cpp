@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "forms/Paint.h"
+#include "forms/ResourcePicture.h"
 
 namespace zorvel::forms {
 namespace {
@@ -28,9 +28,8 @@ private:
 }  // namespace
 
 TBitmap::TBitmap(const wchar_t* resourceName) {
-    handle_ = static_cast<HBITMAP>(
-        LoadImageW(ProgramInstance(), resourceName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!handle_) return;
+    if (!resourceName) return;
+    handle_ = ProgramPicture(resourceName);
     BITMAP info;
     GetObjectW(handle_, sizeof info, &info);
     width_ = info.bmWidth;
@@ -60,7 +59,6 @@ TBitmap::~TBitmap() {
     Release(scaled_);
     if (cutOut_) DeleteObject(cutOut_);
     if (mask_) DeleteObject(mask_);
-    if (handle_) DeleteObject(handle_);
 }
 
 void TBitmap::Release(ScaledCopy& copy) {

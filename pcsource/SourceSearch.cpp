@@ -18,16 +18,32 @@ bool SameFiles(const Source& a, const Source& b) {
 
 }  // namespace
 
-void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
-    if (searching_) return;
+bool SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
+    if (searching_) {
+        waiting_.push_back(justTaken);
+        return false;
+    }
     searching_ = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{searching_};
+    // The look's own answer, not the member read back: its boxes run the message loop.
+    const bool leftRunning = Look(justTaken);
+    wormLeftRunning_ = leftRunning;
+    // Then the looks of the sticks recovered while its boxes were open, one after another: what
+    // they took is in the quarantine by now, and may tie what this look could not know of.
+    while (!waiting_.empty()) {
+        const std::vector<std::string> taken = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        wormLeftRunning_ = Look(taken);
+    }
+    return leftRunning;
+}
 
+bool SourceSearch::Look(const std::vector<std::string>& justTaken) {
     const std::vector<QuarantinedFile> quarantined = host_.QuarantinedFiles();
-    if (quarantined.empty()) return;
+    if (quarantined.empty()) return false;
     const auto isUsersFile = [this](const std::string& path) { return host_.IsUsersFile(path); };
     std::set<std::string> taken;
     for (const std::string& path : justTaken) taken.insert(drive::FoldName(path));
@@ -41,9 +57,9 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     }
     std::vector<LeftFile> left;
     std::vector<TiedProcess> freshProcesses;
-    wormLeftRunning_ = false;
+    bool leftRunning = false;
     for (TiedProcess& tied : FindTiedProcesses(running, quarantined, files_, taken, isUsersFile, &left)) {
-        if (leftRunning_.contains(IdentityOf(tied.process))) wormLeftRunning_ = true;
+        if (leftRunning_.contains(IdentityOf(tied.process))) leftRunning = true;
         if (asked_.insert(IdentityOf(tied.process)).second) freshProcesses.push_back(std::move(tied));
     }
     const std::vector<Source> sources =
@@ -59,17 +75,17 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
     for (const Source& source : sources) {
         if (asked_.insert(IdentityOf(source)).second) fresh.push_back(source);
     }
-    if (fresh.empty() && freshProcesses.empty()) return;
+    if (fresh.empty() && freshProcesses.empty()) return leftRunning;
     for (const TiedProcess& tied : freshProcesses) host_.Log(ProcessFoundLine(tied.process));
     for (const Source& source : fresh) host_.Log(FoundLine(source));
     if (!host_.AskYesNo(QuestionText(freshProcesses, fresh))) {
         for (const TiedProcess& tied : freshProcesses) {
             host_.Log(ProcessDeclinedLine(tied.process));
             leftRunning_.insert(IdentityOf(tied.process));
-            wormLeftRunning_ = true;
+            leftRunning = true;
         }
         for (const Source& source : fresh) host_.Log(DeclinedLine(source.entry));
-        return;
+        return leftRunning;
     }
 
     // First the processes: a worm left running would write back the value taken a moment later.
@@ -98,7 +114,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
             case SourceSearchHost::Ending::Failed:
                 ++notEnded;
                 leftRunning_.insert(IdentityOf(tied.process));
-                wormLeftRunning_ = true;
+                leftRunning = true;
                 host_.Log(ProcessNotEndedLine(tied.process));
                 break;
         }
@@ -159,6 +175,7 @@ void SourceSearch::AfterRecovery(const std::vector<std::string>& justTaken) {
             ? AfterText(somethingTaken, needAdministrator)
             : AfterText(ended, notEnded, somethingTaken, leftoverTaken, needAdministrator);
     if (!after.empty()) host_.Tell(after);
+    return leftRunning;
 }
 
 }  // namespace zorvel::pcsource

@@ -42,14 +42,19 @@ public:
     SourceSearch(SourceSearchHost& host, PcFiles& files, StartupChanges& changes)
         : host_(host), files_(files), changes_(changes) {}
 
-    // `justTaken`: the drive paths that the recovery moved to the quarantine.
-    void AfterRecovery(const std::vector<std::string>& justTaken = {});
+    // `justTaken`: the drive paths that the recovery moved to the quarantine. Gives whether this
+    // look left a worm of the virus running (the user said No, or it could not be ended). A look
+    // asked for while another one's question is open (a stick recovered meanwhile) gives false at
+    // once, and is made when that one ends.
+    bool AfterRecovery(const std::vector<std::string>& justTaken = {});
 
     // Whether the latest look found running a process of the virus that the user chose to leave,
     // or that could not be ended: the stick it masks again needs no box at every round.
     bool WormLeftRunning() const { return wormLeftRunning_; }
 
 private:
+    bool Look(const std::vector<std::string>& justTaken);
+
     SourceSearchHost& host_;
     PcFiles& files_;
     StartupChanges& changes_;
@@ -59,7 +64,9 @@ private:
     std::set<std::string> leftNamed_;    // folded paths the log said the tie rule leaves
     std::set<std::string> leftRunning_;  // identities of the processes declined or not ended
     bool wormLeftRunning_ = false;
-    bool searching_ = false;       // a recovery nested inside a question waits for the next one
+    bool searching_ = false;  // a look is under way, its boxes open
+    // What recoveries nested inside a look's boxes took, each its look still to make.
+    std::vector<std::vector<std::string>> waiting_;
 };
 
 }  // namespace zorvel::pcsource

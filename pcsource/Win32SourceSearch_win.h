@@ -24,7 +24,8 @@ public:
     Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine, Window window);
 
     // After a recovery that moved files to the quarantine; `justTaken`: the drive paths it moved.
-    void AfterRecovery(const std::vector<std::string>& justTaken) { search_.AfterRecovery(justTaken); }
+    // Gives whether its look left a worm running (SourceSearch::AfterRecovery).
+    bool AfterRecovery(const std::vector<std::string>& justTaken) { return search_.AfterRecovery(justTaken); }
     bool WormLeftRunning() const { return search_.WormLeftRunning(); }
 
 private:

@@ -175,15 +175,45 @@ QuarantineFolder::~QuarantineFolder() { CloseRun(); }
 
 void QuarantineFolder::BeginRun(char driveLetter) {
     longSpelling_.Forget();
-    const bool continuing = driveLetter != '\0' && continueLetter_ == driveLetter && driveLetter_ == driveLetter &&
-                            runState_ == RunState::Open;
+    const bool continued = driveLetter != '\0' && continueLetter_ == driveLetter;
     continueLetter_ = '\0';
     spareBytes_.reset();
-    if (continuing) return;
-    CloseRun();
+    if (continued && driveLetter_ == driveLetter && runState_ == RunState::Open) return;
+    SetAside();
     driveLetter_ = driveLetter;
     roots_.Forget();
     keptBytes_ = 0;
+    const auto earlier = setAside_.find(driveLetter);
+    if (earlier == setAside_.end()) return;
+    SetAsideRun run = std::move(earlier->second);
+    setAside_.erase(earlier);
+    // A recovery of the drive that is no round of the watch begins a run of its own, and so does one
+    // whose run the user has emptied from the quarantine meanwhile.
+    const DWORD attributes = GetFileAttributesW(run.folder.c_str());
+    if (continued && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        Resume(std::move(run));
+}
+
+// Only a run whose record is whole: one with lines left unwritten is closed as it is.
+void QuarantineFolder::SetAside() {
+    if (runState_ == RunState::Open && driveLetter_ != '\0' && EndRun()) {
+        setAside_[driveLetter_] = {runFolder_, runName_, payloadFiles_, items_, keptBytes_, bundleSize_,
+                                   std::move(keptShortcuts_), std::move(keptFiles_)};
+    }
+    CloseRun();
+}
+
+// Its files are opened again at their ends by the next keep, as after any EndRun.
+void QuarantineFolder::Resume(SetAsideRun run) {
+    runFolder_ = std::move(run.folder);
+    runName_ = std::move(run.name);
+    payloadFiles_ = run.payloadFiles;
+    items_ = run.items;
+    keptBytes_ = run.keptBytes;
+    bundleSize_ = run.bundleSize;
+    keptShortcuts_ = std::move(run.keptShortcuts);
+    keptFiles_ = std::move(run.keptFiles);
+    runState_ = RunState::Open;
 }
 
 void QuarantineFolder::ContinueRunOf(char driveLetter) { continueLetter_ = driveLetter; }
@@ -527,10 +557,11 @@ bool QuarantineFolder::RemoveEmptyFolder(const std::string& path) {
 }
 
 // A move is no item: nothing of it is kept, and an older reader, which knows no such line, numbers
-// the items after it as this one does.
+// the items after it as this one does. Its line is written at once: the move stands only once its
+// line is on the disk.
 bool QuarantineFolder::RecordMove(const std::string& from, const std::string& to) {
     if (!OpenRun()) return false;
-    return AppendRecord(MoveLine(from, to));
+    return AppendRecord(MoveLine(from, to), true);
 }
 
 bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -44,8 +45,9 @@ public:
 
     void BeginRun(char driveLetter) override;
     // The PC's virus masked a watched drive again: the next run of that drive adds to the run of its
-    // latest recovery when that is still the run open, and a shortcut or file it takes from the same
-    // place with the same bytes as before is taken off the drive without being kept a second time.
+    // latest recovery, also when another drive's run came between, and a shortcut or file it takes
+    // from the same place with the same bytes as before is taken off the drive without being kept a
+    // second time.
     void ContinueRunOf(char driveLetter);
     std::optional<cure::TakenShortcut> TakeShortcut(const std::string& path, size_t headBytes) override;
     // TakeShortcut's keeping alone: the file stays where it is (the PC's Startup copies are
@@ -70,6 +72,12 @@ public:
     // The item that the latest keep recorded (a shortcut, a file, a folder or a value), so that a
     // Device log line can lead to it; nothing before the first keep.
     std::optional<ItemRef> LastRecorded() const { return lastRecorded_; }
+
+    // The folder's name of the run open now, which the latest BeginRun keeps into; nothing while
+    // that run holds nothing.
+    std::optional<std::string> RunName() const {
+        return runState_ == RunState::Open ? std::optional<std::string>(runName_) : std::nullopt;
+    }
 
     // The largest shortcut and the largest file it takes: beyond these they stay on the drive.
     static constexpr uint64_t kMaxShortcutBytes = 64ull << 20;
@@ -125,6 +133,21 @@ private:
     std::unordered_map<std::string, Kept> keptShortcuts_;
     std::unordered_map<std::string, Kept> keptFiles_;
     uint64_t keptBytes_ = 0;  // shortcuts and files kept in this run
+    // A drive's latest run, whole on the disk, that a run of another drive closed: the PC's virus
+    // masking that drive again adds to it still. By drive letter.
+    struct SetAsideRun {
+        std::wstring folder;
+        std::string name;
+        int payloadFiles = 0;
+        int items = 0;
+        uint64_t keptBytes = 0;
+        uint64_t bundleSize = 0;
+        std::unordered_map<std::string, Kept> keptShortcuts;
+        std::unordered_map<std::string, Kept> keptFiles;
+    };
+    std::map<char, SetAsideRun> setAside_;
+    void SetAside();
+    void Resume(SetAsideRun run);
     // What the disk may still take before its floor: asked once a run, then counted down.
     std::optional<uint64_t> spareBytes_;
 };

@@ -7,6 +7,7 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Texts.h"
+#include "quarantine/OwnFileWords.h"
 #include "core/Utf16.h"
 #include "drive/DriveFile_win.h"
 #include "drive/QuietDriveErrors_win.h"
@@ -145,7 +146,7 @@ private:
 drive::DriveFile MakeTemporary(const std::wstring& folder, const drive::DriveRootFacts& checked,
                                     DWORD& error) {
     for (int attempt = 1; attempt <= kMaxNamesBeside; ++attempt) {
-        const std::wstring temporary = folder + L"\\~из карантина " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+        const std::wstring temporary = folder + L"\\" + std::wstring(kRestoreTemporaryPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                        std::to_wstring(attempt) + L".tmp";
         const HANDLE made = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                         0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

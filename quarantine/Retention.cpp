@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/Texts.h"
+#include "quarantine/OwnFileWords.h"
 
 namespace zorvel::quarantine {
 namespace {
@@ -44,9 +45,25 @@ std::optional<LocalDate> ParseDate(std::string_view text) {
     return LocalDate{*year, *month, *day};
 }
 
-constexpr std::string_view kFirstSeenWords =
-    "Когда программа впервые увидела каждую проверку карантина. Проверка хранится 90 дней от этого дня "
-    "или от даты в имени её папки, от более поздней из двух.\r\n";
+constexpr uint64_t kDayMs = 24ull * 60 * 60 * 1000;
+
+// The lines of a text, each without its line break; a last line cut short is left out.
+template <typename Each>
+void ForEachWholeLine(std::string_view text, Each each) {
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!each(line)) return;
+    }
+}
+
+std::string DateText(const LocalDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+LocalDate DaysLater(const LocalDate& date, int64_t days) { return DateOfDayNumber(DayNumber(date) + days); }
 
 }  // namespace
 
@@ -108,37 +125,74 @@ FirstSeen ReadFirstSeen(std::string_view text) {
     FirstSeen firstSeen;
     text = text.substr(0, std::min(text.size(), kMaxFirstSeenBytes));
     // Only whole lines: a line cut short could name another run ("… E" of "… E (2)").
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (line.size() < 12 || line[10] != '\t') continue;
+    ForEachWholeLine(text, [&](std::string_view line) {
+        if (line.size() < 12 || line[10] != '\t') return true;
         const std::optional<LocalDate> seen = ParseDate(line.substr(0, 10));
         const std::string_view name = line.substr(11);
         // The program never marks a day its clock could not have read truly.
-        if (!seen || *seen < kEarliestTrueDate || !RunFolderDate(name)) continue;
+        if (!seen || *seen < kEarliestTrueDate || !RunFolderDate(name)) return true;
         const auto [at, added] = firstSeen.try_emplace(std::string(name), *seen);
         if (!added) {
             at->second = std::max(at->second, *seen);  // the later of two keeps the run longer
         } else if (firstSeen.size() >= kMaxFirstSeenRuns) {
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     return firstSeen;
 }
 
-std::string FirstSeenText(const FirstSeen& firstSeen) {
+std::optional<LastPass> ReadLastPass(std::string_view text) {
+    text = text.substr(0, std::min(text.size(), kMaxFirstSeenBytes));
+    std::optional<LastPass> found;
+    bool damaged = false;
+    ForEachWholeLine(text, [&](std::string_view line) {
+        if (!line.starts_with(kLastPassField)) return true;
+        line.remove_prefix(kLastPassField.size());
+        // "<tab>YYYY-MM-DD<tab>" and the ticks; 19 digits always fit in 64 bits, and no tick count
+        // since a start is ever near that.
+        const std::string_view ticks = line.size() > 12 ? line.substr(12) : std::string_view();
+        const bool shaped = !found && line.size() > 12 && line[0] == '\t' && line[11] == '\t' && ticks.size() <= 19 &&
+                            std::all_of(ticks.begin(), ticks.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const std::optional<LocalDate> date = shaped ? ParseDate(line.substr(1, 10)) : std::nullopt;
+        if (!date || *date < kEarliestTrueDate) {
+            damaged = true;
+            return false;
+        }
+        LastPass pass{*date, 0};
+        for (const char c : ticks) pass.tickMs = pass.tickMs * 10 + static_cast<uint64_t>(c - '0');
+        found = pass;
+        return true;
+    });
+    if (damaged) return std::nullopt;
+    return found;
+}
+
+// The clock's line first: a file that outgrew what is read of it still has it.
+std::string FirstSeenText(const FirstSeen& firstSeen, const std::optional<LastPass>& lastPass) {
     std::string text(kFirstSeenWords);
-    for (const auto& [name, seen] : firstSeen) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d\t", seen.year, seen.month, seen.day);
-        text += date + name + "\r\n";
-    }
+    if (lastPass)
+        text += std::string(kLastPassField) + "\t" + DateText(lastPass->date) + "\t" + std::to_string(lastPass->tickMs) + "\r\n";
+    for (const auto& [name, seen] : firstSeen) text += DateText(seen) + "\t" + name + "\r\n";
     return text;
 }
 
-Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& recorded, const LocalDate& today) {
+// A calendar day can turn a second after the last pass: a day more than the ticks say is allowed,
+// and twice the ticks for a clock that runs fast or was set right meanwhile.
+SinceLastPass JudgeClock(const std::optional<LastPass>& last, const LocalDate& today, uint64_t nowTickMs) {
+    if (!last) return {SinceLastPass::Kind::Unknown};
+    // Fewer ticks than then: the PC started again since, and has run only this long.
+    const uint64_t elapsedMs = nowTickMs >= last->tickMs ? nowTickMs - last->tickMs : nowTickMs;
+    const int64_t days = DayNumber(today) - DayNumber(last->date);
+    if (days > 1 && static_cast<uint64_t>(days - 1) * kDayMs > 2 * elapsedMs) return {SinceLastPass::Kind::Jumped, days};
+    return {SinceLastPass::Kind::Ran};
+}
+
+Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& recorded, const LocalDate& today,
+                const SinceLastPass& since) {
     Purge purge;
     const bool clockCanBeTrue = today >= kEarliestTrueDate;
+    const bool daysCount = clockCanBeTrue && since.kind == SinceLastPass::Kind::Ran;
     for (const std::string& name : folderNames) {
         const std::optional<LocalDate> runDate = RunFolderDate(name);
         if (!runDate || purge.firstSeen.size() >= kMaxFirstSeenRuns) continue;
@@ -148,10 +202,30 @@ Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& re
         else if (clockCanBeTrue)
             seen = today;
         if (!seen) continue;
+        if (clockCanBeTrue) {
+            if (since.kind == SinceLastPass::Kind::Jumped && recorded.contains(name)) seen = DaysLater(*seen, since.days);
+            seen = std::min(*seen, today);
+        }
         purge.firstSeen.emplace(name, *seen);
-        if (clockCanBeTrue && IsExpired(std::max(*runDate, *seen), today)) purge.expired.push_back(name);
+        if (daysCount && IsExpired(std::max(*runDate, *seen), today)) purge.expired.push_back(name);
     }
     return purge;
+}
+
+PurgePass PlanPass(const std::vector<std::string>& folderNames, std::string_view text, const LocalDate& today,
+                   uint64_t nowTickMs) {
+    const std::optional<LastPass> last = ReadLastPass(text);
+    const SinceLastPass since = JudgeClock(last, today, nowTickMs);
+    Purge purge = PlanPurge(folderNames, ReadFirstSeen(text), today, since);
+    PurgePass pass;
+    pass.expired = std::move(purge.expired);
+    // A clock that cannot be true marks no day, its own pass's included.
+    const std::optional<LastPass> now =
+        today >= kEarliestTrueDate ? std::optional<LastPass>(LastPass{today, nowTickMs}) : last;
+    pass.text = FirstSeenText(purge.firstSeen, now);
+    if (since.kind == SinceLastPass::Kind::Jumped && today >= kEarliestTrueDate)
+        pass.clockLine = Text(TextId::ClockJumped, {DateText(last->date), DateText(today)});
+    return pass;
 }
 
 std::string ExpiredRunsLine(int removed) {

@@ -53,16 +53,58 @@ inline constexpr std::string_view kFirstSeenFileName = "first-seen.txt";
 inline constexpr size_t kMaxFirstSeenBytes = 1u << 20;
 inline constexpr size_t kMaxFirstSeenRuns = 10000;
 FirstSeen ReadFirstSeen(std::string_view text);
-std::string FirstSeenText(const FirstSeen& firstSeen);
+
+// The purge's own clock, kept in first-seen.txt: the local date of its latest pass, and the
+// system's tick count then (milliseconds since the PC started, which no change of the clock moves
+// and which goes on while the PC sleeps).
+struct LastPass {
+    LocalDate date;
+    uint64_t tickMs = 0;
+    bool operator==(const LastPass&) const = default;
+};
+// Its line in first-seen.txt: "последний проход<tab>YYYY-MM-DD<tab><ticks>", which a reader of the
+// dates alone passes over. Nothing unless the text holds one such line, whole, of a date this
+// program could have seen: a file anyone can edit or cut short says no more than that.
+std::optional<LastPass> ReadLastPass(std::string_view text);
+std::string FirstSeenText(const FirstSeen& firstSeen, const std::optional<LastPass>& lastPass = std::nullopt);
+
+// What a pass makes of the time since the last one. The tick count starts again with the PC, so
+// after a restart of the PC it says only how long the PC has run since; it never says more time
+// passed than did.
+struct SinceLastPass {
+    enum class Kind {
+        Unknown,  // no last pass can be read (none yet, or a damaged line): no time is counted
+        Ran,      // the calendar moved no further than the ticks allow: its days count
+        Jumped,   // the calendar moved further than twice the ticks plus a day: `days` do not count
+    };
+    Kind kind = Kind::Unknown;
+    int64_t days = 0;  // how far the calendar moved, for Jumped
+    bool operator==(const SinceLastPass&) const = default;
+};
+SinceLastPass JudgeClock(const std::optional<LastPass>& last, const LocalDate& today, uint64_t nowTickMs);
 
 // What one pass of the purge does with the quarantine's runs (their folders' names, other names
 // passed over) given the file's dates and today's: the runs kept their days, and the dates the
 // file holds from now on, every run listed (one not there before seen today), runs gone left out.
+// A day seen that is after today (the clock set back) is today: the run stays 90 days from now.
+// A pass whose time is Unknown or Jumped removes nothing; after a jump every day seen moves on by
+// the jump, so that each run is as old as at the last pass.
 struct Purge {
     std::vector<std::string> expired;
     FirstSeen firstSeen;
 };
-Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& recorded, const LocalDate& today);
+Purge PlanPurge(const std::vector<std::string>& folderNames, const FirstSeen& recorded, const LocalDate& today,
+                const SinceLastPass& since = {SinceLastPass::Kind::Ran});
+
+// A whole pass over first-seen.txt as it is (`text`): the runs to remove, the file's text from now
+// on, and the Device log's line (the text after the time) when the clock jumped, else empty.
+struct PurgePass {
+    std::vector<std::string> expired;
+    std::string text;
+    std::string clockLine;
+};
+PurgePass PlanPass(const std::vector<std::string>& folderNames, std::string_view text, const LocalDate& today,
+                   uint64_t nowTickMs);
 
 // The Device log line (the text after the time) on the runs removed; empty when none were.
 std::string ExpiredRunsLine(int removed);

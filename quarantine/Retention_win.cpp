@@ -76,9 +76,11 @@ LocalDate LocalToday() {
     return {now.wYear, now.wMonth, now.wDay};
 }
 
-int RemoveExpiredRuns(const std::string& quarantineFolder) { return RemoveExpiredRuns(quarantineFolder, LocalToday()); }
+PurgeDone RemoveExpiredRuns(const std::string& quarantineFolder) {
+    return RemoveExpiredRuns(quarantineFolder, LocalToday(), GetTickCount64());
+}
 
-int RemoveExpiredRuns(const std::string& quarantineFolder, const LocalDate& today) {
+PurgeDone RemoveExpiredRuns(const std::string& quarantineFolder, const LocalDate& today, uint64_t nowTickMs) {
     const std::wstring folder = ExtendedPath(quarantineFolder);
     std::vector<std::string> runs;
     ForEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
@@ -92,16 +94,17 @@ int RemoveExpiredRuns(const std::string& quarantineFolder, const LocalDate& toda
     // runs new to it are seen again at the next pass, a day later: they are only kept longer. A
     // file that is there but cannot be read (held by another program) waits for the next pass.
     AllowedListFile file(quarantineFolder + "\\" + std::string(kFirstSeenFileName));
+    // The file holds the last pass's clock too: whatever passes after a pass whose file could not be
+    // written is measured from the pass before, so it is only counted later.
     const std::optional<std::string> text = file.Read(kMaxFirstSeenBytes);
-    if (!text) return 0;
-    const Purge purge = PlanPurge(runs, ReadFirstSeen(*text), today);
-    const std::string fresh = FirstSeenText(purge.firstSeen);
-    if (fresh != *text && !(purge.firstSeen.empty() && text->empty())) file.Replace(fresh);
-    int removed = 0;
-    for (const std::string& run : purge.expired) {
-        if (RemoveRun(folder + L"\\" + Widen(run))) ++removed;
+    if (!text) return {};
+    const PurgePass pass = PlanPass(runs, *text, today, nowTickMs);
+    if (pass.text != *text && !(runs.empty() && text->empty())) file.Replace(pass.text);
+    PurgeDone done{0, pass.clockLine};
+    for (const std::string& run : pass.expired) {
+        if (RemoveRun(folder + L"\\" + Widen(run))) ++done.removed;
     }
-    return removed;
+    return done;
 }
 
 }  // namespace zorvel::quarantine

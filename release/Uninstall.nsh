@@ -38,7 +38,9 @@ Section "Uninstall"
   ${If} ${FileExists} "$INSTDIR\quarantine\*.*"
     StrCpy $Failures "$Failures$\r$\n$INSTDIR\quarantine"
   ${EndIf}
-  !insertmacro REMOVE_FILE "${SHORTCUT}"
+  ; Under either language's name: Windows' language may have changed since the install.
+  !insertmacro REMOVE_FILE "${SHORTCUT_RU}"
+  !insertmacro REMOVE_FILE "${SHORTCUT_EN}"
   !insertmacro REMOVE_RUN_VALUE
   ${If} ${Errors}
     StrCpy $Failures "$Failures$\r$\nHKCU\${RUN_KEY}\${RUN_VALUE}"

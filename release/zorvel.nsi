@@ -1,6 +1,8 @@
 ; The setup program: a per-user install (no administrator rights) into
 ; %LOCALAPPDATA%\Programs\Zorvel, with a Start-menu shortcut, an optional start with Windows and
-; an entry in the user's installed programs. Command line (besides NSIS's own /S and /D=):
+; an entry in the user's installed programs. It speaks Russian on a Russian Windows and English on
+; every other, as NSIS chooses from the system's UI language; the switches are the same in both.
+; Command line (besides NSIS's own /S and /D=):
 ;   /NOAUTOSTART  do not start the program with Windows (the page's box, switched off)
 ;   /NORUN        do not start the program when the setup ends
 ; makensis -INPUTCHARSET UTF8 -DPROGRAM=<zorvel.exe> -DICON=<app.ico> -DOUTFILE=<setup.exe> zorvel.nsi
@@ -23,14 +25,17 @@ SetCompressor /SOLID lzma
 !getdllversion "${PROGRAM}" PROGRAM_VERSION_
 !define VERSION "${PROGRAM_VERSION_1}.${PROGRAM_VERSION_2}.${PROGRAM_VERSION_3}.${PROGRAM_VERSION_4}"
 
-!define PRODUCT "Зорвель"
+; The program's name in each language, as its window title has it; the Start-menu shortcut bears it.
+!define PRODUCT_RU "Зорвель"
+!define PRODUCT_EN "Zorvel"
 !define PUBLISHER "Kalmet"
-!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define SHORTCUT_RU "$SMPROGRAMS\${PRODUCT_RU}.lnk"
+!define SHORTCUT_EN "$SMPROGRAMS\${PRODUCT_EN}.lnk"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "Zorvel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvel"
 
-Name "${PRODUCT}"
+Name "$(Product)"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Zorvel"
 ShowInstDetails show
@@ -54,24 +59,40 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; The first language is the one for every Windows whose language the setup does not speak.
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Russian"
 
-LangString SectionProgram ${LANG_RUSSIAN} "${PRODUCT}"
+LangString Product ${LANG_ENGLISH} "${PRODUCT_EN}"
+LangString Shortcut ${LANG_ENGLISH} "${SHORTCUT_EN}"
+LangString SectionStartWithWindows ${LANG_ENGLISH} "Start with Windows"
+LangString EndingCopy ${LANG_ENGLISH} "Closing the running copy of ${PRODUCT_EN}, process"
+LangString CannotEndCopy ${LANG_ENGLISH} "The running copy of ${PRODUCT_EN} did not close. Close it (the tray icon's menu, $\"Exit$\") and try again."
+LangString CannotInstall ${LANG_ENGLISH} "Could not install ${PRODUCT_EN} in $INSTDIR."
+LangString CannotStart ${LANG_ENGLISH} "Could not start $INSTDIR\zorvel.exe."
+LangString CannotRemove ${LANG_ENGLISH} "Could not remove:"
+
+LangString Product ${LANG_RUSSIAN} "${PRODUCT_RU}"
+LangString Shortcut ${LANG_RUSSIAN} "${SHORTCUT_RU}"
 LangString SectionStartWithWindows ${LANG_RUSSIAN} "Запускать вместе с Windows"
-LangString EndingCopy ${LANG_RUSSIAN} "Завершается запущенная копия ${PRODUCT}, процесс"
-LangString CannotEndCopy ${LANG_RUSSIAN} "Запущенная копия ${PRODUCT} не завершилась. Закройте её (меню значка, «выход») и повторите."
-LangString CannotInstall ${LANG_RUSSIAN} "Не удалось установить ${PRODUCT} в $INSTDIR."
+LangString EndingCopy ${LANG_RUSSIAN} "Завершается запущенная копия ${PRODUCT_RU}, процесс"
+LangString CannotEndCopy ${LANG_RUSSIAN} "Запущенная копия ${PRODUCT_RU} не завершилась. Закройте её (меню значка, «выход») и повторите."
+LangString CannotInstall ${LANG_RUSSIAN} "Не удалось установить ${PRODUCT_RU} в $INSTDIR."
 LangString CannotStart ${LANG_RUSSIAN} "Не удалось запустить $INSTDIR\zorvel.exe."
 LangString CannotRemove ${LANG_RUSSIAN} "Не удалось удалить:"
 
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" ""
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileDescription" "Установка ${PRODUCT} ${VERSION}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductVersion" "${VERSION}"
+!macro VERSION_KEYS LANGUAGE PRODUCT DESCRIPTION
+  VIAddVersionKey /LANG=${LANGUAGE} "ProductName" "${PRODUCT}"
+  VIAddVersionKey /LANG=${LANGUAGE} "CompanyName" "${PUBLISHER}"
+  VIAddVersionKey /LANG=${LANGUAGE} "LegalCopyright" ""
+  VIAddVersionKey /LANG=${LANGUAGE} "FileDescription" "${DESCRIPTION}"
+  VIAddVersionKey /LANG=${LANGUAGE} "FileVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${LANGUAGE} "ProductVersion" "${VERSION}"
+!macroend
+!insertmacro VERSION_KEYS ${LANG_ENGLISH} "${PRODUCT_EN}" "${PRODUCT_EN} ${VERSION} Setup"
+!insertmacro VERSION_KEYS ${LANG_RUSSIAN} "${PRODUCT_RU}" "Установка ${PRODUCT_RU} ${VERSION}"
 
 Var NoRun
 
@@ -82,7 +103,7 @@ Var NoRun
   ${EndIf}
 !macroend
 
-Section "$(SectionProgram)" SecProgram
+Section "$(Product)" SecProgram
   SectionIn RO
   ; An upgrade: the old copy saves its window.ini and exits before its program is replaced.
   Call EndRunningCopies
@@ -90,11 +111,14 @@ Section "$(SectionProgram)" SecProgram
   SetOutPath "$INSTDIR"
   File "/oname=zorvel.exe" "${PROGRAM}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "${SHORTCUT}" "$INSTDIR\zorvel.exe"
+  ; Installed before in the other language, the program keeps one shortcut: this language's.
+  Delete "${SHORTCUT_RU}"
+  Delete "${SHORTCUT_EN}"
+  CreateShortcut "$(Shortcut)" "$INSTDIR\zorvel.exe"
   !insertmacro FAIL_ON_ERRORS "$(CannotInstall)"
 
   SectionGetSize ${SecProgram} $0
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(Product)"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zorvel.exe,0"

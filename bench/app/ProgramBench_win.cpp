@@ -16,9 +16,12 @@
 //   list of 1,000 runs holding 100,000 items (and to its first paint), the first opening in a
 //   fresh process, against reading just those runs' record.txt files from this process; and the
 //   same opening on an empty quarantine, what the window costs by itself; at least 7 runs.
-//   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs] [parts]
-//   parts: any of "recovery", "startup", "session", "watch", "quarantine" joined by commas (all but
-//   "watch" by default: it takes five minutes a run).
+// - against: start-up to the main window shown, no Files list, of this zorvel.exe against another
+//   build of it (the last release, say), the two started in turns, watched every millisecond.
+//   tools/wine-session tools/wine-run build/windows/bench/app/program_bench.exe build/windows/zorvel.exe [runs] [parts] [other zorvel.exe]
+//   parts: any of "recovery", "startup", "session", "watch", "quarantine", "against" joined by commas
+//   (all but "watch" and "against" by default: "watch" takes five minutes a run, "against" needs the
+//   other zorvel.exe).
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -308,9 +311,10 @@ void RunWatch(const std::wstring& exe, int runs) {
 
 void RunRecovery(const std::wstring& exe, int runs, const VirusLinks& links);
 void RunStartUp(const std::wstring& exe, int runs);
+void RunStartUpAgainst(const std::wstring& exe, const std::wstring& other, int runs);
 void RunQuarantine(const std::wstring& exe, int runs);
 
-int Run(const std::wstring& exe, int runs, const std::string& parts) {
+int Run(const std::wstring& exe, int runs, const std::string& parts, const std::wstring& other) {
     const auto wanted = [&](const char* part) { return parts.find(part) != std::string::npos; };
     if (wanted("session")) RunEndOfSession(exe, runs);
     if (wanted("recovery")) {
@@ -324,6 +328,10 @@ int Run(const std::wstring& exe, int runs, const std::string& parts) {
     if (wanted("startup")) RunStartUp(exe, runs);
     if (wanted("watch")) RunWatch(exe, runs);
     if (wanted("quarantine")) RunQuarantine(exe, std::max(runs, 7));
+    if (wanted("against")) {
+        if (other.empty()) throw Exception("\"against\" needs the other zorvel.exe");
+        RunStartUpAgainst(exe, other, runs);
+    }
     return 0;
 }
 
@@ -389,6 +397,64 @@ void RunStartUp(const std::wstring& exe, int runs) {
                 Median(longMb), kListItems, Median(emptyMb), Median(longMb) - Median(emptyMb));
     std::printf("  median shutdown (saving the list): %.3f s with %d items, %.3f s empty\n", Median(longEnd),
                 kListItems, Median(emptyEnd));
+}
+
+// From starting a copy of `exe` (in a fresh folder, no window.ini) to its main window visible,
+// looked at every millisecond: a few milliseconds are what is being measured. The copy is ended.
+double StartUpToMainWindow(const std::wstring& exe) {
+    const std::wstring copy = MakeScratchFolder(L"bench-against") + L"\\zorvel.exe";
+    if (!CopyFileW(exe.c_str(), copy.c_str(), FALSE)) throw Exception("cannot copy " + Narrow(exe));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + copy + L"\"";
+    const auto start = Clock::now();
+    if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        throw Exception("cannot start " + Narrow(copy));
+    }
+    HWND main = nullptr;
+    const auto shown = [&] {
+        for (HWND window = FindWindowW(L"Trux", nullptr); window; window = FindWindowExW(nullptr, window, L"Trux", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == process.dwProcessId && IsWindowVisible(window)) main = window;
+        }
+        return main != nullptr;
+    };
+    bool seen = shown();
+    while (!seen && Clock::now() - start < 60s && WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT)
+        seen = shown();
+    const double seconds = Seconds(Clock::now() - start).count();
+    // Ended the way it ends, tray icon and all (a killed copy's icon holds up the next start), once
+    // it is idle: a quit message during its first activation is lost.
+    if (main) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+        Sleep(500);
+        PostThreadMessageW(GetWindowThreadProcessId(main, nullptr), WM_QUIT, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (!seen) throw Exception("the main window of " + Narrow(exe) + " did not show");
+    return seconds;
+}
+
+void RunStartUpAgainst(const std::wstring& exe, const std::wstring& other, int runs) {
+    std::printf("Start-up against %s: main window shown, no Files list, %d runs each, in turns\n", Narrow(other).c_str(),
+                runs);
+    std::vector<double> mine, theirs, differences;
+    for (int run = 0; run < runs; ++run) {
+        // Every other run the other build goes first, so neither always finds the warmer caches.
+        for (const bool mineTurn : {run % 2 == 0, run % 2 != 0})
+            (mineTurn ? mine : theirs).push_back(StartUpToMainWindow(mineTurn ? exe : other));
+        differences.push_back(mine.back() - theirs.back());
+        std::printf("  run %d: this %.1f ms, the other %.1f ms\n", run + 1, mine.back() * 1000, theirs.back() * 1000);
+        std::fflush(stdout);
+    }
+    std::printf("  median: this %.1f ms, the other %.1f ms; median of the runs' differences %+.1f ms\n",
+                Median(mine) * 1000, Median(theirs) * 1000, Median(differences) * 1000);
 }
 
 struct QuarantineOpening {
@@ -491,13 +557,17 @@ void RunQuarantine(const std::wstring& exe, int runs) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session,watch,quarantine]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <path of zorvel.exe> [runs] [recovery,startup,session,watch,quarantine,against] "
+                     "[other zorvel.exe]\n",
+                     argv[0]);
         return 2;
     }
     try {
         const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
         const std::string parts = argc > 3 ? argv[3] : "recovery,startup,session,quarantine";
-        return zorvel::testing::Run(zorvel::testing::WinePathOfUnixPath(argv[1]), runs, parts);
+        const std::wstring other = argc > 4 ? zorvel::testing::WinePathOfUnixPath(argv[4]) : std::wstring();
+        return zorvel::testing::Run(zorvel::testing::WinePathOfUnixPath(argv[1]), runs, parts, other);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "program_bench: %s\n", e.what());
         return 1;

@@ -478,6 +478,11 @@ std::string RunNameDaysAgo(int days) {
     return name;
 }
 
+// first-seen.txt's line of the purge's last pass, that many days ago at that tick count.
+std::string LastPassLine(int daysAgo, uint64_t tickMs) {
+    return "последний проход\t" + RunNameDaysAgo(daysAgo).substr(0, 10) + "\t" + std::to_string(tickMs) + "\r\n";
+}
+
 // At start-up, runs kept more than 90 days go and the log says how many; a younger run stays. A run
 // whose record is damaged lists what can be read (the window's own tests check the words it says
 // about the rest: its label is painted, not a window that can be read from outside).
@@ -487,7 +492,7 @@ TEST_F(QuarantineWindowTest, OldRunsGoAtStartUpAndADamagedRecordListsWhatItCan) 
     CreateDirectoryW(quarantine.c_str(), nullptr);
     const std::string old = RunNameDaysAgo(91);
     const std::string young = RunNameDaysAgo(89);
-    std::string firstSeen;
+    std::string firstSeen = LastPassLine(0, GetTickCount64());
     for (const std::string& run : {old, young}) {
         CreateDirectoryW((quarantine + L"\\" + Widen(run)).c_str(), nullptr);
         WriteFileBytes(quarantine + L"\\" + Widen(run) + L"\\payload-1.bin", kScript);
@@ -510,6 +515,29 @@ TEST_F(QuarantineWindowTest, OldRunsGoAtStartUpAndADamagedRecordListsWhatItCan) 
     RemoteListView rows(ListView(window, 0));
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return rows.RowCount() >= 1; }));
     EXPECT_THAT(Column(rows, kWhere), Contains("E:\\x.vbs"));
+}
+
+// The purge's last pass was 300 days ago by the calendar, but the system has run only moments since:
+// the clock jumped forward. At start-up nothing goes, the log says why once, and the run is as old
+// as it was at that pass.
+TEST_F(QuarantineWindowTest, AClockThatJumpedForwardRemovesNothingAtStartUp) {
+    const std::wstring folder = MakeScratchFolder(L"QuarantineWindowClockJump");
+    const std::wstring quarantine = folder + L"\\quarantine";
+    CreateDirectoryW(quarantine.c_str(), nullptr);
+    const std::string run = RunNameDaysAgo(300);
+    CreateDirectoryW((quarantine + L"\\" + Widen(run)).c_str(), nullptr);
+    WriteFileBytes(quarantine + L"\\" + Widen(run) + L"\\payload-1.bin", kScript);
+    WriteFileBytes(quarantine + L"\\first-seen.txt",
+                   LastPassLine(300, GetTickCount64()) + run.substr(0, 10) + "\t" + run + "\r\n");
+
+    StartProgramIn(folder);
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return !LogLinesWith("Часы компьютера").empty(); }, 15s));
+    EXPECT_THAT(LogLinesWith("Часы компьютера"),
+                ElementsAre(EndsWith(":Часы компьютера скачком ушли вперёд, с " + run.substr(0, 10) + " на " +
+                                     RunNameDaysAgo(0).substr(0, 10) + ": этот скачок не засчитан, из карантина ничего не удалено")));
+    EXPECT_THAT(LogLinesWith("старше 90 дней"), ::testing::IsEmpty());
+    EXPECT_THAT(ListNames(Narrow(quarantine)), ElementsAre(run, "first-seen.txt"));
+    EXPECT_THAT(ReadFileBytes(quarantine + L"\\first-seen.txt"), HasSubstr(RunNameDaysAgo(0).substr(0, 10) + "\t" + run + "\r\n"));
 }
 
 // A stick recovered while the window is open: its rows show at once, the user's selection stays.

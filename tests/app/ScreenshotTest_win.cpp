@@ -186,12 +186,12 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         exe_ = new std::wstring(WinePathOfUnixPath(programPath));
-        pictures_ = new Pictures{ResourcePicture(*exe_, resources::MainBackground),
-                                 ResourcePicture(*exe_, resources::PromptBackground),
-                                 ResourcePicture(*exe_, resources::CheckButton),
-                                 ResourcePicture(*exe_, resources::InfoButton),
-                                 ResourcePicture(*exe_, resources::HideButton),
-                                 ResourcePicture(*exe_, resources::Credits)};
+        pictures_ = new Pictures{ResourcePicture(*exe_, resources::MainBackground, Language::Russian),
+                                 ResourcePicture(*exe_, resources::PromptBackground, Language::Russian),
+                                 ResourcePicture(*exe_, resources::CheckButton, Language::Russian),
+                                 ResourcePicture(*exe_, resources::InfoButton, Language::Russian),
+                                 ResourcePicture(*exe_, resources::HideButton, Language::Russian),
+                                 ResourcePicture(*exe_, resources::Credits, Language::Russian)};
     }
     static void TearDownTestSuite() {
         delete pictures_;

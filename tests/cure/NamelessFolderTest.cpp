@@ -18,6 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 
 TEST(BlankNameTest, OnlyNamesThatShowNothingButBlanks) {
     const struct {
@@ -112,6 +113,15 @@ public:
         if (movesBeforeDriveGoes > 0) --movesBeforeDriveGoes;
         return drive::MoveResult::Moved;
     }
+    drive::MoveResult MoveBack(const std::string& from, const std::string& to) override {
+        calls.push_back(from + " <- " + to);
+        if (movesBeforeDriveGoes == 0) return drive::MoveResult::Failed;
+        const auto entry = std::find_if(root.begin(), root.end(), [&](const drive::RootEntry& e) { return e.name == from.substr(3); });
+        if (entry == root.end()) return drive::MoveResult::Failed;
+        folders[to.substr(0, to.rfind('\\'))].push_back(drive::RootEntry{to.substr(to.rfind('\\') + 1), entry->attributes});
+        root.erase(entry);
+        return drive::MoveResult::Moved;
+    }
 };
 
 class FakeQuarantine : public QuarantineStore {
@@ -137,7 +147,11 @@ public:
         std::erase_if(drive_.root, [&](const drive::RootEntry& e) { return "E:\\" + e.name == path; });
         return true;
     }
+    int movesRecordTakes = -1;  // the record's disk fills after this many lines of moves
+
     bool RecordMove(const std::string& from, const std::string& to) override {
+        if (movesRecordTakes == 0) return false;
+        if (movesRecordTakes > 0) --movesRecordTakes;
         record.push_back("move " + from + " -> " + to);
         return true;
     }
@@ -239,6 +253,48 @@ TEST_F(EmptyHidingFolderTest, AStopHalfWayLeavesEachEntryInOnePlace) {
     EXPECT_THAT(Names(drive.folders[kFolder]), ElementsAre("3.txt", "4.txt"));
     EXPECT_THAT(quarantine.record, ElementsAre("move " + kFolder + "\\1.txt -> E:\\1.txt",
                                                "move " + kFolder + "\\2.txt -> E:\\2.txt"));
+}
+
+// A move whose line the record cannot take is undone: the folder stays with that entry, its
+// decoration and all after them, and the log names the folder.
+TEST_F(EmptyHidingFolderTest, AMoveTheRecordCannotTakeIsUndoneAndTheFolderStays) {
+    const std::vector<drive::RootEntry> inside = {
+        {"1.txt", 0}, {"2.txt", 0}, {"desktop.ini", drive::kAttributeHidden}, {"3.txt", 0}};
+    const struct {
+        const char* what;
+        int linesTaken;
+        bool undoFails;  // the stick is pulled out just then
+        std::vector<std::string> root;
+        std::vector<std::string> folder;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"no line at all", 0, false, {kBlank}, {"1.txt", "2.txt", "desktop.ini", "3.txt"},
+         {":Из папки без имени возвращено в корень диска: 0",
+          ":Перенос из папки без имени не удалось записать в карантин, папка оставлена как есть: " + kFolder}},
+        {"the disk fills after one", 1, false, {kBlank, "1.txt"}, {"2.txt", "desktop.ini", "3.txt"},
+         {":Из папки без имени возвращено в корень диска: 1",
+          ":Перенос из папки без имени не удалось записать в карантин, папка оставлена как есть: " + kFolder}},
+        {"the undo fails", 1, true, {kBlank, "1.txt", "2.txt"}, {"desktop.ini", "3.txt"},
+         {":Перенесено из папки без имени, но не записано в карантин: E:\\2.txt",
+          ":Из папки без имени возвращено в корень диска: 1",
+          ":Перенос из папки без имени не удалось записать в карантин, папка оставлена как есть: " + kFolder}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive = FakeMoves();
+        quarantine.record.clear();
+        log.clear();
+        Stick({}, inside);
+        quarantine.movesRecordTakes = c.linesTaken;
+        if (c.undoFails) drive.movesBeforeDriveGoes = c.linesTaken + 1;
+
+        EXPECT_EQ(Run(), 0);
+
+        EXPECT_THAT(Names(drive.root), UnorderedElementsAreArray(c.root));
+        EXPECT_THAT(Names(drive.folders[kFolder]), UnorderedElementsAreArray(c.folder));
+        EXPECT_EQ(quarantine.record.size(), static_cast<size_t>(c.linesTaken)) << "no decoration, no folder removed";
+        EXPECT_EQ(log, c.log);
+    }
 }
 
 TEST_F(EmptyHidingFolderTest, AFolderThatCannotBeReadStaysAsItIs) {

@@ -66,6 +66,13 @@ TEST(Win32FolderMoves, ListsTheFolderAndMovesEachEntryIntoTheRootNeverOverAName)
     EXPECT_THAT(ListNames(folder), ElementsAre("Ёлка.txt"));
     EXPECT_EQ(ReadFileBytes(LongPath("E:\\notes (2).txt")), "inside");
     EXPECT_EQ(ReadFileBytes(LongPath("E:\\Фото\\море.jpg")), "sea");
+
+    // A move undone goes back into the folder it came from, under its own name, never over one.
+    EXPECT_EQ(moves.MoveBack("E:\\Фото", folder + "\\Ёлка.txt"), MoveResult::NameTaken);
+    EXPECT_EQ(moves.MoveBack("E:\\Фото", "E:\\Фото2"), MoveResult::Failed) << "only into a folder of the root";
+    EXPECT_EQ(moves.MoveBack("E:\\Фото", folder + "\\Фото"), MoveResult::Moved);
+    EXPECT_THAT(ListNames(folder), UnorderedElementsAre("Ёлка.txt", "Фото"));
+    EXPECT_EQ(ReadFileBytes(LongPath(folder + "\\Фото\\море.jpg")), "sea");
 }
 
 // A hiding folder that is a link leads off the stick: nothing of it is listed, so nothing of the

@@ -309,16 +309,17 @@ TEST(ReportReinfection, MakesTheDriveCurrentAndRecoversOrPromptsSayingSoOnce) {
         FakeHost host;
         host.automaticMode = automatic;
 
-        ReportReinfection(state, host, 'E', true);
-        ReportReinfection(state, host, 'E', false);
+        EXPECT_EQ(ReportReinfection(state, host, 'E', true), automatic);
+        EXPECT_EQ(ReportReinfection(state, host, 'E', false), automatic);
 
         EXPECT_EQ(state.currentDrive, "E");
-        const std::string then = automatic ? "Button1 (log has 1)" : "prompt";
-        EXPECT_THAT(host.calls,
-                    ElementsAre("time",
-                                "log 10:00:01:Этот компьютер снова заносит вирус на диск E:\\ (вирус работает на "
-                                "самом компьютере)",
-                                "automatic?", then, "automatic?", then));
+        const std::vector<std::string> then = automatic ? std::vector<std::string>{"automatic?"}
+                                                        : std::vector<std::string>{"automatic?", "prompt"};
+        std::vector<std::string> expected = {"time",
+                                             "log 10:00:01:Этот компьютер снова заносит вирус на диск E:\\ (вирус "
+                                             "работает на самом компьютере)"};
+        for (int round = 0; round < 2; ++round) expected.insert(expected.end(), then.begin(), then.end());
+        EXPECT_EQ(host.calls, expected);
     }
 }
 

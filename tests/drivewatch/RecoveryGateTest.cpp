@@ -96,10 +96,9 @@ TEST(RecoveryGate, NothingRestoredIsReportedAsForAnAbsentDrive) {
     state.currentDrive = "E";
     state.recoveryCount = 7;
     Windows windows;
-    ReportNothingRestored(state, windows);
+    EXPECT_EQ(NothingRestored(state, windows), "0 файлов найденно и востановленно!!!");
     EXPECT_THAT(windows.events,
-                ElementsAre("list   *   *   *  \r0 файлов найденно и востановленно!!!\r  *   *   *  ",
-                            "message 0 файлов найденно и востановленно!!!"));
+                ElementsAre("list   *   *   *  \r0 файлов найденно и востановленно!!!\r  *   *   *  "));
     EXPECT_EQ(state.recoveryCount, 0);
 }
 

@@ -828,6 +828,11 @@ public:
         entries.erase(entry);
         return drive::MoveResult::Moved;
     }
+    // Every move here is recorded: one undone would show among the events.
+    drive::MoveResult MoveBack(const std::string& from, const std::string& to) override {
+        events_.push_back("move back " + from + " -> " + to);
+        return drive::MoveResult::Failed;
+    }
 
 private:
     std::vector<std::string>& events_;

@@ -171,6 +171,22 @@ TEST(ReinfectionWatch, AnotherRecoveryStartsTheWatchAfreshAndStopEndsIt) {
     EXPECT_EQ(looks.looked.size(), 1u);
 }
 
+// Each drive keeps its own mark, through the watch started afresh by its next recovery, until it is
+// pulled out.
+TEST(ReinfectionWatch, AWormLeftRunningMarksItsOwnDriveUntilItIsPulledOut) {
+    ReinfectionWatch watch;
+    watch.SetMaskedByLeftWorm('E', true);
+    watch.SetMaskedByLeftWorm('F', false);
+    watch.Start('E', kRestored, 0);
+    EXPECT_TRUE(watch.MaskedByLeftWorm('E'));
+    EXPECT_FALSE(watch.MaskedByLeftWorm('F'));
+    watch.SetMaskedByLeftWorm('F', true);
+    watch.SetMaskedByLeftWorm('E', false);
+    EXPECT_FALSE(watch.MaskedByLeftWorm('E'));
+    watch.Stop('F');
+    EXPECT_FALSE(watch.MaskedByLeftWorm('F'));
+}
+
 TEST(ReinfectionWatch, WhatTheUserPutsBackIsNoMask) {
     Looks looks;
     const std::vector<drive::RootEntry> putBack = With(kRestored, {{"setup.exe.lnk", 0}});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "pcsource/SourceSearch.h"
 #include "pcsource/SourceTexts.h"
@@ -447,19 +448,38 @@ TEST_F(SourceSearch, AStoppedWormsScriptThatChangedMeanwhileStays) {
 TEST_F(SourceSearch, AWormLeftByTheUserOrNotEndedIsKnownToRunOnUntilItIsGone) {
     host.processes = {Wscript(2, kWorm)};
     host.answer = [](const std::string&) { return false; };
-    search.AfterRecovery();
+    EXPECT_TRUE(search.AfterRecovery());
     EXPECT_TRUE(search.WormLeftRunning());
-    search.AfterRecovery();
+    EXPECT_TRUE(search.AfterRecovery());
     EXPECT_TRUE(search.WormLeftRunning()) << "not asked again, still running";
     host.processes.clear();
-    search.AfterRecovery();
+    EXPECT_FALSE(search.AfterRecovery());
     EXPECT_FALSE(search.WormLeftRunning());
 
     host.processes = {Wscript(3, kWorm)};
     host.answer = [](const std::string&) { return true; };
     host.endingWorks = false;
-    search.AfterRecovery();
+    EXPECT_TRUE(search.AfterRecovery());
     EXPECT_TRUE(search.WormLeftRunning());
+}
+
+// A stick recovered while the question is open asks for a look of its own: it comes once the open
+// look ends, which keeps its own answer.
+TEST_F(SourceSearch, ALookAskedForInsideAnotherOnesQuestionComesAfterItAndChangesNoAnswer) {
+    host.processes = {Wscript(2, kWorm)};
+    std::optional<bool> nested;
+    host.answer = [&](const std::string&) {
+        if (!nested) {
+            host.processes.push_back(Wscript(3, kWorm));  // started meanwhile
+            nested = search.AfterRecovery();
+            EXPECT_EQ(host.questions.size(), 1u) << "not while the first is open";
+        }
+        return host.questions.size() == 2;
+    };
+    EXPECT_TRUE(search.AfterRecovery()) << "the first look's worm was left running";
+    EXPECT_EQ(nested, false);
+    ASSERT_EQ(host.questions.size(), 2u);
+    EXPECT_THAT(host.questions[1], HasSubstr("Остановить вирус"));
 }
 
 // An empty script on the stick ties no empty file of the PC, and a log that "start" opens is no code.

@@ -276,8 +276,10 @@ TEST(QuarantineFolder, TakesAShortcutOffTheDriveOnlyOnceItsBytesAreKept) {
 // The PC's virus masks a watched stick again and again: its cleanings go into the one run, and
 // what comes back at the same place with the same bytes leaves the drive without being kept again.
 // A new shortcut, or new bytes at the same place, is kept; a run not continued is a run of its own.
+// Another drive's run between two rounds leaves the drive its run.
 TEST(QuarantineFolder, AContinuedRunKeepsEachShortcutAndFileOnce) {
     EmptyDrive('E');
+    EmptyDrive('F');
     const std::string mask = Varied(300, 1);
     const std::string other = Varied(300, 2);
     const std::string script = Varied(1000, 3);
@@ -297,12 +299,25 @@ TEST(QuarantineFolder, AContinuedRunKeepsEachShortcutAndFileOnce) {
         EXPECT_FALSE(Exists("E:\\x.vbs"));
         quarantine.EndRun();
     };
+    // Another stick's recovery between two rounds, and the PC's own run, have runs of their own.
+    const auto anotherRun = [&](char letter) {
+        const std::string drive = letter ? std::string(1, letter) + ":\\" : "E:\\";
+        quarantine.BeginRun(letter);
+        MakeFile(drive + "y.vbs", kH, script);
+        EXPECT_EQ(quarantine.QuarantineFile(drive + "y.vbs", "E:\\c.lnk"), QuarantineOutcome::Moved);
+        quarantine.EndRun();
+    };
     round(false, {{"E:\\a.lnk", mask}});
     round(true, {{"E:\\a.lnk", mask}});
+    anotherRun('F');
     round(true, {{"E:\\a.lnk", mask}, {"E:\\b.lnk", mask}});
+    anotherRun('\0');
     round(true, {{"E:\\a.lnk", other}});
 
-    const std::string run = OnlyRun(folder);
+    std::string run;
+    for (const std::string& name : ListNames(folder))
+        if (name.ends_with(" E")) run = folder + "\\" + name;
+    EXPECT_EQ(ListNames(folder).size(), 3u) << "E's run, F's and the PC's";
     EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
     EXPECT_TRUE(SameBytes(Read(run + "\\shortcuts.bin"), mask + mask + other));
     const std::string record = Read(run + "\\record.txt");
@@ -319,7 +334,7 @@ TEST(QuarantineFolder, AContinuedRunKeepsEachShortcutAndFileOnce) {
     EXPECT_THAT(items, ElementsAre("E:\\a.lnk", "E:\\x.vbs", "E:\\b.lnk", "E:\\a.lnk"));
 
     round(false, {{"E:\\a.lnk", mask}});
-    EXPECT_EQ(ListNames(folder).size(), 2u);
+    EXPECT_EQ(ListNames(folder).size(), 4u);
 }
 
 // Files are copied and checked a piece of 1 MiB at a time: one of several pieces and a bit.

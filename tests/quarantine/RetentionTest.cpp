@@ -10,6 +10,10 @@
 namespace zorvel::quarantine {
 
 void PrintTo(const LocalDate& d, std::ostream* os) { *os << d.year << "-" << d.month << "-" << d.day; }
+void PrintTo(const LastPass& p, std::ostream* os) {
+    PrintTo(p.date, os);
+    *os << " at " << p.tickMs;
+}
 
 namespace {
 
@@ -119,13 +123,21 @@ TEST(PlanPurge, AWrongClockNeverShortensARunsDays) {
         {DaysAfter(aheadDate, -1), {yearsBack, fresh}},
         {DaysAfter(aheadDate, 90), {yearsBack, fresh}},
         {DaysAfter(aheadDate, 91), {yearsBack, ahead, fresh}},
-        {DaysAfter(now, -60), {}},  // the clock set back past the day they were seen
     };
     for (const Day& day : days) {
         purge = PlanPurge(names, purge.firstSeen, day.today);
         EXPECT_THAT(purge.expired, UnorderedElementsAreArray(day.expired)) << DayNumber(day.today);
         EXPECT_EQ(purge.firstSeen.at(yearsBack), now) << "the first day seen stays";
     }
+    // The clock set back past the day they were seen: they are seen that day, and kept 90 days
+    // from it, as a run first seen then would be.
+    const LocalDate setBack = DaysAfter(now, -60);
+    purge = PlanPurge(names, purge.firstSeen, setBack);
+    EXPECT_THAT(purge.expired, IsEmpty());
+    EXPECT_EQ(purge.firstSeen.at(yearsBack), setBack);
+    EXPECT_THAT(PlanPurge(names, purge.firstSeen, DaysAfter(setBack, 90)).expired, IsEmpty());
+    EXPECT_THAT(PlanPurge(names, purge.firstSeen, DaysAfter(setBack, 91)).expired, UnorderedElementsAreArray({yearsBack}))
+        << "the other is dated by its name ahead of the clock";
 }
 
 TEST(PlanPurge, AClockBeforeThisProgramExistedMarksAndRemovesNothing) {
@@ -170,6 +182,97 @@ TEST(ReadFirstSeen, OnlyWholeLinesOfARealDateAndARunsName) {
 
     const FirstSeen written = {{"2026-12-17 23-21-19 E", {2026, 12, 20}}, {"2027-01-01 00-00-00 _ (3)", {2027, 3, 4}}};
     EXPECT_EQ(ReadFirstSeen(FirstSeenText(written)), written);
+}
+
+// The purge's clock from pass to pass, first-seen.txt's text carried from each pass to the next as
+// the file carries it across restarts: a calendar that moved further than the ticks allow counts no
+// days, and says so once.
+TEST(PlanPass, AClockThatJumpsForwardRemovesNothingAndEachRunKeepsItsAge) {
+    constexpr uint64_t kMinute = 60'000;
+    constexpr uint64_t kHour = 60 * kMinute;
+    constexpr uint64_t kDay = 24 * kHour;
+    const LocalDate day0{2027, 1, 10};
+    const auto D = [&](int days) { return DaysAfter(day0, days); };
+    // Made while the clock was behind: its days count from day0, when it was first seen.
+    const std::string run = "2026-06-01 10-00-00 E";
+    const LocalDate yearsAhead{2032, 1, 10};
+    struct Pass {
+        LocalDate today;
+        uint64_t tickMs;
+        std::vector<std::string> expired;
+        bool jumpSaid;
+    };
+    const struct {
+        const char* what;
+        LastPass last;
+        std::vector<Pass> passes;
+    } cases[] = {
+        {"forward by years with few ticks",
+         {D(0), 10 * kDay},
+         {{yearsAhead, 10 * kDay + kHour, {}, true},
+          {DaysAfter(yearsAhead, 1), 11 * kDay + kHour, {}, false},
+          {DaysAfter(yearsAhead, 91), 102 * kDay, {run}, false}}},
+        {"forward by a day with a day of ticks", {D(90), 100 * kDay}, {{D(91), 101 * kDay, {run}, false}}},
+        {"three days with a day of ticks: twice the ticks and a day", {D(88), 100 * kDay}, {{D(91), 101 * kDay, {run}, false}}},
+        {"four days with a day of ticks", {D(87), 100 * kDay}, {{D(91), 101 * kDay, {}, true}, {D(92), 102 * kDay, {}, false}}},
+        {"backward", {D(10), 20 * kDay}, {{D(-30), 20 * kDay + kHour, {}, false}, {D(61), 111 * kDay + kHour, {run}, false}}},
+        {"across a restart of the PC, overnight",
+         {D(89), 30 * kDay},
+         {{D(90), 5 * kMinute, {}, false}, {D(91), 10 * kMinute, {run}, false}}},
+        {"across a restart of the PC, into a firmware date ahead",
+         {D(89), 30 * kDay},
+         {{yearsAhead, 2 * kMinute, {}, true},
+          {DaysAfter(yearsAhead, 1), kDay, {}, false},
+          {DaysAfter(yearsAhead, 2), 2 * kDay, {run}, false}}},  // 89 days old at the last pass, 91 now
+        {"across a restart of the program", {D(89), 30 * kDay}, {{D(91), 32 * kDay, {run}, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = FirstSeenText({{run, day0}}, c.last);
+        for (const Pass& pass : c.passes) {
+            const PurgePass done = PlanPass({run}, text, pass.today, pass.tickMs);
+            EXPECT_EQ(done.expired, pass.expired) << DayNumber(pass.today);
+            EXPECT_EQ(!done.clockLine.empty(), pass.jumpSaid) << DayNumber(pass.today);
+            EXPECT_EQ(ReadLastPass(done.text), (LastPass{pass.today, pass.tickMs}));
+            text = done.text;
+        }
+    }
+    EXPECT_EQ(PlanPass({run}, FirstSeenText({{run, day0}}, LastPass{D(0), kDay}), yearsAhead, kDay).clockLine,
+              ":Часы компьютера скачком ушли вперёд, с 2027-01-10 на 2032-01-10: этот скачок не засчитан, из "
+              "карантина ничего не удалено");
+}
+
+// The clock's line is stored state anyone can edit: whatever cannot be read as one whole line counts
+// no days in that pass, and the pass writes a good line for the next one.
+TEST(PlanPass, ALastPassThatCannotBeReadRemovesNothingThatPass) {
+    const std::string run = "2027-01-10 10-00-00 E";
+    const std::string seen = "2027-01-10\t" + run + "\r\n";
+    const std::vector<std::string> damaged = {
+        seen,  // none: a file written before the line was kept
+        "последний проход\t2027-13-01\t1000\r\n" + seen,
+        "последний проход\t2025-12-31\t1000\r\n" + seen,  // before this program existed
+        "последний проход\t2027-01-10\t-1000\r\n" + seen,
+        "последний проход\t2027-01-10\t1e9\r\n" + seen,
+        "последний проход\t2027-01-10\t12345678901234567890\r\n" + seen,
+        "последний проход\t2027-01-10\t1000\r\nпоследний проход\t2027-01-11\t1000\r\n" + seen,
+        "последний проход 2027-01-10 1000\r\n" + seen,
+        seen + "последний проход\t2027-01-10\t1000",  // cut short
+    };
+    const LocalDate later{2027, 8, 1};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ReadLastPass(text), std::nullopt);
+        const PurgePass done = PlanPass({run}, text, later, 5000);
+        EXPECT_THAT(done.expired, IsEmpty());
+        EXPECT_EQ(done.clockLine, "");
+        EXPECT_EQ(ReadFirstSeen(done.text), (FirstSeen{{run, {2027, 1, 10}}}));
+        EXPECT_EQ(PlanPass({run}, done.text, DaysAfter(later, 1), 5000 + 24 * 60 * 60 * 1000).expired,
+                  std::vector<std::string>{run});
+    }
+    EXPECT_EQ(ReadLastPass("последний проход\t2027-01-10\t1000\r\n" + seen), (LastPass{{2027, 1, 10}, 1000}));
+    // A clock that cannot be true marks no day of its own.
+    const std::string good = FirstSeenText({{run, {2027, 1, 10}}}, LastPass{{2027, 1, 10}, 1000});
+    EXPECT_EQ(ReadLastPass(PlanPass({run}, good, {2001, 1, 1}, 2000).text), (LastPass{{2027, 1, 10}, 1000}));
 }
 
 TEST(ReadFirstSeen, HardLimitsOnAFileFilledByAnyone) {

@@ -25,6 +25,10 @@ constexpr LocalDate kToday{2028, 6, 1};
 
 LocalDate DaysAfter(const LocalDate& date, int days) { return DateOfDayNumber(DayNumber(date) + days); }
 
+// The system's tick count on a day of these passes: the PC has run since long before kToday, and
+// its clock and its ticks agree.
+uint64_t TicksOn(const LocalDate& day) { return static_cast<uint64_t>(DayNumber(day) - DayNumber(kToday) + 1000) * OnceADay::kDayMs; }
+
 // A run's folder name for a day this many days before kToday.
 std::string RunName(int daysAgo, const char* suffix) {
     const LocalDate date = DaysAfter(kToday, -daysAgo);
@@ -55,13 +59,21 @@ struct RetentionOnDisk : ::testing::Test {
         MakeFile(run + "\\index.dat", 0, "later");
         return run;
     }
-    // first-seen.txt as if the program had seen each run folder there on the day it was made.
+    // first-seen.txt as if the program had seen each run folder there on the day it was made, and
+    // made its last pass earlier today.
     void SeenOnTheirDays() {
         FirstSeen seen;
         for (const std::string& name : ListNames(quarantine)) {
             if (const std::optional<LocalDate> date = RunFolderDate(name)) seen[name] = *date;
         }
-        WriteFileBytes(Widen(quarantine + "\\first-seen.txt"), FirstSeenText(seen));
+        WriteFileBytes(Widen(quarantine + "\\first-seen.txt"), FirstSeenText(seen, LastPass{kToday, TicksOn(kToday)}));
+    }
+    // A pass on that day, the clock and the ticks agreeing; gives how many runs went.
+    int PassOn(const LocalDate& day) { return PassOn(quarantine, day); }
+    static int PassOn(const std::string& folder, const LocalDate& day) {
+        const PurgeDone done = RemoveExpiredRuns(folder, day, TicksOn(day));
+        EXPECT_EQ(done.clockLine, "");
+        return done.removed;
     }
     std::string Unix(const std::string& path) {
         std::string unix = UnixFolderOfDrive(drive) + path.substr(2);
@@ -83,13 +95,13 @@ TEST_F(RetentionOnDisk, RunsPastNinetyDaysGoTheOthersStay) {
     MakeFolder(quarantine + "\\2019-01-01 my papers");
     MakeFile(quarantine + "\\" + RunName(200, "H"), 0, "a file, not a run");
     SeenOnTheirDays();
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 2);
+    EXPECT_EQ(PassOn(kToday), 2);
     EXPECT_THAT(ListNames(quarantine),
                 ElementsAre("2019-01-01 my papers", RunName(200, "H"), RunName(91, "E") + " backup", RunName(90, "E"), RunName(89, "_"),
                             RunName(0, "F"), RunName(-3, "F"), "first-seen.txt"));
     EXPECT_THAT(ListNames(quarantine + "\\" + RunName(89, "_")),
                 ElementsAre("index.dat", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0) << "nothing left to remove";
+    EXPECT_EQ(PassOn(kToday), 0) << "nothing left to remove";
 }
 
 // A PC whose clock was years behind named its run years back; the purge first sees it today and
@@ -99,27 +111,27 @@ TEST_F(RetentionOnDisk, AWrongClockNeverShortensARunsDays) {
     const std::string ahead = RunName(-30, "F");
     Run(yearsBack);
     Run(ahead);
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0);
+    EXPECT_EQ(PassOn(kToday), 0);
     EXPECT_EQ(ReadFirstSeen(ReadFileBytes(Widen(quarantine + "\\first-seen.txt"))),
               (FirstSeen{{yearsBack, kToday}, {ahead, kToday}}));
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 90)), 0);
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 91)), 1);
+    EXPECT_EQ(PassOn(DaysAfter(kToday, 90)), 0);
+    EXPECT_EQ(PassOn(DaysAfter(kToday, 91)), 1);
     EXPECT_THAT(ListNames(quarantine), ElementsAre(ahead, "first-seen.txt"));
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 30 + 90)), 0);
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 30 + 91)), 1);
+    EXPECT_EQ(PassOn(DaysAfter(kToday, 30 + 90)), 0);
+    EXPECT_EQ(PassOn(DaysAfter(kToday, 30 + 91)), 1);
     EXPECT_THAT(ListNames(quarantine), ElementsAre("first-seen.txt"));
 
     // A file of junk, or one that cannot be read, marks no run early.
     Run(yearsBack);
     WriteFileBytes(Widen(quarantine + "\\first-seen.txt"), "2021-02-03\t" + yearsBack + "\r\n\xFF\xFE junk");
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0);
+    EXPECT_EQ(PassOn(kToday), 0);
     const HANDLE held = CreateFileW(LongPath(quarantine + "\\first-seen.txt").c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const int removedWhileHeld = RemoveExpiredRuns(quarantine, DaysAfter(kToday, 200));
+    const int removedWhileHeld = PassOn(DaysAfter(kToday, 200));
     CloseHandle(held);
     EXPECT_EQ(removedWhileHeld, 0) << "dates that cannot be read wait for the next pass";
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, DaysAfter(kToday, 200)), 1);
+    EXPECT_EQ(PassOn(DaysAfter(kToday, 200)), 1);
 }
 
 TEST_F(RetentionOnDisk, ARunHoldingAFolderOrALinkStaysWhole) {
@@ -135,7 +147,7 @@ TEST_F(RetentionOnDisk, ARunHoldingAFolderOrALinkStaysWhole) {
     RunUnixCommand("ln -s '" + Unix(root + "\\papers") + "' '" + Unix(quarantine + "\\" + RunName(100, "G")) + "'");
 
     SeenOnTheirDays();
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 0);
+    EXPECT_EQ(PassOn(kToday), 0);
     EXPECT_THAT(ListNames(withFolder),
                 ElementsAre("index.dat", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin", "sub"));
     EXPECT_TRUE(Exists(withFolder + "\\sub\\mine.txt"));
@@ -152,17 +164,17 @@ TEST_F(RetentionOnDisk, ARemovalThatFailsPartWayLeavesTheRestAndDoesNotCount) {
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     SeenOnTheirDays();
-    const int removed = RemoveExpiredRuns(quarantine, kToday);
+    const int removed = PassOn(kToday);
     CloseHandle(held);
 
     EXPECT_EQ(removed, 1);
     EXPECT_THAT(ListNames(quarantine), ElementsAre(RunName(100, "E"), "first-seen.txt"));
     EXPECT_TRUE(Exists(stuck + "\\payload-1.bin"));
-    EXPECT_EQ(RemoveExpiredRuns(quarantine, kToday), 1) << "the rest goes once the file is free";
+    EXPECT_EQ(PassOn(kToday), 1) << "the rest goes once the file is free";
 }
 
 TEST_F(RetentionOnDisk, NoQuarantineFolderNothingRemoved) {
-    EXPECT_EQ(RemoveExpiredRuns(root + "\\no quarantine here", kToday), 0);
+    EXPECT_EQ(PassOn(root + "\\no quarantine here", kToday), 0);
     EXPECT_FALSE(Exists(root + "\\no quarantine here"));
 }
 

@@ -26,7 +26,12 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
 std::wstring InstallFolder() { return KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Zorvel"; }
 std::wstring InstalledProgram() { return InstallFolder() + L"\\zorvel.exe"; }
 std::wstring InstalledUninstaller() { return InstallFolder() + L"\\uninstall.exe"; }
-std::wstring StartMenuShortcut() { return KnownFolder(FOLDERID_Programs) + L"\\Зорвель.lnk"; }
+bool RussianSession() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN; }
+std::wstring ProductName() { return RussianSession() ? L"Зорвель" : L"Zorvel"; }
+std::wstring StartMenuShortcut() { return KnownFolder(FOLDERID_Programs) + L"\\" + ProductName() + L".lnk"; }
+std::wstring OtherLanguagesShortcut() {
+    return KnownFolder(FOLDERID_Programs) + (RussianSession() ? L"\\Zorvel.lnk" : L"\\Зорвель.lnk");
+}
 
 std::optional<std::wstring> UserString(const wchar_t* key, const wchar_t* value) {
     DWORD bytes = 0;
@@ -121,6 +126,7 @@ void RemoveEverythingInstalled() {
     std::error_code ignored;
     std::filesystem::remove_all(InstallFolder(), ignored);
     DeleteFileW(StartMenuShortcut().c_str());
+    DeleteFileW(OtherLanguagesShortcut().c_str());
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValue);
     RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
 }

@@ -19,7 +19,12 @@ inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\Curre
 std::wstring InstallFolder();  // %LOCALAPPDATA%\Programs\Zorvel
 std::wstring InstalledProgram();  // ...\zorvel.exe
 std::wstring InstalledUninstaller();  // ...\uninstall.exe
-std::wstring StartMenuShortcut();  // the user's Start-menu Programs\Зорвель.lnk
+// The setup speaks the session's language: Russian on a Russian Windows, English on every other.
+bool RussianSession();
+// The program's name as the setup gives it in this session's language: "Зорвель" or "Zorvel".
+std::wstring ProductName();
+std::wstring StartMenuShortcut();  // the user's Start-menu Programs\<ProductName()>.lnk
+std::wstring OtherLanguagesShortcut();  // the same under the other language's name
 
 // A REG_SZ (of no other type) or REG_DWORD value under HKEY_CURRENT_USER; nullopt when missing.
 std::optional<std::wstring> UserString(const wchar_t* key, const wchar_t* value);

@@ -14,6 +14,7 @@
 #include "tests/release/SetupRun_win.h"
 #include "tests/release/SetupUnderTest_win.h"
 #include "tests/support/ProgramDriver_win.h"
+#include "tests/support/TestProcess_win.h"
 
 namespace zorvel::testing {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(SetupTest, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
 
     const std::wstring version = VersionRecordText(InstalledProgram());
     ASSERT_FALSE(version.empty());
-    EXPECT_EQ(UserString(kUninstallKey, L"DisplayName"), L"Зорвель");
+    EXPECT_EQ(UserString(kUninstallKey, L"DisplayName"), ProductName());
     EXPECT_EQ(UserString(kUninstallKey, L"DisplayVersion"), version);
     EXPECT_EQ(UserString(kUninstallKey, L"Publisher"), L"Kalmet");
     EXPECT_EQ(UserString(kUninstallKey, L"DisplayIcon"), InstalledProgram() + L",0");
@@ -72,6 +73,55 @@ TEST_F(SetupTest, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
 
     auto program = InstalledCopy();
     EXPECT_TRUE(ProgramDriver::IsVisible(program->MainWindow()));
+}
+
+// The caption of a process's visible top-level window, once one shows; empty if none does.
+std::wstring CaptionOfWindowOf(DWORD processId) {
+    std::wstring caption;
+    ProgramDriver::WaitUntil([&] {
+        struct Search {
+            DWORD processId;
+            std::wstring caption;
+        } search{processId, {}};
+        EnumWindows(
+            [](HWND window, LPARAM context) -> BOOL {
+                auto& s = *reinterpret_cast<Search*>(context);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t text[256] = {};
+                if (owner != s.processId || !IsWindowVisible(window) || !GetWindowTextW(window, text, 256)) return TRUE;
+                s.caption = text;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        caption = search.caption;
+        return !caption.empty();
+    });
+    return caption;
+}
+
+// Started by hand, the setup shows its pages in the session's language.
+TEST_F(SetupTest, PagesSpeakTheSessionsLanguage) {
+    const TestProcess setup(Narrow(Quoted(WinePathOfUnixPath(setupPath))));
+    ASSERT_TRUE(setup.Started());
+    std::wstring caption = CaptionOfWindowOf(setup.Id());
+    // The Modern UI ends a page's caption with a blank where the classic one names the page.
+    if (caption.ends_with(L' ')) caption.pop_back();
+    EXPECT_EQ(caption, RussianSession() ? L"Установка Зорвель" : L"Zorvel Setup");
+}
+
+// An install in the other language (Windows' language changed since) left its shortcut: the
+// program keeps one, under this language's name, and the uninstall takes that one too.
+TEST_F(SetupTest, TheOtherLanguagesShortcutGivesWayToThisOnesAndGoesWithTheUninstall) {
+    WriteFileBytes(OtherLanguagesShortcut(), "an earlier install's shortcut");
+    ASSERT_EQ(Install(L"/S /NORUN"), 0u);
+    EXPECT_FALSE(FileExists(OtherLanguagesShortcut()));
+    EXPECT_TRUE(SameFile(ShortcutTarget(StartMenuShortcut()), InstalledProgram()));
+
+    WriteFileBytes(OtherLanguagesShortcut(), "an earlier install's shortcut");
+    ASSERT_EQ(UninstallQuietly(), 0u);
+    EXPECT_FALSE(FileExists(StartMenuShortcut()));
+    EXPECT_FALSE(FileExists(OtherLanguagesShortcut()));
 }
 
 struct SwitchCase {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/Utf16.h"
+#include "forms/ResourcePicture.h"
 
 namespace zorvel::testing {
 namespace {
@@ -136,31 +137,41 @@ Pixels CaptureClient(HWND window) {
     return CaptureScreen().Crop(origin.x, origin.y, client.right, client.bottom);
 }
 
-Pixels ResourcePicture(const std::wstring& exePath, const wchar_t* name) {
+Pixels PixelsOf(HBITMAP bitmap) {
+    BITMAP size{};
+    if (!GetObjectW(bitmap, sizeof size, &size)) throw std::runtime_error("not a bitmap");
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.bmWidth;
+    info.bmiHeader.biHeight = -size.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> bits(static_cast<size_t>(size.bmWidth) * size.bmHeight);
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, size.bmHeight, bits.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != size.bmHeight) throw std::runtime_error("cannot read a bitmap's pixels");
+    Pixels pixels(size.bmWidth, size.bmHeight);
+    for (int y = 0; y < size.bmHeight; ++y)
+        for (int x = 0; x < size.bmWidth; ++x) pixels.Set(x, y, bits[static_cast<size_t>(y) * size.bmWidth + x] & 0xFFFFFF);
+    return pixels;
+}
+
+Pixels ResourcePicture(const std::wstring& exePath, const wchar_t* name, Language language) {
     HMODULE module =
         LoadLibraryExW(exePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) throw std::runtime_error("cannot open " + Narrow(exePath));
-    Pixels pixels;
-    if (HRSRC found = FindResourceW(module, name, RT_BITMAP)) {
-        const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
-        const DWORD size = SizeofResource(module, found);
-        BITMAPINFOHEADER header{};
-        if (bytes && size >= sizeof header) std::memcpy(&header, bytes, sizeof header);
-        const size_t stride = (static_cast<size_t>(header.biWidth) * 3 + 3) & ~size_t{3};
-        // Only what the program's pictures are: 24-bit, uncompressed, bottom-up, no colour table.
-        if (header.biSize == sizeof header && header.biBitCount == 24 && header.biCompression == BI_RGB &&
-            header.biHeight > 0 && header.biClrUsed == 0 && size >= sizeof header + stride * header.biHeight) {
-            pixels = Pixels(header.biWidth, header.biHeight);
-            const uint8_t* bits = bytes + sizeof header;
-            for (int y = 0; y < header.biHeight; ++y) {
-                const uint8_t* row = bits + (header.biHeight - 1 - y) * stride;
-                for (int x = 0; x < header.biWidth; ++x)
-                    pixels.Set(x, y, (row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3]);
-            }
-        }
+    HBITMAP picture = nullptr;
+    try {
+        picture = forms::DecodeResourcePicture(module, name, language);
+    } catch (...) {
+        FreeLibrary(module);
+        throw;
     }
     FreeLibrary(module);
-    if (pixels.Empty()) throw std::runtime_error("no 24-bit picture " + Narrow(name) + " in " + Narrow(exePath));
+    Pixels pixels = PixelsOf(picture);
+    DeleteObject(picture);
     return pixels;
 }
 

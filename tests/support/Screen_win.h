@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Language.h"
+
 namespace zorvel::testing {
 
 // A colour as 0xRRGGBB.
@@ -51,8 +53,10 @@ Pixels CaptureScreen();
 // The client area of a window as the screen shows it, in client coordinates.
 Pixels CaptureClient(HWND window);
 
-// A bitmap resource of an executable file (a Windows path), as its bits are stored.
-Pixels ResourcePicture(const std::wstring& exePath, const wchar_t* name);
+// A bitmap's pixels, whatever its format.
+Pixels PixelsOf(HBITMAP bitmap);
+// A picture of an executable file (a Windows path) in a language, decoded as the program decodes it.
+Pixels ResourcePicture(const std::wstring& exePath, const wchar_t* name, Language language);
 
 // A classic push button's frame and face of that size, drawn here the way such a button is
 // drawn (DrawFrameControl), raised or pressed.

@@ -17,6 +17,7 @@ public:
 
     bool Started() const { return started_; }
     bool Running() const;
+    DWORD Id() const { return process_.dwProcessId; }
 
 private:
     bool started_ = false;

@@ -8,14 +8,18 @@
 # the logos use DejaVu. Every run writes the same bytes. The build uses the committed files and never
 # runs this script, so neither Python nor the fonts are needed to build or test the program.
 #
-# Writes: main_background.bmp and prompt_background.bmp (565x284), check_button.bmp (68x24),
-# info_button.bmp (92x99), hide_button.bmp (42x23), credits.bmp (314x284), all 24-bit uncompressed,
-# and app.ico (256 as PNG, then 128, 48, 32, 24, 16 as 32-bit bitmaps with alpha).
+# Writes, once for each language of LETTERING (ru, en), main_background.LANG.png and
+# prompt_background.LANG.png (565x284), check_button.LANG.png (68x24), info_button.LANG.png (92x99)
+# and credits.LANG.png (314x284); once for both, hide_button.png (42x23), which has no words; all
+# 8-bit RGB PNGs with no chunk but the pixels, so that a decoder gives back exactly these colours.
+# And app.ico (256 as PNG, then 128, 48, 32, 24, 16 as 32-bit bitmaps with alpha).
 #
 # Facts the drawing code relies on, checked at the end of each picture:
 #  - every picture's transparent colour is its bottom-left pixel, and no other pixel has it;
 #  - the prompt background equals the main one in the stretch the prompt shows (columns 3..217,
-#    rows 160..256) and differs only in the lettering of the right-hand heading.
+#    rows 160..256) and differs only in the lettering of the right-hand heading;
+#  - every word fits the part of its picture that shows;
+#  - the hide button, cut from the main background, is the same in every language.
 
 import math
 import os
@@ -39,6 +43,29 @@ CLOCK_STRIP = (0xCB, 0xF2, 0xF5)
 LABEL4_BACK = (0x98, 0xD8, 0xFE)
 CHECKBOX_BACK = (0xB3, 0xD5, 0xF2)
 PROMPT_LABEL_BACK = (0x82, 0xCC, 0xF4)
+
+# The words lettered into the pictures. Russian as the pictures have always said it; English as an
+# English speaker would letter the same buttons and headings.
+LETTERING = {
+    "ru": {
+        "devices": "Подключенные устройства:",
+        "files": "Файлы на устройстве:",
+        "restored": "Восстановленные файлы:",
+        "check": "проверить",
+        "info": "информация",
+        "author": "Автор программы:",
+        "site": "сайт: www.example.org",
+    },
+    "en": {
+        "devices": "Connected devices:",
+        "files": "Files on the device:",
+        "restored": "Restored files:",
+        "check": "check",
+        "info": "info",
+        "author": "Author:",
+        "site": "web: www.example.org",
+    },
+}
 
 W, H = 565, 284
 PROMPT_STRETCH = (3, 160, 217, 256)  # columns 3..217, rows 160..256, inclusive
@@ -133,6 +160,14 @@ def put_text(img, xy, text, face, fill, halo=None, halo_radius=1.2):
     return out.convert("RGB")
 
 
+def assert_fits(face, text, xy, box, name):
+    """The ink of text drawn at xy stays inside box (left, top, right, bottom, inclusive)."""
+    l, t, r, b = face.bbox(text)
+    x, y = xy
+    inside = x + l >= box[0] and y + t >= box[1] and x + r <= box[2] + 1 and y + b <= box[3] + 1
+    assert inside, f"{name}: {text!r} at {xy} spans {(x + l, y + t, x + r, y + b)}, beyond {box}"
+
+
 def centred_x(face, text, cx):
     l, t, r, b = face.bbox(text)
     return cx - (r - l) / 2 - l
@@ -200,22 +235,6 @@ def assert_transparent_colour_only_at_bottom_left(img, name):
 
 # ---------------------------------------------------------------------------- file writers
 
-def bmp_bytes(img):
-    """24-bit uncompressed bottom-up BMP with a 40-byte info header, 96 dots per inch."""
-    img = img.convert("RGB")
-    w, h = img.size
-    stride = (w * 3 + 3) & ~3
-    raw = img.tobytes("raw", "BGR")
-    rows = []
-    for y in range(h - 1, -1, -1):
-        row = raw[y * w * 3:(y + 1) * w * 3]
-        rows.append(row + b"\0" * (stride - w * 3))
-    pixels = b"".join(rows)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 3780, 3780, 0, 0)
-    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
-    return header + info + pixels
-
-
 def png_bytes(img):
     """RGBA, 8 bits per channel, no ancillary chunks."""
     w, h = img.size
@@ -228,6 +247,59 @@ def png_bytes(img):
     return (b"\x89PNG\r\n\x1a\n"
             + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(scan, 9))
+            + chunk(b"IEND", b""))
+
+
+def png_filtered_rows(raw, w, h):
+    """Each scanline under each of PNG's five filters (none, sub, up, average, Paeth), 3 bytes a pixel."""
+    stride = w * 3
+    rows = []
+    prev = bytes(stride)
+    for y in range(h):
+        row = raw[y * stride:(y + 1) * stride]
+        left = bytes(3) + row[:-3]
+        upleft = bytes(3) + prev[:-3]
+        variants = [row, bytearray(stride), bytearray(stride), bytearray(stride), bytearray(stride)]
+        for i in range(stride):
+            x, a, b, c = row[i], left[i], prev[i], upleft[i]
+            variants[1][i] = (x - a) & 255
+            variants[2][i] = (x - b) & 255
+            variants[3][i] = (x - ((a + b) >> 1)) & 255
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            variants[4][i] = (x - (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([bytes([f]) + bytes(v) for f, v in enumerate(variants)])
+        prev = row
+    return rows
+
+
+def picture_png_bytes(img):
+    """8-bit RGB, no ancillary chunks (no gamma or colour profile that a decoder could apply), and of the
+    ways tried here the smallest: one filter for every row or the usual per-row guess, each deflated at
+    the highest level with zlib's default and its filtered strategy."""
+    img = img.convert("RGB")
+    w, h = img.size
+    rows = png_filtered_rows(img.tobytes(), w, h)
+
+    def cost(line):
+        return sum(v if v < 128 else 256 - v for v in line[1:])
+
+    scans = [b"".join(r[f] for r in rows) for f in range(5)]
+    scans.append(b"".join(min(r, key=cost) for r in rows))
+    best = None
+    for scan in scans:
+        for strategy in (zlib.Z_DEFAULT_STRATEGY, zlib.Z_FILTERED):
+            packer = zlib.compressobj(9, zlib.DEFLATED, 15, 9, strategy)
+            packed = packer.compress(scan) + packer.flush()
+            if best is None or len(packed) < len(best):
+                best = packed
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", best)
             + chunk(b"IEND", b""))
 
 
@@ -352,11 +424,14 @@ def background_base():
     return img
 
 
-def background(right_heading):
+def background(left_heading, right_heading):
     img = background_base()
     font = hand(14)
     halo = (255, 255, 255, 160)
-    img = put_text(img, (112, 5), "Подключенные устройства:", font, INK, halo)
+    # Each heading stands above its list, which is 209 pixels wide.
+    assert_fits(font, left_heading, (112, 5), (110, 0, 321, 31), "left heading")
+    assert_fits(font, right_heading, (336, 5), (334, 0, 545, 31), "right heading")
+    img = put_text(img, (112, 5), left_heading, font, INK, halo)
     img = put_text(img, (336, 5), right_heading, font, INK, halo)
     reserve_transparent_colour(img)
     assert_transparent_colour_only_at_bottom_left(img, "background")
@@ -389,7 +464,7 @@ def glossy_face(size, box, radius, top, middle, bottom, outline):
     return out
 
 
-def check_button(main_bg):
+def check_button(main_bg, text):
     # Around its rounded face the picture shows the main background beneath Button1 (35,48), so
     # the corners blend in there; the prompt's button sits on a similar blue.
     size = (68, 24)
@@ -399,17 +474,17 @@ def check_button(main_bg):
     img.alpha_composite(face)
     img = img.convert("RGB")
     font = hand(13, squeeze=0.8)
-    text = "проверить"
     l, t, r, b = font.bbox(text)
     x = centred_x(font, text, 67 / 2)
     y = (23 - (b - t)) / 2 - t - 1
+    assert_fits(font, text, (x, y), (2, 1, 64, 20), "check button")
     img = put_text(img, (x, y), text, font, INK, (255, 255, 255, 150), 1.0)
     reserve_transparent_colour(img)
     assert_transparent_colour_only_at_bottom_left(img, "check button")
     return img
 
 
-def info_button():
+def info_button(caption):
     size = (92, 99)
     vis = (9, 16, 81, 80)  # the part SpeedButton1 shows when released
     stops = [(0, (0xD8, 0xF2, 0xFF)), (vis[1], (0xC6, 0xEC, 0xFF)), (48, (0x8E, 0xD3, 0xFA)),
@@ -440,9 +515,10 @@ def info_button():
     img = flatten(img, layer)
 
     word = hand(13, squeeze=0.78)
-    text = "информация"
-    l, t, r, b = word.bbox(text)
-    img = put_text(img, (centred_x(word, text, cx), 62 - t), text, word, (255, 255, 255),
+    l, t, r, b = word.bbox(caption)
+    at = (centred_x(word, caption, cx), 62 - t)
+    assert_fits(word, caption, at, (vis[0] + 2, vis[1], vis[2] - 2, vis[3] - 2), "info button")
+    img = put_text(img, at, caption, word, (255, 255, 255),
                    (16, 60, 120, 120), 1.3)
     reserve_transparent_colour(img)
     assert_transparent_colour_only_at_bottom_left(img, "info button")
@@ -475,7 +551,7 @@ def hide_button(main_bg):
 
 # ---------------------------------------------------------------------------- credits
 
-def credits():
+def credits(author, site):
     size = (314, 284)
     img = vertical_gradient(size, [(0, (255, 255, 255)), (60, (0xF2, 0xFA, 0xFF)),
                                    (240, (0xA6, 0xDA, 0xF8))])
@@ -486,13 +562,13 @@ def credits():
     stamp_path(d, pts, [lerp(2, 18, i / 1200) * SS for i in range(1201)], (255, 255, 255, 120))
     img = flatten(img, layer)
 
-    img = put_text(img, (22, 14), "Автор программы:", hand(17), INK, (255, 255, 255, 200))
+    img = put_text(img, (22, 14), author, hand(17), INK, (255, 255, 255, 200))
     big = hand(40)
     img = put_text(img, (40, 38), "Kalmet", big, LOGO_BLUE, (255, 255, 255, 220), 1.5)
     img = put_text(img, (70, 84), "Software", big, LOGO_BLUE, (255, 255, 255, 220), 1.5)
     small = hand(16)
     img = put_text(img, (22, 148), "e-mail: kalmet@example.org", small, INK, (255, 255, 255, 180))
-    img = put_text(img, (22, 172), "сайт: www.example.org", small, INK, (255, 255, 255, 180))
+    img = put_text(img, (22, 172), site, small, INK, (255, 255, 255, 180))
 
     # The maker's logo: a round badge with a K, and the name beside it.
     layer = overlay(size)
@@ -619,25 +695,31 @@ def icon_image(master, size):
 # ---------------------------------------------------------------------------- main
 
 def main():
-    main_bg = background("Файлы на устройстве:")
-    prompt_bg = background("Восстановленные файлы:")
+    hide = None
+    for language, words in LETTERING.items():
+        main_bg = background(words["devices"], words["files"])
+        prompt_bg = background(words["devices"], words["restored"])
 
-    x0, y0, x1, y1 = PROMPT_STRETCH
-    stretch = (x0, y0, x1 + 1, y1 + 1)
-    assert ImageChops.difference(main_bg.crop(stretch), prompt_bg.crop(stretch)).getbbox() is None
-    differ = ImageChops.difference(main_bg, prompt_bg).getbbox()
-    assert differ is not None and differ[0] >= 330 and differ[3] <= 34, differ  # the right heading only
+        x0, y0, x1, y1 = PROMPT_STRETCH
+        stretch = (x0, y0, x1 + 1, y1 + 1)
+        assert ImageChops.difference(main_bg.crop(stretch), prompt_bg.crop(stretch)).getbbox() is None
+        differ = ImageChops.difference(main_bg, prompt_bg).getbbox()
+        assert differ is not None and differ[0] >= 330 and differ[3] <= 34, differ  # the right heading only
 
-    pictures = {
-        "main_background.bmp": main_bg,
-        "prompt_background.bmp": prompt_bg,
-        "check_button.bmp": check_button(main_bg),
-        "info_button.bmp": info_button(),
-        "hide_button.bmp": hide_button(main_bg),
-        "credits.bmp": credits(),
-    }
-    for name, img in pictures.items():
-        write(name, bmp_bytes(img))
+        pictures = {
+            "main_background": main_bg,
+            "prompt_background": prompt_bg,
+            "check_button": check_button(main_bg, words["check"]),
+            "info_button": info_button(words["info"]),
+            "credits": credits(words["author"], words["site"]),
+        }
+        for name, img in pictures.items():
+            write(f"{name}.{language}.png", picture_png_bytes(img))
+
+        drawn = hide_button(main_bg)
+        assert hide is None or ImageChops.difference(hide, drawn).getbbox() is None, "hide button"
+        hide = drawn
+    write("hide_button.png", picture_png_bytes(hide))
 
     master = icon_master()
     images = []
