@@ -307,6 +307,19 @@ enum class TextId {
     TaskAccessDenied,
     TaskRefused,
 
+    // Start-up lists, policies and the user's own writes under system folders.
+    SourceRunValuePart,
+    QuestionListProgram,
+    QuestionPolicyRunValue,
+    QuestionTakeListProgram,
+    SourceListProgramRemovedLine,
+    LeftUnknownWriter,
+    ListPartRefused,
+
+    // A list's value put back, and the known bytes' limit.
+    ValueNotAList,
+    KnownBytesLeftOut,
+
     Count  // how many there are: stays last
 };
 

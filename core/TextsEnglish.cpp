@@ -312,6 +312,17 @@ constexpr TextEntry kEnglish[] = {
     {TextId::TaskPathTaken, "a task with this path is already there: it was not overwritten"},
     {TextId::TaskAccessDenied, "no rights to create this task"},
     {TextId::TaskRefused, "the Task Scheduler refused the task (error 0x{1})"},
+    // Start-up lists, policies and the user's own writes under system folders.
+    {TextId::SourceRunValuePart, "{1}, value \"{2}\", program \"{3}\""},
+    {TextId::QuestionListProgram, "Program in a start-up list: {1}"},
+    {TextId::QuestionPolicyRunValue, "Start-up entry in a policy: {1}"},
+    {TextId::QuestionTakeListProgram, "Remove this program from the start-up list (the list's other programs stay) and quarantine the file?"},
+    {TextId::SourceListProgramRemovedLine, ":Removed from the start-up list: {1}"},
+    {TextId::LeftUnknownWriter, "could not find out whether the user could have written it"},
+    {TextId::ListPartRefused, "a list of programs is only in the Load and Run values of the user's Windows key"},
+    // A list's value put back, and the known bytes' limit.
+    {TextId::ValueNotAList, "the value of this name cannot be read as a list of programs: it was not changed"},
+    {TextId::KnownBytesLeftOut, ":The quarantine is too large: the files of its oldest checks ({1}) are no longer compared with the files of flash drives and this PC"},
 };
 
 }  // namespace

@@ -315,6 +315,17 @@ constexpr TextEntry kRussian[] = {
     {TextId::TaskPathTaken, "задание с этим путём уже есть: оно не перезаписано"},
     {TextId::TaskAccessDenied, "нет прав, чтобы создать это задание"},
     {TextId::TaskRefused, "планировщик не принял задание (ошибка 0x{1})"},
+    // Start-up lists, policies and the user's own writes under system folders.
+    {TextId::SourceRunValuePart, "{1}, параметр «{2}», программа «{3}»"},
+    {TextId::QuestionListProgram, "Программа в списке автозагрузки: {1}"},
+    {TextId::QuestionPolicyRunValue, "Запись автозагрузки в политике: {1}"},
+    {TextId::QuestionTakeListProgram, "Убрать эту программу из списка автозагрузки (остальные программы списка останутся), а файл поместить в карантин?"},
+    {TextId::SourceListProgramRemovedLine, ":Убрано из списка автозагрузки: {1}"},
+    {TextId::LeftUnknownWriter, "не удалось узнать, мог ли его записать пользователь"},
+    {TextId::ListPartRefused, "список программ бывает только в параметрах Load и Run ключа Windows пользователя"},
+    // A list's value put back, and the known bytes' limit.
+    {TextId::ValueNotAList, "параметр с этим именем не читается как список программ: он не изменён"},
+    {TextId::KnownBytesLeftOut, ":Карантин слишком велик: файлы самых старых проверок ({1}) больше не сравниваются с файлами флешек и компьютера"},
 };
 
 }  // namespace

@@ -26,6 +26,17 @@ public:
     // The publisher's name when the file carries a valid signature that chains to a root this PC
     // trusts; nullopt for none, or one that does not verify. Reads the whole file.
     virtual std::optional<std::string> TrustedPublisher(const std::string& path) = 0;
+
+    // What Windows says of who could have written a file or folder (a final path): its owner, and
+    // what the current user may do to it and through its folder.
+    struct WriteFacts {
+        enum class Owner { ThisUser, Other, None };  // None: the file system keeps no owners (FAT)
+        Owner owner = Owner::Other;
+        bool userMayChange = false;   // write its bytes, its access list or its owner, or delete it
+        bool userMayReplace = false;  // delete what its folder holds, and so put another file in its place
+    };
+    // nullopt when Windows will not say.
+    virtual std::optional<WriteFacts> WriteFactsOf(const std::string& path) = 0;
 };
 
 }  // namespace zorvel::pcsource

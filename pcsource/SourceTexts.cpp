@@ -1,8 +1,14 @@
 #include "pcsource/SourceTexts.h"
 
 #include "core/Texts.h"
+#include "drive/DrivePath.h"
 
 namespace zorvel::pcsource {
+
+bool IsPolicyRunKey(const StartupEntry& entry) {
+    return entry.kind == StartupEntry::Kind::RunValue &&
+           drive::FoldName(entry.key).ends_with(drive::FoldName("\\Policies\\Explorer\\Run"));
+}
 
 std::string Shown(const std::string& text, size_t limit) {
     std::string shown;
@@ -16,6 +22,8 @@ std::string Shown(const std::string& text, size_t limit) {
 std::string EntryLabel(const StartupEntry& entry) {
     if (entry.kind == StartupEntry::Kind::ScheduledTask) return Text(TextId::SourceTask, {Shown(entry.name)});
     if (entry.kind == StartupEntry::Kind::RunValue) {
+        if (!entry.part.empty())
+            return Text(TextId::SourceRunValuePart, {entry.hive + "\\" + entry.key, Shown(entry.name, 100), Shown(entry.part)});
         return Text(TextId::SourceRunValue, {entry.hive + "\\" + entry.key, Shown(entry.name, 100)});
     }
     return Text(entry.machineWide ? TextId::SourceCommonStartupFile : TextId::SourceStartupFile, {Shown(entry.name)});
@@ -27,9 +35,13 @@ namespace {
 // command); each line ends in a line break.
 std::string EntryLines(const Source& source) {
     const StartupEntry& entry = source.entry;
-    if (entry.kind == StartupEntry::Kind::RunValue)
-        return Text(TextId::QuestionRunValue, {EntryLabel(entry)}) + "\r\n" +
-               Text(TextId::QuestionCommand, {Shown(entry.command)}) + "\r\n";
+    if (entry.kind == StartupEntry::Kind::RunValue) {
+        // The policy's key and a list of programs are named as such: the user looks there by hand.
+        const TextId place = !entry.part.empty()    ? TextId::QuestionListProgram
+                             : IsPolicyRunKey(entry) ? TextId::QuestionPolicyRunValue
+                                                     : TextId::QuestionRunValue;
+        return Text(place, {EntryLabel(entry)}) + "\r\n" + Text(TextId::QuestionCommand, {Shown(entry.command)}) + "\r\n";
+    }
     if (entry.kind == StartupEntry::Kind::ScheduledTask) {
         std::string lines = Text(TextId::QuestionTask, {Shown(entry.name)}) + "\r\n";
         for (const std::string& action : entry.actions) lines += Text(TextId::QuestionCommand, {Shown(action)}) + "\r\n";
@@ -67,10 +79,11 @@ std::string QuestionText(const Source& source) {
         if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "\r\n" + Shown(file.path);
     }
     text += "\r\n\r\n";
-    text += Text(entry.kind == StartupEntry::Kind::RunValue        ? TextId::QuestionTakeRunValue
-                 : entry.kind == StartupEntry::Kind::ScheduledTask ? TextId::QuestionTakeTask
-                 : source.EntryIsAFile()                           ? TextId::QuestionTakeFile
-                                                                   : TextId::QuestionTakeShortcut);
+    text += Text(entry.kind == StartupEntry::Kind::RunValue && !entry.part.empty() ? TextId::QuestionTakeListProgram
+                 : entry.kind == StartupEntry::Kind::RunValue                       ? TextId::QuestionTakeRunValue
+                 : entry.kind == StartupEntry::Kind::ScheduledTask                  ? TextId::QuestionTakeTask
+                 : source.EntryIsAFile()                                            ? TextId::QuestionTakeFile
+                                                                                    : TextId::QuestionTakeShortcut);
     text += " " + Text(TextId::QuestionAllKept);
     return text;
 }
@@ -106,6 +119,7 @@ std::string FileLeftLine(const std::string& path) {
 }
 std::string EntryRemovedLine(const StartupEntry& entry) {
     if (entry.kind == StartupEntry::Kind::ScheduledTask) return Text(TextId::SourceTaskRemovedLine, {EntryLabel(entry)});
+    if (!entry.part.empty()) return Text(TextId::SourceListProgramRemovedLine, {EntryLabel(entry)});
     return Text(TextId::SourceEntryRemovedLine, {EntryLabel(entry)});
 }
 std::string EntryLeftLine(const StartupEntry& entry) {

@@ -10,7 +10,11 @@ namespace zorvel::pcsource {
 // The program's words about the virus's source on the PC. A Device log line is the text after the
 // time, as the cure's lines are.
 
-// "HKCU\Software\…\Run, параметр «name»" or "C:\…\x.vbs (папка автозагрузки)".
+// Whether the entry is a value of the policy's Run key (the user's or the machine's).
+bool IsPolicyRunKey(const StartupEntry& entry);
+
+// "HKCU\Software\…\Run, параметр «name»" (with ", программа «…»" for one program of a list) or
+// "C:\…\x.vbs (папка автозагрузки)".
 std::string EntryLabel(const StartupEntry& entry);
 
 // The lines that name a source in a question: the entry, its command, and each file it starts

@@ -76,7 +76,7 @@ std::string IdentityOf(const Source& source) {
     std::string identity = entry.kind == StartupEntry::Kind::RunValue        ? "value"
                            : entry.kind == StartupEntry::Kind::ScheduledTask ? "task"
                                                                              : "file";
-    for (const std::string* part : {&entry.hive, &entry.key, &entry.name, &entry.data, &entry.command}) {
+    for (const std::string* part : {&entry.hive, &entry.key, &entry.name, &entry.data, &entry.part, &entry.command}) {
         identity += '\n' + drive::FoldName(*part);
     }
     for (const std::string& action : entry.actions) identity += '\n' + drive::FoldName(action);

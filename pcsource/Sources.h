@@ -30,6 +30,10 @@ struct StartupEntry {
     std::string name{};
     uint32_t valueType = 0;
     std::string data{};
+    // A value that lists programs (Load or Run of the Windows key) stands for each of them as an
+    // entry of its own: the one program of the list, as the value spells it. Only that part is
+    // taken, and only that part put back.
+    std::string part{};
     bool machineWide = false;
     // What it starts: a value's data with its environment variables expanded, or what a shortcut in
     // a Startup folder starts; empty for any other Startup file.

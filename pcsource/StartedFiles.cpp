@@ -91,12 +91,16 @@ std::vector<std::string> FilesStartedBy(std::string_view line, PcFiles& files) {
     }
 
     Collector collector;
-    // Started through the shell, the program runs as code only by its type.
-    collector.Offer(AsProgram(program), false);
+    // A runner is judged by what it is handed, never by its own program: the system's runner is
+    // the same file on every PC, so a copy of it in the quarantine would tie, or shield, every
+    // entry that names it.
     if (cure::RunnerOf(program) != cure::Runner::None) {
         cure::ForEachNameInArguments(arguments, program,
                                            [&](std::string_view name, bool asCode) { collector.Offer(name, asCode); });
+        return collector.Take();
     }
+    // Started through the shell, the program runs as code only by its type.
+    collector.Offer(AsProgram(program), false);
     return collector.Take();
 }
 

@@ -21,9 +21,10 @@ inline constexpr size_t kMaxStartedFiles = 64;
 // from an environment variable that was not expanded.
 std::optional<std::string> LocalFilePath(std::string_view path);
 
-// The files on the PC that `commandLine` (environment variables already expanded) runs as code
-// (RunsAsCode): the program itself, and when that program runs other files (the command
-// interpreter, a script host, mshta, rundll32, regsvr32, PowerShell), the files its arguments name.
+// The files on the PC that `commandLine` (environment variables already expanded) is there to run
+// as code (RunsAsCode): the program itself, or when that program is a runner (the command
+// interpreter, a script host, mshta, rundll32, regsvr32, PowerShell), the files its arguments name
+// instead, never the runner's own program.
 // A document that "start" opens runs nothing. An unquoted program path with blanks is tried as the
 // system tries it, shortest first, until one is a file (asked of `files`). Only fully qualified
 // local paths; each once.

@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "cure/ProgramList.h"
 #include "pcsource/ScheduledTasks_win.h"
+#include "pcsource/StartedFiles.h"
 
 namespace zorvel::pcsource {
 namespace {
@@ -28,21 +32,38 @@ private:
     LONG status_;
 };
 
-// Whether the value still holds what was judged: one changed since is not the one the user allowed.
-bool ValueIsAsJudged(HKEY key, const StartupEntry& entry) {
+// The value's text as it is now, when it is still of the type judged and no longer than `maxChars`.
+std::optional<std::string> ValueNow(HKEY key, const StartupEntry& entry, size_t maxChars) {
     const std::wstring name = Widen(entry.name);
     DWORD type = 0;
     DWORD bytes = 0;
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != entry.valueType ||
-        bytes > (entry.data.size() + 1) * 2 * sizeof(wchar_t)) {
-        return false;
+        bytes > (maxChars + 1) * sizeof(wchar_t)) {
+        return std::nullopt;
     }
     std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes) != ERROR_SUCCESS)
-        return false;
+        return std::nullopt;
     data.resize(bytes / sizeof(wchar_t));
     while (!data.empty() && data.back() == L'\0') data.pop_back();
-    return Narrow(data) == entry.data;
+    return Narrow(data);
+}
+
+// Whether the value still holds what was judged: one changed since is not the one the user allowed.
+bool ValueIsAsJudged(HKEY key, const StartupEntry& entry) {
+    return ValueNow(key, entry, (entry.data.size() + 1) * 2) == entry.data;
+}
+
+// A list's other programs are the user's: only the judged part leaves, from the list as it is now,
+// which the user may have changed meanwhile around it.
+bool RemovePart(HKEY key, const StartupEntry& entry, quarantine::QuarantineFolder& quarantine) {
+    const std::optional<std::string> now = ValueNow(key, entry, kMaxCommandLineBytes);
+    const std::optional<std::string> left = now ? cure::WithoutProgram(*now, entry.part) : std::nullopt;
+    if (!left) return false;
+    const std::wstring data = Widen(*left);
+    return quarantine.RecordStartupValuePart(entry.hive, entry.key, entry.name, entry.valueType, entry.part) &&
+           RegSetValueExW(key, Widen(entry.name).c_str(), 0, entry.valueType, reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -82,6 +103,7 @@ bool Win32StartupChanges::RemoveEntry(const StartupEntry& entry) {
     }
     if (entry.kind == StartupEntry::Kind::RunValue) {
         RegistryKey key(entry, KEY_QUERY_VALUE | KEY_SET_VALUE);
+        if (!entry.part.empty()) return key.Status() == ERROR_SUCCESS && RemovePart(key.Get(), entry, quarantine_);
         return key.Status() == ERROR_SUCCESS && ValueIsAsJudged(key.Get(), entry) &&
                quarantine_.RecordStartupValue(entry.hive, entry.key, entry.name, entry.valueType, entry.data) &&
                RegDeleteValueW(key.Get(), Widen(entry.name).c_str()) == ERROR_SUCCESS;

@@ -6,6 +6,7 @@
 
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "cure/ProgramList.h"
 #include "cure/ShellLink.h"
 #include "pcsource/StartedFiles.h"
 
@@ -56,6 +57,34 @@ void ReadRunKey(HKEY hive, const char* hiveName, const char* keyName, std::vecto
         entries.push_back(std::move(entry));
     }
     RegCloseKey(key);
+}
+
+// Load and Run of the Windows key: the shell starts each program the value lists, at every log-on,
+// on every version of Windows.
+void ReadProgramListValue(const char* keyName, const char* valueName, std::vector<StartupEntry>& entries) {
+    std::wstring data(kMaxCommandLineBytes + 1, L'\0');
+    DWORD dataBytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    DWORD type = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, Widen(keyName).c_str(), Widen(valueName).c_str(),
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, data.data(), &dataBytes) != ERROR_SUCCESS)
+        return;
+    std::wstring text(data.data(), dataBytes / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    const std::string list = Narrow(text);
+    size_t listed = 0;
+    for (const std::string_view program : cure::ListedPrograms(list)) {
+        if (++listed > kMaxStartedFiles) break;
+        StartupEntry entry;
+        entry.kind = StartupEntry::Kind::RunValue;
+        entry.hive = "HKCU";
+        entry.key = keyName;
+        entry.name = valueName;
+        entry.valueType = type;
+        entry.data = list;
+        entry.part = program;
+        entry.command = Narrow(Expanded(Widen(program)));
+        entries.push_back(std::move(entry));
+    }
 }
 
 std::string KnownFolder(REFKNOWNFOLDERID id) {
@@ -123,6 +152,16 @@ std::vector<StartupEntry> ReadStartupEntries() {
     // started at log-on all the same. The user's keys are one for both.
     ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kRun32, entries);
     ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kRunOnce32, entries);
+    // The policy's Run key: meant for an administrator's programs, used by worms because few look there.
+    constexpr const char* kPolicyRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
+    constexpr const char* kPolicyRun32 =
+        "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
+    ReadRunKey(HKEY_CURRENT_USER, "HKCU", kPolicyRun, entries);
+    ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kPolicyRun, entries);
+    ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", kPolicyRun32, entries);
+    constexpr const char* kWindows = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+    ReadProgramListValue(kWindows, "Load", entries);
+    ReadProgramListValue(kWindows, "Run", entries);
     ReadStartupFolder(KnownFolder(FOLDERID_Startup), false, entries);
     ReadStartupFolder(KnownFolder(FOLDERID_CommonStartup), true, entries);
     return entries;

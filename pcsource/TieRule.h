@@ -30,11 +30,13 @@ struct Tie {
 bool LiesUnder(const std::string& path, const std::string& folder);
 
 // The one decision every place that acts on a PC file asks: tied when a non-empty quarantined copy
-// holds its bytes (sizes first, bytes only when they agree), and it lies neither under the Windows
-// folder nor under either Program Files (judged by final paths), and carries no trusted
-// publisher's signature. A file whose final path cannot be read is left. The folder and the
-// signature are asked only of a file its bytes already tie, since a signature costs a read of the
-// whole file.
+// holds its bytes (sizes first, bytes only when they agree), the current user could have written
+// it, and it carries no trusted publisher's signature. Under the Windows folder or either Program
+// Files (judged by final paths) a file is left unless Windows says the user owns it or may change
+// or replace it; when Windows will not say, it is left too. Where ownership says nothing on this
+// PC (the Windows folder is not owned by another), those folders leave every file. A file whose
+// final path cannot be read is left. Who could have written it and the signature are asked only
+// of a file its bytes already tie, since a signature costs a read of the whole file.
 Tie TieOf(const std::string& path, const std::vector<QuarantinedFile>& quarantined, PcFiles& files);
 
 }  // namespace zorvel::pcsource

@@ -1,6 +1,5 @@
 #include "pcsource/Win32SourceSearch_win.h"
 
-#include "pcsource/QuarantinedFiles_win.h"
 #include "pcsource/RunningProcesses_win.h"
 #include "pcsource/ScheduledTasks_win.h"
 #include "pcsource/StartupPlaces_win.h"
@@ -8,8 +7,9 @@
 namespace zorvel::pcsource {
 
 Win32SourceSearch::Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine,
-                                     Window window)
+                                     quarantine::QuarantineVirusBytes& known, Window window)
     : quarantineFolder_(std::move(quarantineFolder)),
+      known_(known),
       window_(std::move(window)),
       allowed_(quarantine::AllowedListPathBeside(quarantineFolder_)),
       changes_(quarantine),
@@ -21,7 +21,13 @@ std::vector<StartupEntry> Win32SourceSearch::StartupEntries() {
     return entries;
 }
 
-std::vector<QuarantinedFile> Win32SourceSearch::QuarantinedFiles() { return ReadQuarantinedFiles(quarantineFolder_); }
+std::vector<QuarantinedFile> Win32SourceSearch::QuarantinedFiles() {
+    known_.Refresh();
+    std::vector<QuarantinedFile> files;
+    for (const quarantine::KnownCopy& copy : known_.Copies())
+        files.push_back({quarantineFolder_ + "\\" + copy.run + "\\" + copy.payload, copy.size});
+    return files;
+}
 
 std::vector<RunningProcess> Win32SourceSearch::RunningProcesses() { return ReadRunningProcesses(); }
 

@@ -8,12 +8,14 @@
 #include "pcsource/SourceSearch.h"
 #include "pcsource/StartupChanges_win.h"
 #include "quarantine/AllowedFiles_win.h"
+#include "quarantine/VirusBytes.h"
 
 namespace zorvel::pcsource {
 
-// The search for the virus's source on this PC, over its real processes and start-up places, the quarantine
-// folder and the user's files listed beside it (allowed.txt); the user is asked and told, and the
-// Device log written, through the window's callbacks.
+// The search for the virus's source on this PC, over its real processes and start-up places, the
+// quarantine's virus copies as the one list of known bytes holds them (the stick's cure reads the
+// same), and the user's files listed beside the quarantine (allowed.txt); the user is asked and
+// told, and the Device log written, through the window's callbacks.
 class Win32SourceSearch final : private SourceSearchHost {
 public:
     struct Window {
@@ -21,7 +23,8 @@ public:
         std::function<void(const std::string&)> tell;
         std::function<void(const std::string&)> log;  // the text after the time
     };
-    Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine, Window window);
+    Win32SourceSearch(std::string quarantineFolder, quarantine::QuarantineFolder& quarantine,
+                      quarantine::QuarantineVirusBytes& known, Window window);
 
     // After a recovery that moved files to the quarantine; `justTaken`: the drive paths it moved.
     // Gives whether its look left a worm running (SourceSearch::AfterRecovery).
@@ -40,6 +43,7 @@ private:
     void Log(const std::string& words) override { window_.log(words); }
 
     std::string quarantineFolder_;
+    quarantine::QuarantineVirusBytes& known_;
     Window window_;
     quarantine::Win32AllowedFiles allowed_;  // allowed.txt beside the quarantine folder
     Win32PcFiles files_;

@@ -74,12 +74,21 @@ std::optional<std::string> RefusedPath(std::string_view path, char letter) {
 
 std::optional<std::string> RefusedFolder(std::string_view folder) { return RefusedFullPath(folder, '\0', true); }
 
-std::optional<std::string> RefusedRegistryPlace(std::string_view hive, std::string_view key) {
+std::optional<std::string> RefusedRegistryPlace(std::string_view hive, std::string_view key, std::string_view valueName,
+                                                bool listPart) {
     if (hive != "HKCU" && hive != "HKLM") return Text(TextId::HiveRefused);
+    if (listPart) {
+        if (hive == "HKCU" && SameText(key, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows") &&
+            (SameText(valueName, "Load") || SameText(valueName, "Run")))
+            return std::nullopt;
+        return Text(TextId::ListPartRefused);
+    }
     for (const std::string_view allowed : {"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
                                            "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
                                            "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
-                                           "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce"}) {
+                                           "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                                           "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run",
+                                           "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run"}) {
         if (SameText(key, allowed)) return std::nullopt;
     }
     return Text(TextId::KeyRefused);

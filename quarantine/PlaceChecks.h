@@ -17,8 +17,11 @@ std::optional<std::string> RefusedPath(std::string_view path, char letter);
 // A folder for "restore into a folder": a path as above, or a drive's root ("D:\").
 std::optional<std::string> RefusedFolder(std::string_view folder);
 
-// A start-up value's place: HKCU or HKLM, and a Run or RunOnce key (in the 32-bit view too).
-std::optional<std::string> RefusedRegistryPlace(std::string_view hive, std::string_view key);
+// A start-up value's place: HKCU or HKLM, and a Run or RunOnce key or the policy's Run key (in the
+// 32-bit view too); for one program of a list (`listPart`), the user's Load or Run value of the
+// Windows key.
+std::optional<std::string> RefusedRegistryPlace(std::string_view hive, std::string_view key, std::string_view valueName,
+                                                bool listPart);
 
 // A run's name from a caller names one of the quarantine's run folders and nothing else.
 bool IsRunName(std::string_view name);

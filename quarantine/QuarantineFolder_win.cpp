@@ -10,10 +10,12 @@
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
 #include "core/Utf16.h"
+#include "core/Sha256_win.h"
 #include "drive/DrivePath.h"
 #include "drive/QuietDriveErrors_win.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RunFolder_win.h"
+#include "quarantine/RunHashes.h"
 #include "quarantine/VolumeId_win.h"
 
 namespace zorvel::quarantine {
@@ -33,7 +35,8 @@ constexpr char kRecordHeader[] =
     "лежал.\r\n"
     "папка: папка флешки, в которой после карантина ничего не осталось; она удалена.\r\n"
     "автозапуск: параметр автозагрузки компьютера, который запускал вирус; он удалён, команда reg add в конце строки "
-    "возвращает его.\r\n"
+    "возвращает его. Из списка программ (параметры Load и Run ключа Windows) убрана только программа вируса: "
+    "чтобы вернуть её, допишите её в параметр через пробел.\r\n"
     "задание: задание планировщика компьютера, которое запускало вирус; оно удалено, а его описание (XML, в котором "
     "знак процента и управляющие символы записаны как %XX) сохранено в строке целиком.\r\n"
     "перенос: запись флешки, которую вирус спрятал в папку без имени, перенесена в корень флешки под указанным "
@@ -517,6 +520,7 @@ QuarantineOutcome QuarantineFolder::QuarantineFile(const std::string& path, cons
             return QuarantineOutcome::NotStored;
         }
         keptFiles_[drive::FoldName(path)] = {static_cast<uint64_t>(payloadFiles_), size, items_};
+        KeepHashOf(copy, "payload-" + std::to_string(payloadFiles_) + ".bin");
         keptBytes_ += size;
         Spend(size);
     }
@@ -564,6 +568,17 @@ bool QuarantineFolder::RecordMove(const std::string& from, const std::string& to
     return AppendRecord(MoveLine(from, to), true);
 }
 
+// The kept copy's size and hash beside it, so that no start needs to hash it again; a hash that
+// cannot be written is made at the next start instead.
+void QuarantineFolder::KeepHashOf(const std::wstring& copy, const std::string& payload) {
+    const HANDLE file = CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::optional<FileDigest> digest = Sha256OfOpenFile(file);
+    CloseHandle(file);
+    if (digest) AppendRunHashes(runFolder_, RunHashLine(payload, *digest));
+}
+
 bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name,
                                           uint32_t type, const std::string& data) {
     if (!OpenRun()) return false;
@@ -579,6 +594,15 @@ bool QuarantineFolder::RecordStartupValue(const std::string& hive, const std::st
                         "\tудалён; вернуть: reg add " + quoted(place) + " /v " + quoted(name) + " /t " + typeName +
                             " /d " + quoted(data) + " /f",
                         true);
+}
+
+bool QuarantineFolder::RecordStartupValuePart(const std::string& hive, const std::string& key, const std::string& name,
+                                              uint32_t type, const std::string& part) {
+    if (!OpenRun()) return false;
+    const std::string typeName = type == REG_EXPAND_SZ ? "REG_EXPAND_SZ" : "REG_SZ";
+    return AppendItem("автозапуск\t" + hive + "\\" + key + "\t" + RecordField(name) + "\t" + typeName + "\t" +
+                          RecordField(part) + "\t" + std::string(kListPartRemoved),
+                      true);
 }
 
 bool QuarantineFolder::RecordScheduledTask(const std::string& path, const std::string& xml) {

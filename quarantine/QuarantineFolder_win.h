@@ -64,6 +64,10 @@ public:
     // when the record could not be written, and then the value must stay.
     bool RecordStartupValue(const std::string& hive, const std::string& key, const std::string& name, uint32_t type,
                             const std::string& data);
+    // Records one program of a value that lists programs (Load or Run of the Windows key) before it
+    // is taken out of the list; the rest of the list stays where it is and is not recorded.
+    bool RecordStartupValuePart(const std::string& hive, const std::string& key, const std::string& name, uint32_t type,
+                                const std::string& part);
 
     // Records a scheduled task ("\Folder\Name") with its definition (UTF-8 XML) before it is
     // deleted; false when the record could not be written, and then the task must stay.
@@ -101,6 +105,7 @@ private:
     bool AppendItem(const std::string& line, bool writeNow = false);
     void CloseRun();
     bool KeptAlready(const std::string& path, const std::string& head, uint64_t length);
+    void KeepHashOf(const std::wstring& copy, const std::string& payload);
 
     std::string folder_;
     QuarantineLimits limits_;

@@ -6,6 +6,7 @@
 #include "core/Utf16.h"
 #include "quarantine/PlaceChecks.h"
 #include "quarantine/RunFolder_win.h"
+#include "quarantine/RunHashes.h"
 #include "core/Sha256_win.h"
 
 namespace zorvel::quarantine {
@@ -33,10 +34,28 @@ std::optional<std::vector<std::string>> Win32QuarantinedRuns::Runs() {
     return runs;
 }
 
+// The run's hashes as it keeps them; a copy it keeps none for (a run an older version made, a line
+// cut short) is hashed now, and its line written, so that the next start reads it.
 std::vector<VirusCopy> Win32QuarantinedRuns::CopiesIn(const std::string& run) {
     const LoadedRun loaded = LoadRun(ExtendedPath(folder_), run, {}, true);
     if (!loaded.exists) return {};
-    return VirusCopiesOf(loaded.record, loaded.files);
+    std::vector<VirusCopy> copies = VirusCopiesOf(loaded.record, loaded.files);
+    if (copies.empty()) return copies;
+    const std::unordered_map<std::string, FileDigest> kept = ReadRunHashes(ReadRunHashesFile(loaded.folder));
+    std::string lines;
+    for (VirusCopy& copy : copies) {
+        if (const auto found = kept.find(copy.payload); found != kept.end() && found->second.size == copy.size) {
+            copy.sha256 = found->second.sha256;
+            continue;
+        }
+        const std::optional<FileDigest> digest = Sha256OfFile(folder_ + "\\" + run + "\\" + copy.payload);
+        if (!digest || digest->size != copy.size) continue;
+        copy.sha256 = digest->sha256;
+        lines += RunHashLine(copy.payload, *digest);
+    }
+    // A quarantine that cannot be written to is hashed again at the next start, nothing worse.
+    if (!lines.empty()) AppendRunHashes(loaded.folder, lines);
+    return copies;
 }
 
 std::optional<drive::FileBytes> Win32QuarantinedRuns::Read(const std::string& run, const std::string& payload) {

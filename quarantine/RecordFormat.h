@@ -45,6 +45,10 @@ std::string TaskLine(const std::string& path, std::string_view xml);
 // their path says: the bytes are that file's own, not those of a place a link led to.
 inline constexpr std::string_view kTakenFromItsPlace = "лежал на самом диске";
 
+// The last field of a start-up value's line when only one program of the value's list was taken
+// (Load or Run of the Windows key); the line's data is that program alone.
+inline constexpr std::string_view kListPartRemoved = "убрана из списка программ; вернуть: дописать в параметр через пробел";
+
 // The field after it on a PC file's line since the volume it was taken from is kept ("том
 // 1234-ABCD"): a file that lay on a stick goes back only onto that stick.
 std::string FromVolumeField(uint32_t serial);

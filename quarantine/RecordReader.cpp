@@ -22,6 +22,8 @@ namespace zorvel::quarantine {
 //   папка      <path>   удалена: …                                       an item: a folder removed
 //   автозапуск HKCU|HKLM\<key>   <name>   REG_SZ|REG_EXPAND_SZ   <data>   удалён; вернуть: reg add …
 //                                                                         an item: a start-up value
+//   автозапуск HKCU\<key>   Load|Run   REG_SZ|REG_EXPAND_SZ   <program>   убрана из списка программ; …
+//                                                                         an item: one program of a list
 //   задание    \<folder>\<name>   <its XML, '%' and control characters as %XX>   удалено из планировщика
 //                                                                         an item: a scheduled task
 //   перенос    <path>   <path in the root>                               no item: an entry moved out of
@@ -120,7 +122,9 @@ bool ReadFile(const std::vector<std::string_view>& f, RecordedItem& item) {
 }
 
 bool ReadValue(const std::vector<std::string_view>& f, RecordedItem& item) {
-    if (f.size() != 7 || !f[6].starts_with("удалён")) return false;
+    if (f.size() != 7) return false;
+    item.listPart = f[6] == kListPartRemoved;
+    if (!item.listPart && !f[6].starts_with("удалён")) return false;
     const size_t slash = f[2].find('\\');
     if (slash == std::string_view::npos) return false;
     item.hive = f[2].substr(0, slash);

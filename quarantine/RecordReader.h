@@ -31,7 +31,8 @@ struct RecordedItem {
     std::string key;
     std::string valueName;
     uint32_t valueType = 0;  // REG_SZ 1 or REG_EXPAND_SZ 2
-    std::string data;  // a task: its definition (XML)
+    std::string data;  // a task: its definition (XML); a list's part: that one program
+    bool listPart = false;  // one program taken out of a value's list, not the whole value
     // Later lines.
     std::vector<std::string> restoredTo;
     bool deleted = false;

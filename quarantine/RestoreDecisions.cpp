@@ -29,7 +29,7 @@ Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, cha
         return Check::Impossible;
     }
     if (item.kind == ItemKind::StartupValue) {
-        if (auto refused = RefusedRegistryPlace(item.hive, item.key)) {
+        if (auto refused = RefusedRegistryPlace(item.hive, item.key, item.valueName, item.listPart)) {
             text = Text(TextId::CheckCannotRestore, {*refused});
             return Check::Impossible;
         }

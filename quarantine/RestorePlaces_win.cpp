@@ -11,6 +11,7 @@
 #include "core/Utf16.h"
 #include "drive/DriveFile_win.h"
 #include "drive/QuietDriveErrors_win.h"
+#include "cure/ProgramList.h"
 #include "quarantine/RestoreDecisions.h"
 
 namespace zorvel::quarantine {
@@ -263,14 +264,32 @@ std::string PutValueBack(const RecordedItem& value, bool& alreadyThere) {
     std::string result;
     DWORD type = 0;
     DWORD bytes = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
-        std::wstring present(bytes / sizeof(wchar_t) + 1, L'\0');
-        if (bytes <= 1u << 20 && RegQueryValueExW(key, name.c_str(), nullptr, &type,
-                                                  reinterpret_cast<BYTE*>(present.data()), &bytes) == ERROR_SUCCESS) {
-            present.resize(bytes / sizeof(wchar_t));
-            while (!present.empty() && present.back() == L'\0') present.pop_back();
+    const bool present = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS;
+    std::wstring now;
+    bool readable = false;
+    if (present) {
+        now.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+        readable = bytes <= 1u << 20 && RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                                         reinterpret_cast<BYTE*>(now.data()), &bytes) == ERROR_SUCCESS;
+        now.resize(readable ? bytes / sizeof(wchar_t) : 0);
+        while (!now.empty() && now.back() == L'\0') now.pop_back();
+    }
+    // One program of a list goes back into the list as it is now, beside what the user keeps there.
+    if (value.listPart && present) {
+        if (!readable || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+            result = Text(TextId::ValueNotAList);
+        } else {
+            const std::wstring with = Widen(cure::WithProgram(Narrow(now), value.data));
+            if (with == now) {
+                alreadyThere = true;
+            } else {
+                const LONG set = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(with.c_str()),
+                                                static_cast<DWORD>((with.size() + 1) * sizeof(wchar_t)));
+                if (set != ERROR_SUCCESS) result = Text(TextId::ValueNotWritten, {std::to_string(set)});
+            }
         }
-        if (type == value.valueType && present == data)
+    } else if (present) {
+        if (type == value.valueType && now == data)
             alreadyThere = true;
         else
             result = Text(TextId::ValueOtherCommand);

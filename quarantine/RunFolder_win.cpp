@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "core/Utf16.h"
 #include "quarantine/RecordFormat.h"
+#include "quarantine/RunHashes.h"
 
 namespace zorvel::quarantine {
 namespace {
@@ -80,6 +81,30 @@ LoadedRun ReadRun(const std::wstring& quarantine, const std::string& name, const
     run.record = ReadRecord(*text, longer, limits);
     run.exists = true;
     return run;
+}
+
+bool AppendRunHashes(const std::wstring& runFolder, std::string_view lines) {
+    const std::wstring path = runFolder + L"\\" + Widen(std::string(kRunHashesName));
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool written = false;
+    if (GetFileSizeEx(file, &size) && SetFilePointerEx(file, size, nullptr, FILE_BEGIN)) {
+        const std::string bytes = (size.QuadPart == 0 ? std::string(kRunHashesHeader) : std::string()) + std::string(lines);
+        written = WriteWhole(file, bytes) && FlushFileBuffers(file);
+        if (!written) {
+            SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+            SetEndOfFile(file);
+        }
+    }
+    CloseHandle(file);
+    return written;
+}
+
+std::string ReadRunHashesFile(const std::wstring& runFolder) {
+    bool longer = false;
+    return ReadAtMost(runFolder + L"\\" + Widen(std::string(kRunHashesName)), kMaxRunHashesBytes, longer).value_or("");
 }
 
 std::string RecordTime() {

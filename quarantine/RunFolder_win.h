@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "quarantine/RecordReader.h"
 #include "quarantine/RunItems.h"
@@ -32,6 +33,13 @@ LoadedRun LoadRun(const std::wstring& quarantine, const std::string& name, const
 // quarantine just showed as a folder that is no link. A record that cannot be read is looked for
 // as LoadRun does, so that a folder without one is told apart from an empty one.
 LoadedRun ReadRun(const std::wstring& quarantine, const std::string& name, const RecordLimits& limits = {});
+
+// Appends lines to the run's hashes.txt (RunHashes.h), made with its header line when there is none:
+// whole, or cut back to what the file held, as the record's lines are written.
+bool AppendRunHashes(const std::wstring& runFolder, std::string_view lines);
+
+// At most kMaxRunHashesBytes of the run's hashes.txt; empty when there is none or it cannot be read.
+std::string ReadRunHashesFile(const std::wstring& runFolder);
 
 // "2026-12-17 23:21:19", the local time as the record writes it.
 std::string RecordTime();

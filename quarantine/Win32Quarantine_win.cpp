@@ -15,6 +15,7 @@
 #include "quarantine/RestoreDecisions.h"
 #include "quarantine/RestorePlaces_win.h"
 #include "quarantine/RunFolder_win.h"
+#include "quarantine/RunHashes.h"
 #include "core/TaskScheduler_win.h"
 #include "quarantine/VolumeId_win.h"
 
@@ -107,7 +108,7 @@ Destination::Check CheckOriginalPlace(const LoadedRun& run, const RecordedItem& 
 }
 
 bool IsOwnFileName(const std::string& name) {
-    if (name == "record.txt" || name == "shortcuts.bin") return true;
+    if (name == "record.txt" || name == "shortcuts.bin" || name == kRunHashesName) return true;
     return name.starts_with("payload-") && name.ends_with(".bin");
 }
 

@@ -5,7 +5,8 @@
 // With "profile", it prints instead where the cured recovery's time goes, call by call, beside the
 // bare loop's own parts, each as the median of the rounds.
 // With "known", the cured recovery with and without the folder worm's rule, on a root of programs
-// beside a quarantine of 1,000 runs whose bytes the rule compares with the root's.
+// beside a quarantine of 1,000 runs whose bytes the rule compares with the root's, then each later start of the
+// program: the quarantine read from the hashes its runs keep, and the first recovery with the rule.
 //   tools/wine-session tools/wine-run build/<tree>/bench/drivewatch/drivewatch_bench.exe [rounds] [profile|known]
 #include <windows.h>
 
@@ -380,7 +381,8 @@ int KnownBytes(int rounds) {
                 "(%d files of 10 bytes), %d rounds\n",
                 kEntries, root.letter, kEntries / 10, bench::kLargeQuarantineRuns, bench::kLargeQuarantineRuns * 10,
                 rounds);
-    // The quarantine's runs read on their own (the first recovery with the rule does it).
+    // The quarantine's runs read on their own (the first recovery with the rule does it): written as
+    // an older version wrote them, without their hashes, which this first read makes and keeps.
     const double readStart = Now();
     known.Refresh();
     const double read = Now() - readStart;
@@ -403,8 +405,8 @@ int KnownBytes(int rounds) {
         if (round > 0)
             std::printf("  round %d: cured %.3f s, with the rule %.3f s\n", round, cured.back(), knowing.back());
     }
-    std::printf("the quarantine's 1,000 runs read: %.3f s; then the first recovery with the rule (its 10,000 files "
-                "hashed): %.3f s\n",
+    std::printf("the first start over runs an older version made: the quarantine's 1,000 runs read (their 10,000 "
+                "files hashed once and the hashes kept): %.3f s; then the first recovery with the rule: %.3f s\n",
                 read, first);
     using Pick = double (*)(const std::vector<double>&);
     for (const auto& [label, pick] : {std::pair<const char*, Pick>{"least ", Least}, {"median", Median}}) {
@@ -413,6 +415,28 @@ int KnownBytes(int rounds) {
         std::printf("%s: cured %.3f s, with the rule %.3f s: +%.1f %% (goal <= 5 %%)\n", label, without, with,
                     (with / without - 1) * 100);
     }
+    // Each later start of the program: its known bytes made anew, the quarantine read, then its first
+    // recovery with the rule, interleaved with the cured recovery alone.
+    std::vector<double> starts, curedAlone;
+    for (int start = 0; start < std::max(3, rounds); ++start) {
+        for (const bool startTurn : {start % 2 == 0, start % 2 != 0}) {
+            RemoveQuarantine();
+            root.Refill();
+            if (startTurn) {
+                quarantine::QuarantineVirusBytes fresh(runs);
+                const double from = Now();
+                fresh.Refresh();
+                CuredKnowing(root.letter, fresh);
+                starts.push_back(Now() - from);
+            } else {
+                curedAlone.push_back(Seconds(Cured, root.letter));
+            }
+            root.VerifyRestored();
+        }
+    }
+    std::printf("a later start: the quarantine read and the first recovery with the rule, median of %zu: %.3f s "
+                "(the cured recovery alone %.3f s)\n",
+                starts.size(), Median(starts), Median(curedAlone));
     root.Clear();
     RemoveQuarantine();
     bench::RemoveFolderTree(folder);

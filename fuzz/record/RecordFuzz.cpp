@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a run's record.txt, read with the default limits and with small
-// ones, then listed against a folder and checked for a restore as the service does. Built and run
-// by tools/fuzz-record.
+// ones, then listed against a folder and checked for a restore as the service does; and the same
+// bytes as the run's hashes.txt. Built and run by tools/fuzz-record.
 //
 // The first input byte is the run's letter (any other byte: the PC's run); the rest is the record.
 
@@ -15,6 +15,7 @@
 #include "quarantine/PlaceChecks.h"
 #include "quarantine/RecordReader.h"
 #include "quarantine/RestoreDecisions.h"
+#include "quarantine/RunHashes.h"
 #include "quarantine/RunItems.h"
 
 namespace {
@@ -54,7 +55,7 @@ void Check(std::string_view text, const RecordLimits& limits, char letter) {
         }
         Require(item.restoredTo.size() <= 100, "restores within the limit");
         if (!RefusedPath(item.where, letter)) RequireSafe(item.where, letter);
-        if (item.readable && item.kind == ItemKind::StartupValue && !RefusedRegistryPlace(item.hive, item.key))
+        if (item.readable && item.kind == ItemKind::StartupValue && !RefusedRegistryPlace(item.hive, item.key, item.valueName, item.listPart))
             Require(item.hive == "HKCU" || item.hive == "HKLM", "a start-up hive", item.hive);
         std::string words;
         const auto check = CheckItem(item, run, letter, true, Volume{1, "X"}, words);
@@ -108,5 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char letter = data[0] >= 'A' && data[0] <= 'Z' ? static_cast<char>(data[0]) : '\0';
     Check(text, RecordLimits{}, letter);
     Check(text, RecordLimits{.bytes = 2048, .lines = 40, .lineBytes = 300, .items = 8}, letter);
+    for (const auto& [payload, digest] : ReadRunHashes(text)) {
+        Require(payload.starts_with("payload-") && payload.ends_with(".bin") &&
+                    payload.find_first_of("\\/:.") == payload.size() - 4,
+                "a hashed payload is a plain name of the run's folder", payload);
+        Require(digest.sha256.size() == 64 && digest.sha256.find_first_not_of("0123456789abcdef") == std::string::npos,
+                "a hash is 64 lower-case hex digits", digest.sha256);
+    }
     return 0;
 }

@@ -93,7 +93,7 @@ TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBa
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_THAT(runs[0], ::testing::EndsWith(" E"));
     const std::string run = quarantine + "\\" + runs[0];
-    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_THAT(ListNames(run), ElementsAre("hashes.txt", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
     EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kScript);
     EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-2.bin")), kLibrary);
 
@@ -343,7 +343,7 @@ TEST(Quarantine, LinksOnAStickLeadNowhereOffIt) {
     const auto runs = QuarantineRuns(quarantine);
     ASSERT_EQ(runs.size(), 1u);
     const std::string run = quarantine + "\\" + runs[0];
-    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_THAT(ListNames(run), ElementsAre("hashes.txt", "payload-1.bin", "record.txt", "shortcuts.bin"));
     EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kScript);
     const std::string record = ReadFileBytes(Widen(run + "\\record.txt"));
     EXPECT_THAT(record, Not(HasSubstr("thesis")));

@@ -91,7 +91,7 @@ TEST(TextTables, NoWordOfTheOtherLanguage) {
     // Russian texts name files, the system and its parts by their own names; the error texts of the
     // form layer and the settings' save have always been English.
     const std::set<std::string> names = {"Windows", "CD", "DVD", "record", "txt", "shortcuts", "bin", "HKCU",
-                                         "HKLM", "Run", "RunOnce", "Kalmet", "Info", "E", "x"};
+                                         "HKLM", "Run", "RunOnce", "Load", "Kalmet", "Info", "E", "x"};
     const std::set<TextId> alwaysEnglish = {TextId::UnableToWrite, TextId::IconOperationError, TextId::UnexpectedError,
                                             TextId::PictureNotAnIcon, TextId::ResourceNotFound, TextId::PictureNotValid};
     for (const TextEntry& entry : TextTable(Language::Russian)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "drive/DrivePath.h"
@@ -54,6 +55,14 @@ public:
         return found->second;
     }
 
+    // Who could have written a path, as Windows would say; by default another owns it and the user
+    // may do nothing to it, as with Windows' own files. nullopt: Windows will not say.
+    void Write(const std::string& path, std::optional<WriteFacts> facts) { writeFacts_[drive::FoldName(path)] = facts; }
+    std::optional<WriteFacts> WriteFactsOf(const std::string& path) override {
+        const auto found = writeFacts_.find(drive::FoldName(path));
+        return found == writeFacts_.end() ? std::optional<WriteFacts>(WriteFacts{}) : found->second;
+    }
+
     int byteComparisons = 0;
     int signatureChecks = 0;
 
@@ -61,6 +70,7 @@ private:
     std::map<std::string, std::string> files_;
     std::map<std::string, std::string> finalPaths_;
     std::map<std::string, std::string> signed_;
+    std::map<std::string, std::optional<WriteFacts>> writeFacts_;
 };
 
 }  // namespace zorvel::testing

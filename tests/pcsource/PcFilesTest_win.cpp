@@ -49,6 +49,25 @@ TEST(Win32PcFiles, TheSystemFoldersAndWhereAFileReallyLies) {
     EXPECT_FALSE(files.FinalPath("C:\\no such folder\\x.exe"));
 }
 
+// Who could have written a file, as Windows says it: a file this user just made is theirs to
+// change; under Wine the Windows folder is the user's too, which is what keeps the folder rule there.
+TEST(Win32PcFiles, WhoCouldHaveWrittenAFile) {
+    using Owner = pcsource::PcFiles::WriteFacts::Owner;
+    pcsource::Win32PcFiles files;
+    const std::wstring folder = MakeScratchFolder(L"write-facts");
+    const std::string own = Narrow(folder) + "\\own.exe";
+    WriteFileBytes(Widen(own), "MZ");
+    const auto facts = files.WriteFactsOf(own);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->owner, Owner::ThisUser);
+    EXPECT_TRUE(facts->userMayChange);
+    EXPECT_TRUE(facts->userMayReplace);
+    const auto windows = files.WriteFactsOf(files.FinalPathOf(Folder::Windows));
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(windows->owner, Owner::ThisUser) << "Wine: every file is the session user's";
+    EXPECT_FALSE(files.WriteFactsOf(Narrow(folder) + "\\no such file.exe"));
+}
+
 TEST(Win32PcFiles, OnlyAValidSignatureOfATrustedRootNamesAPublisher) {
     const SignedProgram& signedCopy = SignedTestProgram(ZORVEL_SMALL_PROGRAM);
     pcsource::Win32PcFiles files;

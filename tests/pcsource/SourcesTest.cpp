@@ -103,6 +103,32 @@ TEST(Sources, BytesAreComparedOnlyWhenTheSizesAgree) {
     EXPECT_EQ(files.byteComparisons, 1);
 }
 
+// A stick can put a copy of the system's script host into the quarantine: the entries that name
+// the host are still judged by the script they hand it, on the start-up side and the process side.
+TEST(Sources, TheRunnersOwnBytesInTheQuarantineShieldNothing) {
+    const std::string wscript = "C:\\Windows\\System32\\wscript.exe";
+    const std::string host = "MZ the script host";
+    const std::string hostCopy = "Q:\\quarantine\\2024-05-01 09-00-00 E\\payload-1.bin";
+    const std::string script = kAppData + "\\x\\x.vbs";
+    FakePcFiles files;
+    files.Put(wscript, host);
+    files.Put(hostCopy, host);
+    files.Put(kCopy, kScript);
+    files.Put(script, kScript);
+    const std::vector<QuarantinedFile> quarantined = {{hostCopy, host.size()}, {kCopy, kScript.size()}};
+    std::vector<pcsource::LeftFile> left;
+    const auto sources = FindSources({RunValue("\"" + wscript + "\" //B " + script),
+                                      StartupFile(kStartup + "\\x.lnk", "\"" + wscript + "\" " + script)},
+                                     quarantined, files, {}, {}, &left);
+    ASSERT_EQ(sources.size(), 2u);
+    for (const auto& source : sources) {
+        ASSERT_EQ(source.files.size(), 1u);
+        EXPECT_EQ(source.files.front().path, script);
+    }
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(FindSources({RunValue("\"" + wscript + "\" //B C:\\Users\\u\\own.vbs")}, quarantined, files).empty());
+}
+
 struct UsersFileCase {
     const char* what;
     StartupEntry entry;

@@ -31,8 +31,9 @@ TEST(StartedFiles, ATableOfStartUpCommandLines) {
     const std::string wscript = "C:\\Windows\\System32\\wscript.exe";
     const std::vector<CommandCase> cases = {
         {"the virus's own line", "wscript.exe //B \"" + script + "\"", {script}},
-        {"a quoted runner", "\"" + wscript + "\" //B //Nologo " + script, {wscript, script}},
-        {"an unquoted runner", wscript + " /e:VBScript " + script, {wscript, script}},
+        {"a quoted runner: never its own program", "\"" + wscript + "\" //B //Nologo " + script, {script}},
+        {"an unquoted runner", wscript + " /e:VBScript " + script, {script}},
+        {"a runner handed nothing", "\"" + wscript + "\"", {}},
         {"cscript in lower case without .exe", "cscript " + script, {script}},
         {"cmd starting the script", "cmd /c start \"\" \"" + script + "\"", {script}},
         {"cmd with a nested command line", "cmd.exe /c \"start wscript " + script + " & exit\"", {script}},

@@ -62,6 +62,76 @@ TEST(TieRule, OnlyAFileTheVirusCouldHaveWrittenIsTied) {
     }
 }
 
+struct WriterCase {
+    const char* what;
+    std::string path;
+    std::optional<pcsource::PcFiles::WriteFacts> facts;  // nullopt: Windows will not say
+    Tie::Kind kind;
+    std::string why;
+};
+
+// Under the system's folders a file is protected only where the current user could not have put
+// it there, as its owner and the user's rights on it and its folder say.
+TEST(TieRule, ASystemFolderProtectsOnlyWhatTheUserCouldNotHaveWritten) {
+    using Facts = pcsource::PcFiles::WriteFacts;
+    using Owner = Facts::Owner;
+    const std::string unclear = "не удалось узнать, мог ли его записать пользователь";
+    const std::vector<WriterCase> cases = {
+        {"owned by TrustedInstaller", "C:\\Windows\\System32\\notepad.exe", Facts{Owner::Other, false, false},
+         Tie::Kind::Left, "программа Windows"},
+        {"owned by SYSTEM in a folder the user may add files to", "C:\\Windows\\Tasks\\SA.DAT",
+         Facts{Owner::Other, false, false}, Tie::Kind::Left, "программа Windows"},
+        {"an administrator's program", "C:\\Program Files\\Tool\\updater.exe", Facts{Owner::Other, false, false},
+         Tie::Kind::Left, "установленная программа"},
+        {"owned by the user", "C:\\Windows\\Tasks\\svc.exe", Facts{Owner::ThisUser, true, false}, Tie::Kind::Tied, ""},
+        {"SYSTEM's, but the user may write it", "C:\\Program Files\\Tool\\updater.exe",
+         Facts{Owner::Other, true, false}, Tie::Kind::Tied, ""},
+        {"SYSTEM's, in a folder where the user may replace it", "C:\\Windows\\Temp\\x.exe",
+         Facts{Owner::Other, false, true}, Tie::Kind::Tied, ""},
+        {"Windows will not say", "C:\\Windows\\System32\\x.exe", std::nullopt, Tie::Kind::Left, unclear},
+        {"a file system without owners under Windows' own", "C:\\Program Files (x86)\\x\\x.exe",
+         Facts{Owner::None, true, true}, Tie::Kind::Left, unclear},
+        {"the profile: the folders decide nothing there", "C:\\Users\\u\\x.exe", std::nullopt, Tie::Kind::Tied, ""},
+    };
+    for (const WriterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePcFiles files;
+        files.Put(kCopy, kWorm);
+        files.Put(c.path, kWorm);
+        files.Write(c.path, c.facts);
+        const Tie tie = pcsource::TieOf(c.path, {{kCopy, kWorm.size()}}, files);
+        EXPECT_EQ(tie.kind, c.kind);
+        EXPECT_EQ(tie.why, c.why);
+    }
+}
+
+// Under Wine every file is the user's, the Windows folder too, and a FAT disk keeps no owners:
+// there the folders alone decide, and Windows' own programs stay protected.
+TEST(TieRule, WhereOwnershipSaysNothingTheFoldersDecide) {
+    using Facts = pcsource::PcFiles::WriteFacts;
+    for (const Facts::Owner windowsOwner : {Facts::Owner::ThisUser, Facts::Owner::None}) {
+        FakePcFiles files;
+        files.Put(kCopy, kWorm);
+        files.Put("C:\\Windows\\notepad.exe", kWorm);
+        files.Put("C:\\Users\\u\\x.exe", kWorm);
+        files.Write("C:\\Windows", Facts{windowsOwner, true, true});
+        files.Write("C:\\Windows\\notepad.exe", Facts{Facts::Owner::ThisUser, true, true});
+        EXPECT_EQ(pcsource::TieOf("C:\\Windows\\notepad.exe", {{kCopy, kWorm.size()}}, files).why, "программа Windows");
+        EXPECT_EQ(pcsource::TieOf("C:\\Users\\u\\x.exe", {{kCopy, kWorm.size()}}, files).kind, Tie::Kind::Tied);
+    }
+}
+
+// A trusted publisher's signature protects a file the user could have written, as anywhere else.
+TEST(TieRule, ASignedProgramTheUserCouldHaveWrittenStaysProtectedByItsSignature) {
+    FakePcFiles files;
+    files.Put(kCopy, kWorm);
+    files.Put("C:\\Windows\\Temp\\setup.exe", kWorm);
+    files.Write("C:\\Windows\\Temp\\setup.exe", pcsource::PcFiles::WriteFacts{pcsource::PcFiles::WriteFacts::Owner::ThisUser, true, true});
+    files.Sign("C:\\Windows\\Temp\\setup.exe", "Editor Makers Ltd");
+    EXPECT_EQ(pcsource::TieOf("C:\\Windows\\Temp\\setup.exe", {{kCopy, kWorm.size()}}, files).why,
+              "подписан издателем «Editor Makers Ltd»");
+}
+
 // The signature costs a read of the whole file: asked only of a file its bytes tie, and never of
 // one that a system folder already leaves.
 TEST(TieRule, TheSignatureIsAskedOnlyOfAFileTiedByItsBytesAndNotInASystemFolder) {

@@ -67,22 +67,36 @@ TEST(PlaceChecks, OnlyTheStartUpKeysOfTheUserAndTheMachine) {
     struct Case {
         const char* hive;
         const char* key;
+        const char* name;
+        bool listPart;
         bool refused;
     };
+    const char* const windows = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
     const Case cases[] = {
-        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", false},
-        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", false},
-        {"HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", false},
-        {"HKLM", "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", false},
-        {"HKCR", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", true},
-        {"HKU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", true},
-        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", true},
-        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run\\..\\Policies", true},
-        {"HKLM", "SYSTEM\\CurrentControlSet\\Services", true},
-        {"HKCU", "", true},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "x", false, false},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "x", false, false},
+        {"HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "x", false, false},
+        {"HKLM", "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "x", false, false},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", "x", false, false},
+        {"HKLM", "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", "x", false,
+         false},
+        {"HKCU", windows, "Load", true, false},
+        {"HKCU", windows, "run", true, false},
+        {"HKCU", windows, "Load", false, true},
+        {"HKCU", windows, "Shell", true, true},
+        {"HKLM", windows, "Load", true, true},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "x", true, true},
+        {"HKCR", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "x", false, true},
+        {"HKU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "x", false, true},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", "x", false, true},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run\\..\\Policies", "x", false, true},
+        {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", "x", false, true},
+        {"HKLM", "SYSTEM\\CurrentControlSet\\Services", "x", false, true},
+        {"HKCU", "", "x", false, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RefusedRegistryPlace(c.hive, c.key).has_value(), c.refused) << c.hive << "\\" << c.key;
+        EXPECT_EQ(RefusedRegistryPlace(c.hive, c.key, c.name, c.listPart).has_value(), c.refused)
+            << c.hive << "\\" << c.key << " " << c.name << (c.listPart ? " (part)" : "");
 }
 
 TEST(PlaceChecks, ARunNameNamesOnlyARunFolder) {

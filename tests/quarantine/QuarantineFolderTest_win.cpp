@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Sha256_win.h"
 #include "core/Utf16.h"
 #include "quarantine/QuarantineFolder_win.h"
 #include "quarantine/RecordReader.h"
@@ -28,6 +29,7 @@ using namespace zorvel::testing;
 using cure::DriveItem;
 using cure::QuarantineOutcome;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -318,7 +320,7 @@ TEST(QuarantineFolder, AContinuedRunKeepsEachShortcutAndFileOnce) {
     for (const std::string& name : ListNames(folder))
         if (name.ends_with(" E")) run = folder + "\\" + name;
     EXPECT_EQ(ListNames(folder).size(), 3u) << "E's run, F's and the PC's";
-    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_THAT(ListNames(run), ElementsAre("hashes.txt", "payload-1.bin", "record.txt", "shortcuts.bin"));
     EXPECT_TRUE(SameBytes(Read(run + "\\shortcuts.bin"), mask + mask + other));
     const std::string record = Read(run + "\\record.txt");
     std::vector<std::string> items;  // the place each shortcut or file line names, in order
@@ -352,8 +354,10 @@ TEST(QuarantineFolder, MovesAFileOfSeveralPiecesByteForByte) {
 
     EXPECT_FALSE(Exists("E:\\hid\\payload.dll"));
     const std::string run = OnlyRun(folder);
-    EXPECT_THAT(ListNames(run), ElementsAre("payload-1.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_THAT(ListNames(run), ElementsAre("hashes.txt", "payload-1.bin", "record.txt", "shortcuts.bin"));
     EXPECT_TRUE(SameBytes(Read(run + "\\payload-1.bin"), bytes));
+    EXPECT_THAT(Read(run + "\\hashes.txt"),
+                EndsWith("\npayload-1.bin\t" + std::to_string(bytes.size()) + "\t" + *Sha256OfBytes(bytes) + "\r\n"));
     EXPECT_THAT(Read(run + "\\record.txt"),
                 HasSubstr("\tфайл\tE:\\hid\\payload.dll\tpayload-1.bin\tярлык E:\\two?lines.lnk\tдлина " +
                           std::to_string(bytes.size()) + "\tлежал на самом диске\r\n"));

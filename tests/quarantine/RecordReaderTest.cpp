@@ -92,6 +92,22 @@ TEST(RecordReader, APcFileNamesTheVolumeItLayOn) {
     for (size_t i = 2; i < 5; ++i) EXPECT_FALSE(run.items[i].readable) << i;
 }
 
+// One program taken out of the list of the Windows key's Load value: its line names that program
+// alone and says so, so that it goes back into the list and not over it.
+TEST(RecordReader, AProgramTakenOutOfAListIsToldFromAWholeValue) {
+    const std::string key = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+    const RunRecord run = ReadRecord(
+        kHeader + Line("автозапуск\t" + key + "\tLoad\tREG_SZ\tC:\\x\\x.exe\t" + std::string(kListPartRemoved)) +
+        Line("автозапуск\t" + key + "\tLoad\tREG_SZ\tC:\\x\\x.exe\tубрана"));
+    ASSERT_EQ(run.items.size(), 2u);
+    EXPECT_TRUE(run.items[0].readable);
+    EXPECT_TRUE(run.items[0].listPart);
+    EXPECT_EQ(run.items[0].data, "C:\\x\\x.exe");
+    EXPECT_EQ(run.items[0].valueName, "Load");
+    EXPECT_FALSE(run.items[1].readable);
+    EXPECT_FALSE(ReadRecord(kGood).items[4].listPart);
+}
+
 TEST(RecordReader, ReadsEveryLineFormAndNumbersTheItemsInOrder) {
     const RunRecord run = ReadRecord(kGood);
     EXPECT_THAT(run.problems, IsEmpty());

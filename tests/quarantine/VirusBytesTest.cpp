@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ TEST(VirusCopiesOfTest, OnlyFilesTakenFromTheirPlaceStillKeptAndNeverPutBack) {
 class FakeRuns final : public QuarantinedRuns {
 public:
     std::map<std::string, std::map<std::string, std::string>> runs;  // run -> payload -> bytes
+    std::map<std::string, std::map<std::string, std::string>> keptHashes;  // run -> payload -> hash its run keeps
     int listings = 0;
     std::vector<std::string> copiesRead;
     std::vector<std::string> hashed;
@@ -55,7 +57,11 @@ public:
     std::vector<VirusCopy> CopiesIn(const std::string& run) override {
         copiesRead.push_back(run);
         std::vector<VirusCopy> copies;
-        for (const auto& [payload, bytes] : runs.at(run)) copies.push_back({payload, bytes.size()});
+        for (const auto& [payload, bytes] : runs.at(run)) {
+            std::optional<std::string> sha;
+            if (keptHashes.contains(run) && keptHashes[run].contains(payload)) sha = keptHashes[run][payload];
+            copies.push_back({payload, bytes.size(), sha});
+        }
         return copies;
     }
     std::optional<drive::FileBytes> Read(const std::string& run, const std::string& payload) override {
@@ -119,6 +125,61 @@ TEST(QuarantineVirusBytesTest, RunsThatComeChangeAndGoAreReadAgainAndNoOthers) {
     EXPECT_THAT(runs.copiesRead, ElementsAre("r1", "r2", "r1", "r1"));
     EXPECT_THAT(runs.hashed, ElementsAre("r1/payload-1.bin", "r2/payload-1.bin", "r1/payload-2.bin"))
         << "each copy hashed once, the one read again in r1 included";
+}
+
+// A start reads the hashes each run keeps instead of hashing its payloads: a copy is read only to
+// check a kept hash that a stick's file matches, and a kept hash its payload's bytes no longer give
+// counts for nothing.
+TEST(QuarantineVirusBytesTest, KeptHashesAreReadNotMadeAndAMatchIsCheckedAgainstThePayloadOnce) {
+    FakeRuns runs;
+    runs.runs["r1"] = {{"payload-1.bin", "worm"}, {"payload-2.bin", "good"}, {"payload-3.bin", "mine"}};
+    runs.keptHashes["r1"] = {{"payload-1.bin", "#worm"}, {"payload-2.bin", "#good"}, {"payload-3.bin", "#evil"}};
+    QuarantineVirusBytes known(runs);
+    known.Refresh();
+    EXPECT_FALSE(known.Has(Bytes("none")));
+    EXPECT_THAT(runs.hashed, IsEmpty()) << "no kept hash matched";
+    EXPECT_TRUE(known.Has(Bytes("worm")));
+    EXPECT_TRUE(known.Has(Bytes("worm")));
+    EXPECT_THAT(runs.hashed, ElementsAre("r1/payload-1.bin"));
+    EXPECT_FALSE(known.Has(Bytes("evil"))) << "payload-3.bin holds other bytes than its kept hash says";
+    EXPECT_TRUE(known.Has(Bytes("mine"))) << "what it holds now, once checked, is what counts";
+}
+
+// The bounds leave the oldest runs out, never the newest, and the log is told once how many.
+TEST(QuarantineVirusBytesTest, PastTheBoundsTheOldestRunsAreLeftOutAndTheLogIsToldOnce) {
+    FakeRuns runs;
+    char name[32];
+    for (size_t i = 0; i < QuarantineVirusBytes::kMaxRuns + 2; ++i) {
+        std::snprintf(name, sizeof name, "2026-01-01 %05zu E", i);
+        runs.runs[name] = {};
+    }
+    runs.runs["2026-01-01 00000 E"] = {{"payload-1.bin", "oldest"}};
+    runs.runs["2026-12-31 23-59-59 E"] = {{"payload-1.bin", "the latest worm"}};
+    std::vector<size_t> told;
+    QuarantineVirusBytes known(runs, [&](size_t leftOut) { told.push_back(leftOut); });
+    known.Refresh();
+    known.Refresh();
+    EXPECT_TRUE(known.Has(Bytes("the latest worm")));
+    EXPECT_FALSE(known.HasSize(6)) << "the oldest run is left out";
+    EXPECT_EQ(known.LeftOutRuns(), 3u);
+    EXPECT_THAT(told, ElementsAre(3u));
+}
+
+// A crafted stick's thousands of tiny files, then the real worm: every one of them is known, the
+// worm's included, and the PC's search reads the same list.
+TEST(QuarantineVirusBytesTest, ThousandsOfTinyFilesPushNoRunOut) {
+    FakeRuns runs;
+    std::map<std::string, std::string>& crafted = runs.runs["2026-05-01 10-00-00 E"];
+    for (int i = 1; i <= 5000; ++i) crafted["payload-" + std::to_string(i) + ".bin"] = std::to_string(i);
+    runs.runs["2026-05-01 10-05-00 E"] = {{"payload-1.bin", "the worm's script"}};
+    QuarantineVirusBytes known(runs);
+    known.Refresh();
+    EXPECT_TRUE(known.Has(Bytes("the worm's script")));
+    EXPECT_TRUE(known.Has(Bytes("4999")));
+    const std::vector<KnownCopy> copies = known.Copies();
+    ASSERT_EQ(copies.size(), 5001u);
+    EXPECT_EQ(copies.front().run, "2026-05-01 10-05-00 E") << "newest run first";
+    EXPECT_EQ(known.LeftOutRuns(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/Sha256_win.h"
 #include "core/Utf16.h"
 #include "drive/DriveBytes_win.h"
 #include "quarantine/QuarantineFolder_win.h"
@@ -61,6 +62,40 @@ TEST(QuarantineVirusBytesWin, KnownOnceKeptForgottenOncePutBack) {
     known.RunChanged(kept.run);
     known.Refresh();
     EXPECT_FALSE(known.Has(*twin));
+}
+
+// Each kept file's size and hash lie beside it from the moment it is kept; a run an older version
+// made gets them the first time it is read, and a damaged line is made again, never trusted.
+TEST(QuarantineVirusBytesWin, HashesAreKeptWithTheRunAndMadeOnceForARunWithout) {
+    EmptyDrive('E');
+    MakeFolder("E:\\Фото", FILE_ATTRIBUTE_HIDDEN);
+    MakeFile("E:\\Фото.exe", 0, kWorm);
+    const std::string quarantine = Narrow(MakeScratchFolder(L"VirusHashes")) + "\\quarantine";
+    QuarantineFolder folder(quarantine);
+    folder.BeginRun('E');
+    ASSERT_EQ(folder.QuarantineFile("E:\\Фото.exe", "нет"), cure::QuarantineOutcome::Moved);
+    ASSERT_TRUE(folder.EndRun());
+    const std::string run = folder.LastRecorded()->run;
+    const std::wstring hashes = Widen(quarantine + "\\" + run + "\\hashes.txt");
+    const std::string written = ReadFileBytes(hashes);
+    const std::string line = "payload-1.bin\t" + std::to_string(kWorm.size()) + "\t" + *Sha256OfBytes(kWorm) + "\r\n";
+    EXPECT_TRUE(written.ends_with(line)) << written;
+
+    Win32QuarantinedRuns runs(quarantine);
+    for (const std::string& before : {std::string(), std::string("payload-1.bin\t26\tcut sh")}) {
+        WriteFileBytes(hashes, before);
+        const std::vector<VirusCopy> copies = runs.CopiesIn(run);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].sha256, Sha256OfBytes(kWorm));
+        EXPECT_TRUE(ReadFileBytes(hashes).ends_with(line)) << "made again after: " << before;
+    }
+
+    // A payload changed since its hash was kept: its kept hash no longer makes it the virus's.
+    WriteFileBytes(Widen(quarantine + "\\" + run + "\\payload-1.bin"), kUsers);
+    QuarantineVirusBytes known(runs);
+    known.Refresh();
+    EXPECT_FALSE(known.Has({kWorm.size(), *Sha256OfBytes(kWorm)}));
+    EXPECT_TRUE(known.Has({kUsers.size(), *Sha256OfBytes(kUsers)}));
 }
 
 }  // namespace

@@ -241,6 +241,48 @@ TEST(Win32Quarantine, RestoresARunValueUnderTheCurrentUser) {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, wideKey.c_str(), Widen(name).c_str());
 }
 
+// One program of the Windows key's Load list goes back into the list as the user keeps it now,
+// never over it, and once.
+TEST(Win32Quarantine, AProgramTakenOutOfAListGoesBackIntoTheListAsItIsNow) {
+    const std::string quarantinePath = Narrow(MakeScratchFolder(L"list-part")) + "\\quarantine";
+    const std::string key = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+    const std::wstring wideKey = Widen(key);
+    const std::string virus = "C:\\users\\x\\AppData\\Roaming\\svc.exe";
+    {
+        QuarantineFolder folder(quarantinePath);
+        folder.BeginRun('\0');
+        ASSERT_TRUE(folder.RecordStartupValuePart("HKCU", key, "Load", REG_SZ, virus));
+        folder.EndRun();
+    }
+    const auto setLoad = [&](const std::wstring& list) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"Load", REG_SZ, list.c_str(),
+                        static_cast<DWORD>((list.size() + 1) * sizeof(wchar_t)));
+    };
+    const auto load = [&]() -> std::string {
+        wchar_t text[1024] = {};
+        DWORD bytes = sizeof text - sizeof(wchar_t);
+        if (RegGetValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"Load", RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS)
+            return "(none)";
+        return Narrow(text);
+    };
+    setLoad(L"C:\\Tools\\clock.exe");
+    Win32Quarantine quarantine(quarantinePath);
+    const Listing listing = quarantine.List();
+    ASSERT_EQ(listing.items.size(), 1u);
+    const ItemRef ref = listing.RefOf(listing.items[0]);
+    EXPECT_EQ(quarantine.Check({ref})[0].check, Destination::Check::Ready);
+    std::vector<Outcome> outcome = quarantine.Restore({ref}, "", false);
+    EXPECT_TRUE(outcome[0].done) << outcome[0].text;
+    EXPECT_EQ(load(), "C:\\Tools\\clock.exe " + virus);
+    outcome = quarantine.Restore({ref}, "", false);
+    EXPECT_TRUE(outcome[0].done) << outcome[0].text;
+    EXPECT_EQ(load(), "C:\\Tools\\clock.exe " + virus) << "the program is in the list once";
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"Load");
+    EXPECT_TRUE(quarantine.Restore({ref}, "", false)[0].done);
+    EXPECT_EQ(load(), virus);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, wideKey.c_str(), L"Load");
+}
+
 // A file taken from the PC goes back to its full path, with the folders above it; a drive letter
 // that is gone is no place for it.
 TEST(Win32Quarantine, APcFileGoesBackToItsPathOnALocalDisk) {
