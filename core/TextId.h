@@ -320,6 +320,12 @@ enum class TextId {
     ValueNotAList,
     KnownBytesLeftOut,
 
+    // Shortcuts in the drive's folders and unreadable shortcuts.
+    UnreadableLinkLeft,
+    ShortcutsInFoldersTaken,
+    ShortcutNotDeleted,
+    FolderWalkCut,
+
     Count  // how many there are: stays last
 };
 

@@ -323,6 +323,11 @@ constexpr TextEntry kEnglish[] = {
     // A list's value put back, and the known bytes' limit.
     {TextId::ValueNotAList, "the value of this name cannot be read as a list of programs: it was not changed"},
     {TextId::KnownBytesLeftOut, ":The quarantine is too large: the files of its oldest checks ({1}) are no longer compared with the files of flash drives and this PC"},
+    // Shortcuts in the drive's folders and unreadable shortcuts.
+    {TextId::UnreadableLinkLeft, ":Could not read the shortcut; what it starts is left on the drive: {1}"},
+    {TextId::ShortcutsInFoldersTaken, ":Virus shortcuts from the drive's folders quarantined: {1}"},
+    {TextId::ShortcutNotDeleted, ":The virus's shortcut is kept in the quarantine, but the drive would not let it be deleted: {1}"},
+    {TextId::FolderWalkCut, ":The drive has more folders than are checked; shortcuts in the rest were not checked"},
 };
 
 }  // namespace

@@ -326,6 +326,11 @@ constexpr TextEntry kRussian[] = {
     // A list's value put back, and the known bytes' limit.
     {TextId::ValueNotAList, "параметр с этим именем не читается как список программ: он не изменён"},
     {TextId::KnownBytesLeftOut, ":Карантин слишком велик: файлы самых старых проверок ({1}) больше не сравниваются с файлами флешек и компьютера"},
+    // Shortcuts in the drive's folders and unreadable shortcuts.
+    {TextId::UnreadableLinkLeft, ":Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: {1}"},
+    {TextId::ShortcutsInFoldersTaken, ":Ярлыки вируса из папок диска помещены в карантин: {1}"},
+    {TextId::ShortcutNotDeleted, ":Ярлык вируса сохранён в карантине, но диск не дал его удалить: {1}"},
+    {TextId::FolderWalkCut, ":Папок на диске больше, чем проверяется, ярлыки в остальных не проверены"},
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "cure/CommandLine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/AsciiCase.h"
+#include "cure/CmdReading.h"
 #include "drive/DrivePath.h"
 
 namespace zorvel::cure {
@@ -22,21 +24,6 @@ bool SeparatesCommands(char c, Syntax syntax) {
             break;
     }
     return false;
-}
-
-// The programs whose arguments hand them files, told apart where the place of a file matters.
-enum class Program { None, CommandInterpreter, PowerShell, Rundll32, Regsvr32, ScriptHost, Mshta };
-
-Program ProgramOf(std::string_view path) {
-    std::string name = AsciiLower(drive::TrimTrailingPeriodsAndSpaces(drive::LastName(path)));
-    if (name.ends_with(".exe")) name.resize(name.size() - 4);
-    if (name == "cmd") return Program::CommandInterpreter;
-    if (name == "powershell" || name == "pwsh") return Program::PowerShell;
-    if (name == "rundll32") return Program::Rundll32;
-    if (name == "regsvr32") return Program::Regsvr32;
-    if (name == "wscript" || name == "cscript") return Program::ScriptHost;
-    if (name == "mshta") return Program::Mshta;
-    return Program::None;
 }
 
 Syntax SyntaxOf(Program program) {
@@ -102,51 +89,66 @@ private:
     bool engine_ = false;
 };
 
-void NamesInLine(std::string_view line, Syntax syntax, Program program, bool nested,
-                 const std::function<void(std::string_view, bool)>& offer) {
-    bool firstCommand = true;
-    for (const Command& command : SplitCommandLine(line, syntax)) {
-        // The line's first command is the arguments of the program it was handed to; each later
-        // one starts a program of its own.
-        Reading reading(firstCommand ? program : Program::None);
-        firstCommand = false;
-        Syntax innerSyntax = syntax;
-        for (const Word& word : command) {
-            if (word.redirection == '>') continue;  // written, not run
-            if (word.redirection == '<') {
-                // A command interpreter reads its commands from it ("cmd /r <x.dat"); another
-                // program only reads it as data.
-                offer(word.text, reading.Current() == Program::CommandInterpreter);
-                continue;
+void NamesInLine(std::string_view line, Syntax syntax, Program program, int depth, const NameOffer& offer);
+
+// The words of one command that a program reads, from the first one after it.
+void WordsNames(const Command& words, Program program, Syntax syntax, int depth, const NameOffer& offer) {
+    Reading reading(program);
+    Syntax innerSyntax = syntax;
+    for (const Word& word : words) {
+        if (word.redirection == '>') continue;  // written, not run
+        if (word.redirection == '<') {
+            // A command interpreter reads its commands from it ("cmd /r <x.dat"); another
+            // program only reads it as data.
+            offer(word.text, reading.Current() == Program::CommandInterpreter);
+            continue;
+        }
+        if (word.text.empty()) {
+            continue;  // start "" x.vbs: an empty window title
+        }
+        if (IsSwitch(word)) {
+            const size_t colon = word.text.find(':');
+            if (colon != std::string::npos) {  // regsvr32 /i:x.sct
+                offer(std::string_view(word.text).substr(colon + 1), reading.SwitchHandsCode(word));
             }
-            if (word.text.empty()) {
-                continue;  // start "" x.vbs: an empty window title
-            }
-            if (IsSwitch(word)) {
-                const size_t colon = word.text.find(':');
-                if (colon != std::string::npos) {  // regsvr32 /i:x.sct
-                    offer(std::string_view(word.text).substr(colon + 1), reading.SwitchHandsCode(word));
-                }
-                reading.Switch(word);
-                continue;
-            }
-            if (reading.CodeNext()) {
-                const bool library = reading.Current() == Program::Rundll32 || reading.Current() == Program::Regsvr32;
-                offer(std::string_view(word.text).substr(0, library ? word.firstComma : std::string::npos), true);
-            } else {
-                offer(word.text, false);
-            }
-            reading.Name(word);
-            if (reading.Current() == Program::PowerShell) innerSyntax = Syntax::PowerShell;
-            if (!nested && word.quoted && innerSyntax != Syntax::Plain &&
-                word.text.find_first_of(" \t&|();{}<>") != std::string::npos) {
-                NamesInLine(word.text, innerSyntax, Program::None, true, offer);
-            }
+            reading.Switch(word);
+            continue;
+        }
+        if (reading.CodeNext()) {
+            const bool library = reading.Current() == Program::Rundll32 || reading.Current() == Program::Regsvr32;
+            offer(std::string_view(word.text).substr(0, library ? word.firstComma : std::string::npos), true);
+        } else {
+            offer(word.text, false);
+        }
+        reading.Name(word);
+        if (reading.Current() == Program::PowerShell) innerSyntax = Syntax::PowerShell;
+        if (depth < kMaxCommandNesting && word.quoted && innerSyntax != Syntax::Plain &&
+            word.text.find_first_of(" \t&|();{}<>") != std::string::npos) {
+            NamesInLine(word.text, innerSyntax, Program::None, depth + 1, offer);
         }
     }
 }
 
+void NamesInLine(std::string_view line, Syntax syntax, Program program, int depth, const NameOffer& offer) {
+    // cmd's own grammar: carets, pipes, start and call, a second cmd (CmdReading.cpp).
+    if (syntax == Syntax::CommandInterpreter) {
+        CmdLineNames(line, program == Program::CommandInterpreter, depth, offer);
+        return;
+    }
+    bool firstCommand = true;
+    for (const Command& command : SplitCommandLine(line, syntax)) {
+        // The line's first command is the arguments of the program it was handed to; each later
+        // one starts a program of its own.
+        WordsNames(command, firstCommand ? program : Program::None, syntax, depth, offer);
+        firstCommand = false;
+    }
+}
+
 }  // namespace
+
+void RunnerArgumentNames(const Command& words, Program program, Syntax syntax, int depth, const NameOffer& offer) {
+    WordsNames(words, program, syntax, depth, offer);
+}
 
 std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
     std::vector<Command> commands(1);
@@ -154,10 +156,12 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
     bool inWord = false;
     char quote = 0;
     char redirection = 0;  // the next word is the file of a "<" or ">"
+    bool piped = false;    // the next command's first word is fed by a '|'
     const auto endWord = [&] {
         if (inWord) {
             word.redirection = redirection;
             redirection = 0;
+            if (commands.back().empty()) word.afterPipe = std::exchange(piped, false);
             commands.back().push_back(std::move(word));
         }
         word = Word{};
@@ -172,6 +176,7 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
                 word.text += c;
             }
         } else if (c == '"' || (c == '\'' && syntax == Syntax::PowerShell)) {
+            if (!inWord) word.openedWithQuote = true;
             quote = c;
             word.quoted = true;
             inWord = true;
@@ -188,6 +193,11 @@ std::vector<Command> SplitCommandLine(std::string_view line, Syntax syntax) {
         } else if (SeparatesCommands(c, syntax)) {
             endWord();
             redirection = 0;
+            if (syntax == Syntax::CommandInterpreter) {
+                const bool doubled = i + 1 < line.size() && line[i + 1] == c;  // "||", "&&"
+                piped = c == '|' && !doubled;
+                if (doubled) ++i;
+            }
             if (!commands.back().empty()) {
                 commands.emplace_back();
             }
@@ -239,7 +249,7 @@ ProgramAndArguments SplitProgram(std::string_view line) {
 void ForEachNameInArguments(std::string_view arguments, std::string_view program,
                             const std::function<void(std::string_view name, bool asCode)>& offer) {
     const Program reader = ProgramOf(program);
-    NamesInLine(arguments, SyntaxOf(reader), reader, false, offer);
+    NamesInLine(arguments, SyntaxOf(reader), reader, 0, offer);
 }
 
 }  // namespace zorvel::cure

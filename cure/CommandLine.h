@@ -16,10 +16,14 @@ enum class Syntax {
 struct Word {
     std::string text;  // quotes and escapes taken away
     bool quoted = false;
+    bool openedWithQuote = false;  // its first character is a quote (start's window title)
     size_t firstComma = std::string::npos;  // the first comma outside quotes, in `text`
     // In a command interpreter's line, '<' for the file a command reads ("< x.dat", "<x.dat") and
     // '>' for one it writes ("> nul", ">>log"); 0 for any other word.
     char redirection = 0;
+    // The first word of a command that a single '|' feeds ("type x | cmd"), in a command
+    // interpreter's line.
+    bool afterPipe = false;
 };
 
 using Command = std::vector<Word>;
@@ -36,7 +40,7 @@ bool IsSwitch(const Word& word);
 enum class Runner { None, CommandInterpreter, PowerShell, LibraryLoader, Other };
 
 // Known by the program's file name wherever it lives, so "%windir%\system32\cmd.exe",
-// "C:\Windows\System32\CMD.EXE" and a bare "cmd" are all the command interpreter.
+// "C:\Windows\System32\CMD.EXE", a bare "cmd" and "%ComSpec%" are all the command interpreter.
 Runner RunnerOf(std::string_view path);
 
 // A command line's program and the rest: a quoted program up to its closing quote, an unquoted one
@@ -52,9 +56,10 @@ ProgramAndArguments SplitProgram(std::string_view line);
 // because of where it stands rather than what it is called: the library that rundll32 or regsvr32
 // loads (the part before the comma), regsvr32's "/i:" scriptlet, the script that wscript or
 // cscript are handed after an engine switch ("/e:VBScript.Encode", "//E:JScript"), the file mshta
-// is handed, and the file a command interpreter reads its commands from ("cmd /c < x.dat"). A
-// file written through ">" is never named. A quoted word with blanks in a command interpreter's or
-// PowerShell's line ("cmd /c \"start x.vbs & …\"") is a command line of its own and is read once more.
+// is handed, the file a command interpreter reads its commands from ("cmd /c < x.dat") or through
+// a pipe ("type x | cmd"), and a file renamed before it is started (CmdReading.h). A file written
+// through ">" is never named. A quoted word with blanks in a command interpreter's or PowerShell's
+// line ("cmd /c \"start x.vbs & …\"") is a command line of its own and is read once more.
 void ForEachNameInArguments(std::string_view arguments, std::string_view program,
                             const std::function<void(std::string_view name, bool asCode)>& offer);
 

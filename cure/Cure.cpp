@@ -6,11 +6,13 @@
 
 #include "core/Texts.h"
 #include "cure/AutorunInf.h"
-#include "cure/BlankName.h"
+#include "cure/FolderShortcuts.h"
 #include "cure/CommandLine.h"
 #include "cure/RecordWords.h"
 #include "drive/DrivePath.h"
+#include "drive/DrivePlace.h"
 #include "cure/ShellLink.h"
+#include "cure/WormFolder.h"
 
 namespace zorvel::cure {
 
@@ -85,22 +87,6 @@ std::vector<std::string> RemoveEmptiedVirusFolders(QuarantineStore& store, std::
     return removed;
 }
 
-// The blank-looking names a shortcut is named after or hands on, as the last names of its target
-// and of each word of its arguments ("E:\\x\\" and "x" alike): one of them may be the hiding folder
-// it opens. Only those are kept: no other name can be that folder's.
-void AddNamesOfShortcut(const std::string& path, const ShellLink& link, std::set<std::string>& names) {
-    const auto add = [&](std::string_view text) {
-        while (text.ends_with('\\') || text.ends_with('/')) text.remove_suffix(1);
-        const size_t slash = text.find_last_of("\\/");
-        if (slash != std::string_view::npos) text.remove_prefix(slash + 1);
-        if (IsBlankLookingName(text)) names.insert(std::string(text));
-    };
-    add(Stem(drive::LastName(path)));
-    for (const std::string* target : {&link.idListPath, &link.linkInfoPath, &link.relativePath}) add(*target);
-    for (const Command& command : SplitCommandLine(link.arguments, Syntax::CommandInterpreter))
-        for (const Word& word : command) add(word.text);
-}
-
 }  // namespace
 
 Cure::Cure(QuarantineStore& store, std::function<void(const std::string&)> log,
@@ -123,13 +109,18 @@ void Cure::BeginRun(const std::string& currentDrive) {
     takenFromRoot_.clear();
     deletedShortcuts_.clear();
     foundVirus_ = false;
-    namedByShortcuts_.clear();
+    rootFolders_.clear();
+    shortcutNames_.clear();
+    hidingFolders_.clear();
+    judged_.clear();
     store_.BeginRun(driveLetter_);
+    if (moves_) moves_->Forget();
 }
 
 void Cure::NoteRootEntry(const drive::RootEntry& entry) {
     rule_.AddRootEntry(entry);
     worm_.AddRootEntry(entry);
+    if (entry.IsFolder()) rootFolders_.push_back(entry);
     if (driveLetter_ != '\0' && IsHiddenAutorun(entry)) autorun_ = std::string(1, driveLetter_) + ":\\" + entry.name;
 }
 
@@ -150,7 +141,11 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
     if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
         if (const std::optional<ShellLink> link = ReadShellLink(taken->head)) {
             rule_.AddShortcut(path, *link);
-            AddNamesOfShortcut(path, *link, namedByShortcuts_);
+            shortcutNames_.push_back(NamesOfShortcut(path, *link));
+        } else if (HasShellLinkHeader(taken->head)) {
+            // A link the reader refuses: what it runs stays, and the user is told. An empty file or
+            // one that is no link at all runs nothing.
+            log_(Text(TextId::UnreadableLinkLeft, {path}));
         }
     }
     if (!taken->deleted) return ShortcutTaken::Delete;
@@ -171,6 +166,7 @@ int Cure::QuarantinePayload() {
             if (!named.contains(drive::FoldName(file.path))) payload.push_back(std::move(file));
         }
     }
+    std::vector<std::string> judged;  // the files judged the virus's, whether or not they could be moved
     for (const PayloadFile& file : payload) {
         if (file.tooDeep) {
             log_(Text(TextId::ShortcutTooDeep, {std::to_string(kMaxFoldersBelowRoot), file.path}));
@@ -188,6 +184,7 @@ int Cure::QuarantinePayload() {
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
         if (outcome != QuarantineOutcome::Untouched) {
             foundVirus_ = true;  // judged the virus's, whether or not the quarantine had room for it
+            judged.push_back(file.path);
             log_(QuarantineLineFor(outcome, file.path));
         }
         if (outcome != QuarantineOutcome::Moved) continue;
@@ -209,6 +206,35 @@ int Cure::QuarantinePayload() {
             NoteTakenFromRoot(autorun_);
         }
     }
+    for (const std::string& path : judged) judged_.insert(drive::FoldName(path));
+    const PayloadRule::Masking masking = rule_.Masks();
+    const HidingClues clues{rootFolders_, shortcutNames_, masking.masks, masking.masked, judged, foundVirus_};
+    for (const drive::RootEntry& folder : FindHidingFolders(driveLetter_, clues, moves_))
+        hidingFolders_.insert(drive::FoldName(folder.name));
+    // The rest of the worm's own folder goes with the file judged, before the hiding folder's
+    // entries come back: so it never reaches the root.
+    if (moves_) {
+        std::set<std::string> namesMasksOpen;
+        for (const ShortcutNames& shortcut : shortcutNames_) {
+            if (masking.masks.contains(shortcut.name)) namesMasksOpen.insert(shortcut.lastNames.begin(), shortcut.lastNames.end());
+        }
+        const WormFolderClues wormClues{masking.masked, hidingFolders_, namesMasksOpen, isUsersFile_};
+        std::set<std::string> taken;
+        for (const WormFolder& worm : FindWormFolders(driveLetter_, judged, wormClues, *moves_, files)) {
+            for (const std::string& path : worm.files) {
+                if (!taken.insert(drive::FoldName(path)).second) continue;
+                const QuarantineOutcome outcome = store_.QuarantineFile(path, WormFolderNamedBy(worm.judgedFile));
+                if (outcome == QuarantineOutcome::Untouched) continue;
+                judged_.insert(drive::FoldName(path));
+                log_(QuarantineLineFor(outcome, path));
+                if (outcome != QuarantineOutcome::Moved) continue;
+                ++moved;
+                moved_.push_back(path);
+            }
+            emptiedFolders.insert(emptiedFolders.end(), worm.folders.begin(), worm.folders.end());
+            for (std::string& folder : FoldersAbove(worm.path)) emptiedFolders.push_back(std::move(folder));
+        }
+    }
     for (const std::string& folder : RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders)))
         NoteTakenFromRoot(folder);
     if (!store_.EndRun()) log_(Text(TextId::RecordUnfinished));
@@ -219,13 +245,72 @@ int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
     if (!moves_ || driveLetter_ == '\0') return 0;
     std::vector<drive::RootEntry> folders;
     for (const drive::RootEntry& entry : root) {
-        if (LooksLikeHidingFolder(entry) && (foundVirus_ || namedByShortcuts_.contains(entry.name)))
-            folders.push_back(entry);
+        if (hidingFolders_.contains(drive::FoldName(entry.name))) folders.push_back(entry);
     }
+    std::set<std::string> before;
+    for (const drive::RootEntry& entry : root) before.insert(drive::FoldName(entry.name));
     int quarantined = 0;
     for (const drive::RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
+    quarantined += QuarantineKnownAmong(root, before);
     if (!folders.empty() && !store_.EndRun()) log_(Text(TextId::RecordUnfinished));
     return quarantined;
+}
+
+// The entries that came back were in no root when the known bytes were asked about: they are
+// asked now, like any root file.
+int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, const std::set<std::string>& before) {
+    if (!driveBytes_ || !known_) return 0;
+    FolderWormRule cameBack;
+    cameBack.Begin(driveLetter_);
+    for (const drive::RootEntry& entry : root) {
+        if (!before.contains(drive::FoldName(entry.name))) cameBack.AddRootEntry(entry);
+    }
+    int moved = 0;
+    for (const PayloadFile& file : cameBack.Decide(*driveBytes_, known_)) {
+        if (isUsersFile_ && isUsersFile_(file.path)) {
+            log_(Text(TextId::UsersFileLeft, {file.path}));
+            continue;
+        }
+        const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
+        if (outcome == QuarantineOutcome::Untouched) continue;
+        foundVirus_ = true;
+        judged_.insert(drive::FoldName(file.path));
+        log_(QuarantineLineFor(outcome, file.path));
+        if (outcome != QuarantineOutcome::Moved) continue;
+        ++moved;
+        moved_.push_back(file.path);
+        NoteTakenFromRoot(file.path);
+        const std::string name = RootEntryName(file.path);
+        std::erase_if(root, [&](const drive::RootEntry& entry) { return drive::FoldName(entry.name) == drive::FoldName(name); });
+    }
+    return moved;
+}
+
+int Cure::TakeShortcutsInFolders(const std::vector<drive::RootEntry>& root) {
+    // A clean stick pays nothing: its folders are never walked.
+    if (!foundVirus_ || !moves_ || driveLetter_ == '\0') return 0;
+    std::vector<std::string> top;
+    for (const drive::RootEntry& entry : root) {
+        if (entry.IsFolder() && (entry.attributes & drive::kAttributeReparsePoint) == 0 && !IsSystemsOwnFolder(entry))
+            top.push_back(std::string(1, driveLetter_) + ":\\" + entry.name);
+    }
+    StoreFiles files(store_);
+    const FolderShortcuts found = FindWormShortcutsInFolders(driveLetter_, top, judged_, *moves_, files, driveBytes_, known_);
+    if (found.cut) log_(Text(TextId::FolderWalkCut));
+    int taken = 0;
+    for (const std::string& path : found.worms) {
+        const std::optional<TakenShortcut> kept = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
+        if (!kept) {
+            log_(Text(TextId::ShortcutLeft, {path}));
+        } else if (!kept->untouched && !kept->deleted) {
+            log_(Text(TextId::ShortcutNotDeleted, {path}));
+        } else if (!kept->untouched) {
+            ++taken;
+        }
+    }
+    if (taken > 0) log_(Text(TextId::ShortcutsInFoldersTaken, {std::to_string(taken)}));
+    if (!found.worms.empty() && !store_.EndRun()) log_(Text(TextId::RecordUnfinished));
+    return taken;
 }
 
 void Cure::NoteTakenFromRoot(const std::string& path) {

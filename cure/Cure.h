@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cure/FolderWorm.h"
+#include "cure/HidingEvidence.h"
 #include "cure/NamelessFolder.h"
 #include "cure/Payload.h"
 #include "drive/RootFolder.h"
@@ -95,15 +96,19 @@ public:
     // deletes it when it can. One that could not be kept stays.
     ShortcutTaken TakeShortcut(const std::string& path);
     // Decides on the noted shortcuts, moves the virus's files to the quarantine, each once, and
-    // logs each; an autorun.inf that named a file moved goes with it. Removes the hidden folders
-    // that this leaves empty. Gives the number moved.
+    // logs each; an autorun.inf that named a file moved goes with it, and so does the rest of the
+    // worm's own folder of a file moved (FindWormFolders). Removes the hidden folders that this
+    // leaves empty. Finds the worm's hiding folders (FindHidingFolders). Gives the number moved.
     int QuarantinePayload();
-    // After the quarantine: when this run found the virus on the drive (it judged a file the
-    // virus's, or kept a shortcut that names or opens the folder), brings the entries of each
-    // hiding folder of the root (LooksLikeHidingFolder, as `root` found it) back to the root.
-    // `root` is the root's entries as they are now, and changes as EmptyHidingFolder says. Gives
-    // the number of files put in the quarantine.
+    // After the quarantine: brings the entries of each hiding folder of the root back to the root
+    // (EmptyHidingFolder), and then takes those of them whose bytes the quarantine knows as the
+    // virus's. `root` is the root's entries as they are now, and changes as they move. Gives the
+    // number of files put in the quarantine.
     int BringBackHiddenEntries(std::vector<drive::RootEntry>& root);
+    // Last, when this run found the virus on the drive: the worm's shortcuts in the stick's folders
+    // (FindWormShortcutsInFolders, from the folders of `root`, the root's entries as they are now)
+    // go to the quarantine, with one Device log line for them all. Gives their number.
+    int TakeShortcutsInFolders(const std::vector<drive::RootEntry>& root);
     // Whether the latest run's quarantine took this entry of the root away: a file moved, or an
     // emptied folder removed.
     bool TookFromRoot(const std::string& name) const;
@@ -115,6 +120,8 @@ public:
 
 private:
     void NoteTakenFromRoot(const std::string& path);
+    // The entries of `root` that were not in it `before` (folded names), by the known bytes.
+    int QuarantineKnownAmong(std::vector<drive::RootEntry>& root, const std::set<std::string>& before);
 
     QuarantineStore& store_;
     std::function<void(const std::string&)> log_;
@@ -130,7 +137,10 @@ private:
     std::string autorun_;  // "E:\autorun.inf" when the root has a hidden or system one
     std::vector<std::string> moved_;
     bool foundVirus_ = false;  // a file of the drive judged the virus's
-    std::set<std::string> namedByShortcuts_;  // blank-looking names that a shortcut kept is named after or hands on
+    std::vector<drive::RootEntry> rootFolders_;  // the root's folders as the drive came
+    std::vector<ShortcutNames> shortcutNames_;   // what each shortcut kept names
+    std::set<std::string> hidingFolders_;        // folded names of the worm's hiding folders in the root
+    std::set<std::string> judged_;               // folded paths of the files judged the virus's
 };
 
 // The Device log line about a file the cure asked the quarantine to take.

@@ -57,9 +57,9 @@ private:
 
 }  // namespace
 
-std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
+std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter, const drive::DrivePath& linkFolder) {
     Collector collector(letter);
-    const drive::DrivePath root;
+    const drive::DrivePath& root = linkFolder;
 
     // The target itself. The environment block's path asks for variables, so it only tells which
     // program the link starts.
@@ -78,7 +78,7 @@ std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter) {
     }
 
     // The runner starts in the link's working folder when that is on the drive; otherwise names
-    // are taken from the root, where the link lies.
+    // are taken from the folder the link lies in.
     const drive::DrivePath base = drive::ResolveOnDrive(link.workingDir, letter, &root).value_or(root);
     const std::string_view arguments = std::string_view(link.arguments).substr(0, kMaxArgumentBytes);
     collector.OfferArguments(arguments, *runner, base);

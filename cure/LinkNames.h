@@ -20,10 +20,11 @@ struct NamedFile {
     bool anyType = false;
 };
 
-// The files on drive `letter` (lower case) that `link`, lying in that drive's root, names as its
-// target or in the arguments of a program that runs other files. Each place is given once, in the
-// order the link names it; no more than a few dozen, however many a hostile link names. Nothing
-// off the drive is ever named.
-std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter);
+// The files on drive `letter` (lower case) that `link`, lying in that drive's folder `linkFolder`
+// (the root by default), names as its target or in the arguments of a program that runs other
+// files; a relative name is read from the link's working folder, or from its own folder. Each
+// place is given once, in the order the link names it; no more than a few dozen, however many a
+// hostile link names. Nothing off the drive is ever named.
+std::vector<NamedFile> FilesNamedBy(const ShellLink& link, char letter, const drive::DrivePath& linkFolder = {});
 
 }  // namespace zorvel::cure

@@ -12,15 +12,13 @@ namespace zorvel::cure {
 
 class QuarantineStore;
 
-// The folder a library worm moved the stick's entries into: a root folder whose name looks blank,
-// found hidden or system.
-bool LooksLikeHidingFolder(const drive::RootEntry& entry);
-
-// Brings the entries of the worm's hiding folder `folder` on drive `letter` back to the root, one
-// rename at a time, so that a stop half-way leaves each entry in one place or the other. A name
+// Brings the entries of the worm's hiding folder `folder` on drive `letter` (FindHidingFolders)
+// back to the root, one rename at a time, so that a stop half-way leaves each entry in one place or the other. A name
 // the root holds already is kept, and the entry takes the next free one ("notes (2).txt"); an
 // entry that cannot move stays. The folder's own desktop.ini (the worm's, giving it a drive's
 // icon) goes to `store`'s quarantine instead, and the folder, once empty, is removed there too.
+// A folder that holds nothing but one more nameless folder and its desktop.ini is emptied from
+// the end of that chain, at most kMaxFoldersBelowRoot deep, and each level goes the same way.
 // `root` holds the root's entries as they are now and gains each entry moved, with its new name,
 // and loses the folder when it is removed; `log` takes the Device log's words; each move goes to
 // the quarantine's record, and one it cannot take is undone: that entry and those after it stay in

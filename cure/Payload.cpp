@@ -1,5 +1,6 @@
 #include "cure/Payload.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -92,7 +93,17 @@ private:
         drive::DrivePath path;
         for (const size_t entry : chain) path.push_back(nodes_[entry].longName);
         path.insert(path.end(), place.begin() + static_cast<std::ptrdiff_t>(from), place.end());
-        const std::optional<DriveItem> item = files_.Look(drive::DrivePathText(letter_, path));
+        const std::string text = drive::DrivePathText(letter_, path);
+        if (missing_.contains(drive::FoldName(text))) return false;
+        const std::optional<DriveItem> item = files_.Look(text);
+        // A short name on a path that leads nowhere says nothing of the long name it may stand
+        // for: learnt as a name of its own, it would hide that entry's long name from every later
+        // path through it (a masked folder's file reached by its short name). Only the miss is kept.
+        if (!item && std::any_of(place.begin() + static_cast<std::ptrdiff_t>(from), place.end(),
+                                 [](const std::string& name) { return name.find('~') != std::string::npos; })) {
+            missing_.insert(drive::FoldName(text));
+            return false;
+        }
         drive::DrivePath longPlace = item ? drive::NamesOf(item->longPath) : drive::DrivePath{};
         if (longPlace.size() != place.size()) longPlace = path;
         size_t parent = chain.empty() ? kRoot : chain.back();
@@ -152,6 +163,7 @@ private:
     DriveFiles& files_;
     std::vector<Node> nodes_;                         // [0]: the root
     std::unordered_map<std::string, size_t> entries_;  // by folder and folded name, long or as asked
+    std::unordered_set<std::string> missing_;          // folded paths through a short name that lead nowhere
 };
 
 // A path too deep to follow as the Device log names it: its first folders, then its name.
@@ -200,24 +212,16 @@ void PayloadRule::AddAutorunCommand(const std::string& path, const ShellLink& li
     shortcuts_.push_back({path, link, true});
 }
 
-std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
-    if (letter_ == '\0') return {};
-    // No evidence, no move: the virus hides what it masks, and a clean drive shows everything
-    // but the system's own folders.
-    bool evidence = false;
-    for (const auto& [folded, entry] : root_) {
-        if (drive::IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry)) evidence = true;
-    }
-    if (!evidence) return {};
-
+PayloadRule::Masking PayloadRule::Masks() const {
     // The hidden entries that a shortcut of the root stands for, by full name or by the name
     // without its extension: the virus's masks. What they hide is the user's.
     std::map<std::string, std::vector<std::string>> byStem;  // folded stem -> folded names
     for (const auto& [folded, entry] : root_) {
         if (!IsShortcutFile(entry) && drive::IsHiddenOrSystem(entry.attributes)) byStem[drive::FoldName(Stem(entry.name))].push_back(folded);
     }
-    std::set<std::string> masked;  // folded names of the entries masked
-    std::set<std::string> masks;   // folded names of the shortcuts that mask them
+    Masking masking;
+    std::set<std::string>& masked = masking.masked;
+    std::set<std::string>& masks = masking.masks;
     for (const auto& [folded, entry] : root_) {
         if (!IsShortcutFile(entry)) continue;
         const std::string standsFor = folded.substr(0, folded.size() - kShortcutExtension.size());
@@ -233,6 +237,23 @@ std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
         masks.insert(folded);
         masked.insert(entries.begin(), entries.end());
     }
+
+    return masking;
+}
+
+std::vector<PayloadFile> PayloadRule::Decide(DriveFiles& files) const {
+    if (letter_ == '\0') return {};
+    // No evidence, no move: the virus hides what it masks, and a clean drive shows everything
+    // but the system's own folders.
+    bool evidence = false;
+    for (const auto& [folded, entry] : root_) {
+        if (drive::IsHiddenOrSystem(entry.attributes) && !IsSystemsOwnFolder(entry)) evidence = true;
+    }
+    if (!evidence) return {};
+
+    const Masking masking = Masks();
+    const std::set<std::string>& masked = masking.masked;
+    const std::set<std::string>& masks = masking.masks;
 
     DriveView drive(letter_, root_, files);
     std::vector<PayloadFile> payload;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,7 @@ namespace zorvel::cure {
 struct DriveItem {
     uint32_t attributes = 0;  // kAttribute… bits as found
     std::string longPath;     // the same path with every short (8.3) name spelt as its long name
+    uint64_t size = 0;        // a file's size as the file system gives it: a hint for what to read
 };
 
 // The files of the drive being restored, below its root.
@@ -66,6 +68,14 @@ public:
     // deep to follow, once. Files and folders below the root are looked up in `files` one folder
     // at a time, each at most once.
     std::vector<PayloadFile> Decide(DriveFiles& files) const;
+
+    // The hidden entries of the root that a shortcut of the root stands for, by full name or by
+    // the name without its extension (the virus's masks of them), and those shortcuts.
+    struct Masking {
+        std::set<std::string> masked;  // folded names of the entries masked
+        std::set<std::string> masks;   // folded names of the shortcuts that mask them
+    };
+    Masking Masks() const;
 
 private:
     struct Shortcut {

@@ -14,6 +14,9 @@ inline constexpr std::string_view kNamelessDecorationNamedBy =
 inline std::string TwinNamedBy(const std::string& folderPath) {
     return "нет, копия вируса рядом со скрытой папкой " + folderPath;
 }
+inline std::string WormFolderNamedBy(const std::string& judgedFile) {
+    return "нет, лежал в папке вируса вместе с " + judgedFile;
+}
 inline std::string AutorunNamedBy(const std::string& startedPath) {
     return "нет, это autorun.inf, который запускал файл вируса " + startedPath;
 }

@@ -14,11 +14,12 @@
 // Unreadable (nullopt): more than kMaxShellLinkBytes; a header that is not a shell link's; the ID
 // list, the link info, a string or an extra data block whose size reaches past the end of the
 // file; link info whose offsets leave it or whose strings have no terminator; a file that ends
-// inside a size field; more than kMaxExtraBlocks extra data blocks.
+// inside a size field before the extra data; more than kMaxExtraBlocks extra data blocks.
 // Merely absent (an empty field): a part the flags do not announce; an ID list that does not
 // lead to a drive path (ShellItemPath); link info without a local path, or one the ForceNoLinkInfo
 // flag tells the system to ignore; a path longer than kMaxLinkPathBytes; extra data other than
-// the environment block; the terminal block left out at the very end of the file.
+// the environment block; the extra data from a block that does not fit on (cut short, too small
+// for its signature, stray bytes) and the terminal block left out.
 
 namespace zorvel::cure {
 namespace {
@@ -135,15 +136,17 @@ public:
         return true;
     }
 
+    // The shell runs a link whose extra data ends early, without its terminal block, or with a few
+    // stray bytes after its last block, and so do worms' links: what comes before is read, and a
+    // block that does not fit ends the extra data.
     bool ExtraData(std::string& environmentPath) {
         for (size_t blocks = 0;; ++blocks) {
             if (at_ == file_.Size()) return true;
             const std::optional<uint32_t> size = file_.U32(at_);
-            if (!size) return false;
-            if (*size < 4) return true;  // the terminal block
-            if (*size < 8 || blocks == kMaxExtraBlocks) return false;
+            if (!size || *size < 8) return true;  // the terminal block (a size below 4), or stray bytes
+            if (blocks == kMaxExtraBlocks) return false;
             const std::optional<LinkBytes> block = file_.Part(at_, *size);
-            if (!block) return false;
+            if (!block) return true;
             if (block->U32(4) == kEnvironmentSignature && *size == kEnvironmentBlockSize) {
                 const std::string_view view = block->View();
                 environmentPath = Utf16Text(view.substr(kEnvironmentUnicodeAt, kEnvironmentUnicodeBytes));
@@ -161,6 +164,11 @@ private:
 };
 
 }  // namespace
+
+bool HasShellLinkHeader(std::string_view bytes) {
+    uint32_t flags = 0;
+    return LinkReader(bytes).Header(flags);
+}
 
 std::optional<ShellLink> ReadShellLink(std::string_view bytes) {
     if (bytes.size() > kMaxShellLinkBytes) return std::nullopt;

@@ -25,4 +25,7 @@ inline constexpr size_t kMaxShellLinkBytes = 1 << 20;
 // are not a readable link: empty, truncated, a size that runs past the end, or not a link at all.
 std::optional<ShellLink> ReadShellLink(std::string_view bytes);
 
+// Whether `bytes` begin as a shell link does (its header's size and class id), readable or not.
+bool HasShellLinkHeader(std::string_view bytes);
+
 }  // namespace zorvel::cure

@@ -57,6 +57,22 @@ bool FoldersOnTheWay(const std::wstring& path) {
     return !driveRootEntry;
 }
 
+// Wine drops the blanks that end a path's last name from the final path it gives ("\\?\E:\ " comes
+// back as "\\?\E:\"), where Windows keeps them: a folder named with one space would seem to be the
+// root itself. Such an entry is where its path says when the final path is that path without
+// those blanks, the folders before them alike.
+bool FinalPathDroppedTheBlanks(HANDLE handle, const std::wstring& path) {
+    if (!path.ends_with(L' ')) return false;
+    const std::optional<std::string> finalPath = HandleFacts(handle).FinalPath();
+    if (!finalPath) return false;
+    std::string asked = Narrow(path);
+    while (asked.ends_with(' ')) asked.pop_back();
+    std::string given = *finalPath;
+    while (asked.ends_with('\\')) asked.pop_back();
+    while (given.ends_with('\\')) given.pop_back();
+    return !given.empty() && FoldName(given) == FoldName(asked);
+}
+
 }  // namespace
 
 DriveFile::DriveFile(DriveFile&& other) noexcept
@@ -135,7 +151,9 @@ DriveOpen OpenOnDrive(const std::wstring& path, const DriveRootFacts& root, DWOR
         return result;
     }
     uint32_t attributes = 0;
-    const EntryPlace place = PlaceOfHandle(handle, root, attributes, FoldersOnTheWay(path));
+    EntryPlace place = PlaceOfHandle(handle, root, attributes, FoldersOnTheWay(path));
+    if (place == EntryPlace::OutsideRoot && FinalPathDroppedTheBlanks(handle, path))
+        place = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryPlace::Link : EntryPlace::OnDrive;
     if (place != wanted) {
         CloseHandle(handle);
         result.refused = place;

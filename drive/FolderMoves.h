@@ -20,9 +20,15 @@ enum class MoveResult {
 class FolderMoves {
 public:
     virtual ~FolderMoves() = default;
-    // The entries directly inside the root's folder `folder` ("E:\name"), long names and attributes;
-    // nothing when it is not a plain folder on the drive, or cannot be read whole.
+    // A new recovery: whatever is known of the drive's root is asked again, since another stick
+    // may hold the letter now.
+    virtual void Forget() = 0;
+    // The entries directly inside the drive's folder `folder` ("E:\name", "E:\a\b"), long names,
+    // attributes and sizes; nothing when it is not a plain folder on the drive, or cannot be read whole.
     virtual std::optional<std::vector<RootEntry>> List(const std::string& folder) = 0;
+    // The first `maxBytes` bytes of the drive's file at `path` (all of them when it is shorter);
+    // nothing when it is not a plain file on the drive, or cannot be read.
+    virtual std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) = 0;
     // Renames the entry `from` ("E:\folder\name") to `to` ("E:\name"), a name of the same root.
     virtual MoveResult MoveToRoot(const std::string& from, const std::string& to) = 0;
     // Renames the root's entry `from` ("E:\name") back to `to` ("E:\folder\name"), where

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,7 +32,6 @@ DriveOpen Win32FolderMoves::OpenChecked(const std::string& path, DWORD access, D
 
 std::optional<std::vector<RootEntry>> Win32FolderMoves::List(const std::string& folder) {
     QuietDriveErrors quiet;
-    roots_.Forget();  // a new recovery: the drive's root is asked again
     const DriveOpen opened = OpenChecked(folder, FILE_LIST_DIRECTORY, FILE_FLAG_BACKUP_SEMANTICS);
     if (!opened.file.Valid() || (opened.file.Attributes() & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
     std::vector<RootEntry> entries;
@@ -45,7 +45,8 @@ std::optional<std::vector<RootEntry>> Win32FolderMoves::List(const std::string& 
             const size_t length = info->FileNameLength / sizeof(wchar_t);
             if (!IsDotName(info->FileName, length)) {
                 if (entries.size() >= kMaxEntries) return std::nullopt;
-                entries.push_back(RootEntry{Narrow(std::wstring_view(info->FileName, length)), info->FileAttributes});
+                entries.push_back(RootEntry{Narrow(std::wstring_view(info->FileName, length)), info->FileAttributes,
+                                            static_cast<uint64_t>(info->EndOfFile.QuadPart)});
             }
             if (info->NextEntryOffset == 0) break;
             at += info->NextEntryOffset;
@@ -85,6 +86,32 @@ MoveResult Win32FolderMoves::Rename(const std::string& from, const std::wstring&
         return MoveResult::Moved;
     const DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::NameTaken : MoveResult::Failed;
+}
+
+}  // namespace zorvel::drive
+
+namespace zorvel::drive {
+
+std::optional<std::string> Win32FolderMoves::ReadHead(const std::string& path, size_t maxBytes) {
+    QuietDriveErrors quiet;
+    const DriveOpen opened = OpenChecked(path, GENERIC_READ, 0);
+    if (!opened.file.Valid() || (opened.file.Attributes() & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+    // Room for what the file holds, not for the most that may be read: a walk reads a thousand
+    // shortcuts of a kilobyte each. A file that grows meanwhile is read only as far as its room.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(opened.file.Get(), &size) || size.QuadPart < 0) return std::nullopt;
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart) + 1, maxBytes));
+    std::string bytes(room, '\0');
+    size_t filled = 0;
+    while (filled < room) {
+        DWORD read = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(room - filled, 1u << 20));
+        if (!ReadFile(opened.file.Get(), bytes.data() + filled, want, &read, nullptr)) return std::nullopt;
+        if (read == 0) break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return bytes;
 }
 
 }  // namespace zorvel::drive

@@ -58,6 +58,8 @@ std::string RestoreRoot(DriveWatchState& state, drive::RootFolder& root, Recover
     // What the virus moved into its hiding folder comes back before the root is listed, so that it
     // is listed, reset and counted like every entry of the root.
     if (cure) quarantined += cure->BringBackHiddenEntries(left);
+    // The worm's shortcuts in the stick's folders, once the root is as it will be listed.
+    if (cure) quarantined += cure->TakeShortcutsInFolders(left);
 
     std::string count;
     {

@@ -452,11 +452,12 @@ std::optional<DriveItem> QuarantineFolder::Look(const std::string& path) {
     const std::wstring wide = DrivePath(path);
     if (wide.empty()) return std::nullopt;
     QuietDriveErrors quiet;
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     // A name that holds '~' may be a short 8.3 name, which the payload rule could not match
     // against the root's long names.
-    return DriveItem{attributes, path.find('~') == std::string::npos ? path : longSpelling_.Spell(path)};
+    return DriveItem{data.dwFileAttributes, path.find('~') == std::string::npos ? path : longSpelling_.Spell(path),
+                     (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
 }
 
 // Copied and checked a piece at a time: memory stays the same whatever the file's size. The one

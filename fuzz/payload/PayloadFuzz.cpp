@@ -27,6 +27,7 @@
 namespace {
 
 using namespace zorvel::cure;
+namespace drive = zorvel::drive;
 
 void Require(bool holds, const char* property, const std::string& detail = "") {
     if (holds) return;

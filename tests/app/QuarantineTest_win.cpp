@@ -34,8 +34,9 @@ const std::string kScript = "' the virus's script\r\nCreateObject(\"WScript.Shel
 const std::string kLibrary = std::string("MZ\x90\0\x03\0library", 16);
 
 // An infected stick: the user's folder and file hidden, a shortcut for each that starts the
-// virus first, the virus's script in a hidden folder beside a file it keeps, its library in the
-// root, and a shortcut of the user's own that opens a document.
+// virus first, the virus's script in a hidden folder of its own beside a file it keeps (which
+// leaves with that folder), its library in the root, and a shortcut of the user's own that opens
+// a document.
 struct InfectedStick {
     std::map<std::string, std::string> links;  // path -> bytes as saved
 
@@ -71,20 +72,19 @@ TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBa
     ProgramDriver program(WinePathOfUnixPath(programPath), MakeScratchFolder(L"Quarantine"));
     ASSERT_TRUE(program.AutomaticMode());
 
-    EXPECT_EQ(program.RecoverWithReport('E'), "3" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 2");
+    EXPECT_EQ(program.RecoverWithReport('E'), "2" + kFoundAndRestored + "\r\nПомещено в карантин файлов вируса: 3");
 
     // What the user sees: the payload neither listed nor counted, a log line for each.
-    EXPECT_THAT(program.FilesList(),
-                UnorderedElementsAre("E:\\Документы", "E:\\Курсовая работа.docx", "E:\\WindowsServices",
-                                     ::testing::StartsWith("  *   *   *  \r3")));
+    EXPECT_THAT(program.FilesList(), UnorderedElementsAre("E:\\Документы", "E:\\Курсовая работа.docx",
+                                                          ::testing::StartsWith("  *   *   *  \r2")));
     const auto log = program.DeviceLog();
-    ASSERT_EQ(log.size(), 4u);
+    ASSERT_EQ(log.size(), 5u);
     EXPECT_THAT(log[2], ::testing::EndsWith(":Помещён в карантин: E:\\WindowsServices\\helper.vbs"));
     EXPECT_THAT(log[3], ::testing::EndsWith(":Помещён в карантин: E:\\~$WQ.FAT32"));
+    EXPECT_THAT(log[4], ::testing::EndsWith(":Помещён в карантин: E:\\WindowsServices\\settings.dat"));
 
-    // The drive: shortcuts and payload gone, everything else there and visible.
-    EXPECT_THAT(ListNames("E:\\"), ElementsAre("WindowsServices", "Документы", "Курсовая работа.docx"));
-    EXPECT_THAT(ListNames("E:\\WindowsServices"), ElementsAre("settings.dat"));
+    // The drive: shortcuts and payload gone with the virus's folder, everything else there and visible.
+    EXPECT_THAT(ListNames("E:\\"), ElementsAre("Документы", "Курсовая работа.docx"));
     EXPECT_EQ(Attributes("E:\\Курсовая работа.docx") & kHiddenSystem, 0u);
 
     // The quarantine: one folder for the run, nothing in it that a double-click runs.
@@ -93,7 +93,8 @@ TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBa
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_THAT(runs[0], ::testing::EndsWith(" E"));
     const std::string run = quarantine + "\\" + runs[0];
-    EXPECT_THAT(ListNames(run), ElementsAre("hashes.txt", "payload-1.bin", "payload-2.bin", "record.txt", "shortcuts.bin"));
+    EXPECT_THAT(ListNames(run),
+                ElementsAre("hashes.txt", "payload-1.bin", "payload-2.bin", "payload-3.bin", "record.txt", "shortcuts.bin"));
     EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-1.bin")), kScript);
     EXPECT_EQ(ReadFileBytes(Widen(run + "\\payload-2.bin")), kLibrary);
 
@@ -114,6 +115,8 @@ TEST(Quarantine, TheVirusLeavesTheDriveEveryShortcutIsKeptAndTheUsersFilesComeBa
     EXPECT_EQ(bundle.size(), total);
     EXPECT_THAT(record, HasSubstr("файл\tE:\\WindowsServices\\helper.vbs\tpayload-1.bin\tярлык E:\\Документы.lnk"));
     EXPECT_THAT(record, HasSubstr("файл\tE:\\~$WQ.FAT32\tpayload-2.bin\tярлык E:\\Курсовая работа.docx.lnk"));
+    EXPECT_THAT(record, HasSubstr("файл\tE:\\WindowsServices\\settings.dat\tpayload-3.bin\tярлык нет, лежал в папке "
+                                  "вируса вместе с E:\\WindowsServices\\helper.vbs"));
 }
 
 TEST(Quarantine, WithoutAPlaceToKeepThemShortcutsAndPayloadStayAndAreListed) {

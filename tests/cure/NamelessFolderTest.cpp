@@ -98,6 +98,13 @@ public:
         if (found == folders.end()) return std::nullopt;
         return found->second;
     }
+    std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
+    void Forget() override {}
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        const auto file = files.find(path);
+        if (file == files.end()) return std::nullopt;
+        return file->second.substr(0, maxBytes);
+    }
     drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
         calls.push_back(from + " -> " + to);
         if (movesBeforeDriveGoes == 0 || failing.contains(from)) return drive::MoveResult::Failed;
@@ -144,6 +151,8 @@ public:
         if (!drive_.folders[path].empty()) return false;
         record.push_back("folder " + path);
         drive_.folders.erase(path);
+        if (const auto parent = drive_.folders.find(path.substr(0, path.rfind('\\'))); parent != drive_.folders.end())
+            std::erase_if(parent->second, [&](const drive::RootEntry& e) { return e.name == path.substr(path.rfind('\\') + 1); });
         std::erase_if(drive_.root, [&](const drive::RootEntry& e) { return "E:\\" + e.name == path; });
         return true;
     }
@@ -253,6 +262,38 @@ TEST_F(EmptyHidingFolderTest, AStopHalfWayLeavesEachEntryInOnePlace) {
     EXPECT_THAT(Names(drive.folders[kFolder]), ElementsAre("3.txt", "4.txt"));
     EXPECT_THAT(quarantine.record, ElementsAre("move " + kFolder + "\\1.txt -> E:\\1.txt",
                                                "move " + kFolder + "\\2.txt -> E:\\2.txt"));
+}
+
+// Some copies nest the user's files in a chain of nameless folders: the chain is followed down to
+// the one with the user's entries, and each level goes with its desktop.ini.
+TEST_F(EmptyHidingFolderTest, AChainOfNamelessFoldersIsEmptiedDownToTheUsersFiles) {
+    const std::string second = kFolder + "\\\u2800";
+    const std::string third = second + "\\ ";
+    Stick({}, {{"desktop.ini", drive::kAttributeHidden}, {"\u2800", kHiddenSystemFolder}});
+    drive.folders[second] = {{" ", drive::kAttributeFolder}, {"desktop.ini", drive::kAttributeHidden}};
+    drive.folders[third] = {{"отчёт.docx", 0}, {"Фото", drive::kAttributeFolder}};
+
+    EXPECT_EQ(Run(), 2);
+
+    EXPECT_THAT(Names(drive.root), UnorderedElementsAre("отчёт.docx", "Фото"));
+    EXPECT_TRUE(drive.folders.empty()) << "every level is removed";
+    const std::string decoration = " named by нет, это desktop.ini папки без имени, в которую вирус перенёс файлы диска";
+    EXPECT_THAT(quarantine.record,
+                ElementsAre("move " + third + "\\отчёт.docx -> E:\\отчёт.docx", "move " + third + "\\Фото -> E:\\Фото",
+                            "folder " + third, "file " + second + "\\desktop.ini" + decoration, "folder " + second,
+                            "file " + kFolder + "\\desktop.ini" + decoration, "folder " + kFolder));
+}
+
+// A nameless folder beside the user's entries is one of theirs: it comes back like any entry.
+TEST_F(EmptyHidingFolderTest, ANamelessFolderBesideOtherEntriesEndsTheChain) {
+    const std::string inner = kFolder + "\\ ";
+    Stick({}, {{" ", drive::kAttributeFolder}, {"a.txt", 0}});
+    drive.folders[inner] = {{"b.txt", 0}};
+
+    Run();
+
+    EXPECT_THAT(Names(drive.root), UnorderedElementsAre(" ", "a.txt"));
+    EXPECT_THAT(Names(drive.folders[inner]), ElementsAre("b.txt"));
 }
 
 // A move whose line the record cannot take is undone: the folder stays with that entry, its

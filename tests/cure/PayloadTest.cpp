@@ -251,8 +251,53 @@ const PayloadCase kPayloadCases[] = {
      {"E:\\x.dat", "E:\\y.txt", "E:\\z z.bin"},
      {"E:\\x.dat", "E:\\y.txt", "E:\\z z.bin"}},
 
+    // cmd's grammar as the worms of recent years write it.
+    {"FilePipedIntoASecondCmdThroughCarets",
+     {.environmentPath = kCmdVariable, .arguments = "/r st^ArT /MiN c^Md /c t^yPe szM.ciK^|c^MD"},
+     {"E:\\szM.ciK"},
+     {"E:\\szM.ciK"}},
+    {"FileOfAnyNamePipedOrReadIntoCmd",
+     {.environmentPath = kCmdVariable,
+      .arguments = "/c type a.dat | cmd /q & more < b.txt|cmd & type c.log || cmd & type d.log >x | sort & cmd<e.bin"},
+     {"E:\\a.dat", "E:\\b.txt", "E:\\c.log", "E:\\d.log", "E:\\e.bin"},
+     {"E:\\a.dat", "E:\\b.txt", "E:\\e.bin"}},
+    {"CompactSwitchGluedToTheCommand",
+     {.environmentPath = kCmdVariable, .arguments = "/RCmD<szM.ciK"},
+     {"E:\\szM.ciK"},
+     {"E:\\szM.ciK"}},
+    {"SwitchGluedToStartAndCombinedSwitches",
+     {.relativePath = "cmd", .arguments = "/q/cstart /b x.vbs & %ComSpec% /d /c call y.bat"},
+     {"E:\\x.vbs", "E:\\y.bat"},
+     {"E:\\x.vbs", "E:\\y.bat"}},
+    {"ComspecAsTheLinksProgram",
+     {.environmentPath = "%COMSPEC%", .arguments = "/C .\\WindowsServices\\movemenoreg.vbs"},
+     {"E:\\WindowsServices\\movemenoreg.vbs"},
+     {"E:\\WindowsServices\\movemenoreg.vbs"}},
+    {"StartWithTitleSwitchesAndFolder",
+     {.environmentPath = kCmdVariable, .arguments = "/c start \"x\" /min /d E:\\ /b wscript //e:VBScript x.txt"},
+     {"E:\\x.txt"},
+     {"E:\\x.txt"}},
+    {"ScriptRenamedBeforeItRuns",
+     {.environmentPath = kCmdVariable,
+      .arguments = "/c ren WinData\\*.vbss *.vbs &start \\WinData\\run.vbs&start explorer Photos&exit"},
+     {"E:\\WinData\\run.vbss"},
+     {"E:\\WinData\\run.vbss"}},
+    {"FileCopiedUnderAScriptsNameThenStarted",
+     {.environmentPath = kCmdVariable, .arguments = "/c copy /y data\\a.bin data\\a.js & start data\\a.js"},
+     {"E:\\data\\a.bin"},
+     {"E:\\data\\a.bin"}},
+    {"NestedLinesEndAtTheirDepth",
+     {.environmentPath = kCmdVariable,
+      .arguments = "/c cmd /c cmd /c cmd /c cmd /c start a.vbs & cmd /c cmd /c cmd /c cmd /c cmd /c start b.vbs"},
+     {"E:\\a.vbs", "E:\\b.vbs"},
+     {"E:\\a.vbs"}},
+
     // Nothing to take.
     {"EmptyLink", {}, {"E:\\helper.vbs"}, {}},
+    {"DocumentStartedOrTypedToTheScreen",
+     {.environmentPath = kCmdVariable, .arguments = "/c start report.doc & type notes.dat & ren x.dat *.txt & start x.txt"},
+     {"E:\\report.doc", "E:\\notes.dat", "E:\\x.dat"},
+     {}},
     {"ScriptHostWithoutEngineGivenADocument",
      {.environmentPath = kCmdVariable, .arguments = "/c start wscript x.doc & wscript y.doc /e:VBScript.Encode"},
      {"E:\\x.doc", "E:\\y.doc"},
@@ -523,6 +568,18 @@ TEST_P(EvidenceTable, TakesTheVirusFilesAndLeavesTheUsers) {
 
 INSTANTIATE_TEST_SUITE_P(Payload, EvidenceTable, ::testing::ValuesIn(kEvidenceCases),
                          [](const ::testing::TestParamInfo<EvidenceCase>& info) { return info.param.name; });
+
+// A short name that leads nowhere ("MYPHOT~1\gone.vbs") says nothing of the long name it stands
+// for: the masked folder's program reached through the same short name later is still the user's.
+TEST(PayloadEvidence, AFailedLookUpThroughAShortNameNeverStandsForTheLongName) {
+    FakeDrive drive({{"E:\\My Photos", kDir | kH}, {"E:\\My Photos\\setup.exe", 0}, {"E:\\x.vbs", kHS}},
+                    {{"e:\\myphot~1", "E:\\My Photos"}, {"e:\\myphot~1\\setup.exe", "E:\\My Photos\\setup.exe"}});
+    const ShellLink mask = {.linkInfoPath = kCmd,
+                            .arguments = "/c start MYPHOT~1\\gone.vbs&start MYPHOT~1\\setup.exe&start x.vbs&exit"};
+    EXPECT_THAT(Paths(Decide(drive, {{"My Photos.lnk", mask}})), ElementsAre("E:\\x.vbs"));
+    // Each path is still asked about once.
+    EXPECT_THAT(drive.asked, ElementsAre("E:\\MYPHOT~1\\gone.vbs", "E:\\MYPHOT~1\\setup.exe"));
+}
 
 TEST(PayloadEvidence, EachFileIsNamedByTheFirstShortcutThatRunsIt) {
     FakeDrive drive({{"E:\\a.docx", kHS}, {"E:\\b.docx", kHS}, {"E:\\x.vbs", kHS}});

@@ -344,12 +344,26 @@ TEST(ShellLink, UnreadableInputs) {
         {"suffix offset past the link info", patched32(linkInfoAt + 24, static_cast<uint32_t>(full.linkInfo.size()))},
         {"a link info string without its NUL", baseWithoutNul},
         {"string count past the end", patched16(stringsAt, 0xFFFF)},
-        {"extra block size past the end", patched32(extraAt, 0x10000)},
-        {"extra block size past the largest size", patched32(extraAt, 0xFFFFFFFF)},
-        {"extra block too small for its signature", patched32(extraAt, 5)},
-        {"a partial terminal block", good.substr(0, good.size() - 2)},
     };
     for (const auto& c : cases) EXPECT_EQ(Fields(ReadShellLink(c.bytes)), "(unreadable)") << c.name;
+
+    // The shell runs these: what comes before the extra data's first block that does not fit is read.
+    const std::string beforeExtraData =
+        "idList=E:\\dir\\file.vbs linkInfo=E:\\dir\\file.vbs environment= "
+        "relative=.\\dir\\file.vbs workingDir=E:\\dir arguments=/c start file.vbs";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string fields;
+    } readable[] = {
+        {"extra block size past the end", patched32(extraAt, 0x10000), beforeExtraData},
+        {"extra block size past the largest size", patched32(extraAt, 0xFFFFFFFF), beforeExtraData},
+        {"extra block too small for its signature", patched32(extraAt, 5), beforeExtraData},
+        {"a partial terminal block", good.substr(0, good.size() - 2), kFullLinkFields},
+        {"stray bytes after the last block", good.substr(0, good.size() - 4) + "\x01\x02\x03", kFullLinkFields},
+        {"stray bytes where a size would be", good.substr(0, good.size() - 4) + "\x07\0\0\0junk", kFullLinkFields},
+    };
+    for (const auto& c : readable) EXPECT_EQ(Fields(ReadShellLink(c.bytes)), c.fields) << c.name;
 
     // The link info's Unicode offsets, past its end.
     LinkInfoParts unicode;
@@ -364,19 +378,18 @@ TEST(ShellLink, UnreadableInputs) {
     }
 }
 
-TEST(ShellLink, EveryTruncationIsRefusedExceptAtABlockBoundary) {
+TEST(ShellLink, ATruncationInsideTheExtraDataKeepsWhatCameBefore) {
     const LinkFile full = FullLink();
     const std::string bytes = full.Bytes();
     const size_t firstBlockAt = bytes.size() - 4 - full.extraBlocks[0].size() - full.extraBlocks[1].size();
-    const size_t secondBlockAt = firstBlockAt + full.extraBlocks[0].size();
     const std::string withoutEnvironment =
         "idList=E:\\dir\\file.vbs linkInfo=E:\\dir\\file.vbs environment= "
         "relative=.\\dir\\file.vbs workingDir=E:\\dir arguments=/c start file.vbs";
     for (size_t length = 0; length < bytes.size(); ++length) {
         const std::optional<ShellLink> link = ReadShellLink(std::string_view(bytes).substr(0, length));
-        if (length == firstBlockAt || length == secondBlockAt) {
+        if (length >= firstBlockAt && length < bytes.size() - 4) {
             EXPECT_EQ(Fields(link), withoutEnvironment) << length;
-        } else if (length == bytes.size() - 4) {
+        } else if (length >= bytes.size() - 4) {
             EXPECT_EQ(Fields(link), kFullLinkFields) << length;
         } else {
             EXPECT_FALSE(link) << length;

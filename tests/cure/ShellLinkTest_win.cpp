@@ -78,22 +78,29 @@ TEST(ShellLinkWine, CyrillicNamesComeThroughTheIdListAndTheStrings) {
     }
 }
 
-TEST(ShellLinkWine, EveryTruncationOfARealLinkIsRefusedOrRead) {
+TEST(ShellLinkWine, ARealLinkCutInsideItsExtraDataIsReadAndCutBeforeItIsRefused) {
     const char drive = TestDrive(0);
     EmptyDrive(drive);
     const std::string target = Root(drive) + "Папка\\файл.vbs";
     MakeFolder(Root(drive) + "Папка");
     MakeFile(target, 0, "x");
     const std::string bytes = MakeShellLink({target, "/c start x.vbs", Root(drive)}, Root(drive) + "x.lnk");
-    size_t readable = 0;
+    // Cut inside its extra data the link still gives what comes before, as the shell runs it;
+    // cut anywhere before, it is refused. The cuts of extra data blocks are read natively.
+    std::optional<size_t> firstReadable;
     for (size_t length = 0; length < bytes.size(); ++length) {
         const std::optional<ShellLink> link = ReadShellLink(std::string_view(bytes).substr(0, length));
         if (link) {
-            ++readable;
-            EXPECT_EQ(link->idListPath, target) << length;  // nothing after the strings is cut off
+            if (!firstReadable) firstReadable = length;
+            EXPECT_EQ(link->idListPath, target) << length;
+            EXPECT_EQ(link->arguments, "/c start x.vbs") << length;
+            EXPECT_EQ(link->workingDir, Root(drive)) << length;
+        } else {
+            EXPECT_FALSE(firstReadable) << "refused after a shorter cut was read: " << length;
         }
     }
-    EXPECT_LE(readable, 1u);  // at most the file without its terminal block
+    // Wine's shell writes no extra data blocks: only its terminal block can be cut.
+    EXPECT_EQ(firstReadable, bytes.size() - 4);
     EXPECT_EQ(ReadShellLink(bytes)->idListPath, target);
 }
 

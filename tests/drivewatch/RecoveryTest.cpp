@@ -787,6 +787,17 @@ TEST_F(CureTest, TheFolderWormsFilesGoWithTheRunAndAreCounted) {
     EXPECT_EQ(events.back(), "message 6 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 4");
 }
 
+// A link the reader refuses is told once; an empty file, or one that is no link at all, runs nothing.
+TEST_F(CureTest, ALinkTheReaderRefusesIsTold) {
+    Drive({{"E:\\Docs", kHidden, true}, {"E:\\x.lnk"}, {"E:\\empty.lnk"}, {"E:\\text.lnk"}});
+    store.shortcuts = {{"E:\\x.lnk", CmdLink("/c start x.vbs").substr(0, 0x4D)}, {"E:\\empty.lnk", ""},
+                       {"E:\\text.lnk", "[InternetShortcut]"}};
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(log, ElementsAre(":Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: E:\\x.lnk"));
+}
+
 TEST_F(CureTest, NoDriveLetterFollowsNoLinkButStillKeepsTheShortcuts) {
     // A unit mask of 0 makes the current drive "\": its shortcuts (none can be found) name no drive.
     root.drives["\\"] = {{"a.lnk", false, "", kHidden}};
@@ -816,8 +827,19 @@ public:
     std::optional<std::vector<drive::RootEntry>> List(const std::string& folder) override {
         events_.push_back("list inside " + folder);
         std::vector<drive::RootEntry> entries;
-        for (const Entry& e : inside[folder]) entries.push_back({e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u)});
+        for (const Entry& e : inside[folder]) {
+            const auto bytes = files.find(folder + "\\" + e.name);
+            entries.push_back({e.name, e.attributes | (e.folder ? drive::kAttributeFolder : 0u),
+                               bytes == files.end() ? 0u : bytes->second.size()});
+        }
         return entries;
+    }
+    std::map<std::string, std::string> files;  // path -> bytes, for ReadHead
+    void Forget() override {}
+    std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes) override {
+        const auto file = files.find(path);
+        if (file == files.end()) return std::nullopt;
+        return file->second.substr(0, maxBytes);
     }
     drive::MoveResult MoveToRoot(const std::string& from, const std::string& to) override {
         events_.push_back("move " + from + " -> " + to);
@@ -848,29 +870,61 @@ protected:
                        {}, nullptr, nullptr, &moves};
 };
 
-// The folder moves only when it looks blank, was found hidden or system, and this recovery found
-// the virus: a file taken as its, or a shortcut kept that is named after the folder or opens it.
+// The entries that came back were in no root when the root's known bytes were asked about.
+TEST_F(HidingFolderCureTest, TheEntriesBroughtBackMeetTheKnownBytes) {
+    const std::string folder = "E:\\" + kNbsp;
+    const std::string known = "MZ a copy of the worm the quarantine holds";
+    Drive({{folder, kHiddenSystem, true}, {"E:\\~$WQ.FAT32", kHiddenSystem}, {"E:\\ФЛЕШКА.lnk"}});
+    store.shortcuts = {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 \"" + kNbsp + "\"")}};
+    moves.inside = {{folder, {{"setup.exe"}, {"tool.exe"}, {"notes.txt"}}}};
+    moves.files = {{folder + "\\setup.exe", known}, {folder + "\\tool.exe", "MZ the user's own tool"}};
+    driveBytes.files = {{"E:\\setup.exe", known}, {"E:\\tool.exe", "MZ the user's own tool"}};
+    knownBytes.bytes = {known};
+    cure::Cure withKnown{store, [this](const std::string& words) { log.push_back(words); }, {}, &driveBytes, &knownBytes,
+                         &moves};
+
+    Button1Click(state, root, host, &withKnown);
+
+    EXPECT_THAT(events, Contains("quarantine E:\\setup.exe named by нет, те же байты, что у файла вируса в карантине"));
+    EXPECT_THAT(host.filesList, ElementsAre("E:\\tool.exe", "E:\\notes.txt", Summary("2")));
+    EXPECT_EQ(events.back(), "message 2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 2");
+}
+
+// The folder moves only when it was found hidden or system and the evidence ties it to the worm:
+// a shortcut that masks no entry opens it or hands it on, or, with the virus found on the stick,
+// its desktop.ini gives it a drive's icon; a folder with a name, only when such a shortcut opens it
+// and runs the worm from inside it. A per-entry mask named after the folder makes it the user's.
 TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
     const std::string library = "E:\\~$WQ.FAT32";
+    const std::string driveIcon = "[.ShellClassInfo]\r\nIconResource=%SystemRoot%\\system32\\SHELL32.dll,7\r\n";
+    const std::string blankIcon = "[.ShellClassInfo]\r\nIconResource=C:\\Windows\\System32\\imageres.dll,-1023\r\n";
     const struct {
         const char* what;
         uint32_t folderAttributes;
         std::string folderName;
         std::map<std::string, std::string> shortcuts;  // path -> bytes
         bool library;  // the worm's library lies in the root
+        std::string desktopIni;
         bool emptied;
     } cases[] = {
-        {"the library worm's stick", kHiddenSystem, kNbsp,
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 desktop.ini RET TLB")}}, true, true},
+        {"the library worm's stick, the folder shown as a drive", kHiddenSystem, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 desktop.ini RET TLB")}}, true, driveIcon,
+         true},
         {"a shortcut that opens the folder, no file taken", kHidden, kNbsp,
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start explorer \"" + kNbsp + "\"")}}, false, true},
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start explorer \"" + kNbsp + "\"")}}, false, blankIcon, true},
+        {"the virus found, the folder's own blank icon", kHiddenSystem, kNbsp,
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, blankIcon, false},
+        {"a drive's icon on a stick with no virus found", kHiddenSystem, kNbsp, {}, false, driveIcon, false},
+        {"a per-entry mask named after the user's invisible folder", kHiddenSystem, kNbsp,
+         {{"E:\\" + kNbsp + ".lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16&explorer \"" + kNbsp + "\"")}}, true,
+         driveIcon, false},
         {"a visible folder on an infected stick", 0, kNbsp,
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, false},
-        {"a hidden folder with a name", kHiddenSystem, "_",
-         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, false},
-        {"no sign of the virus", kHiddenSystem, kNbsp, {}, false, false},
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start rundll32.exe ~$WQ.FAT32,_ldr@16 \"" + kNbsp + "\"")}}, true, driveIcon, false},
+        {"a hidden folder with a name the worm does not run from", kHiddenSystem, "_",
+         {{"E:\\ФЛЕШКА.lnk", CmdLink("/c start _ & start rundll32.exe ~$WQ.FAT32,_ldr@16")}}, true, driveIcon, false},
+        {"no sign of the virus", kHiddenSystem, kNbsp, {}, false, blankIcon, false},
         {"the user's own shortcut that opens nothing of it", kHiddenSystem, kNbsp,
-         {{"E:\\мой.lnk", CmdLink("/c start notes.txt")}}, false, false},
+         {{"E:\\мой.lnk", CmdLink("/c start notes.txt")}}, false, driveIcon, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -886,6 +940,7 @@ TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
         Drive(puts);
         store.shortcuts = c.shortcuts;
         moves.inside = {{folder, {{"notes.txt"}, {"Фото", true}, {"desktop.ini", false, "", kHiddenSystem}}}};
+        moves.files = {{folder + "\\desktop.ini", c.desktopIni}};
         store.items[Lower(folder + "\\desktop.ini")] = cure::DriveItem{kHiddenSystem, folder + "\\desktop.ini"};
 
         Button1Click(state, root, host, &cureWithMoves);
@@ -903,7 +958,7 @@ TEST_F(HidingFolderCureTest, OnlyTheVirussHidingFolderIsEmptied) {
             EXPECT_EQ(state.recoveryCount, 3);
             EXPECT_THAT(log, Contains(":Из папки без имени возвращено в корень диска: 2"));
         } else {
-            EXPECT_THAT(events, Not(Contains("list inside " + folder)));
+            EXPECT_THAT(events, Not(Contains(::testing::StartsWith("move "))));
             EXPECT_THAT(host.filesList, Contains(folder));
             EXPECT_EQ(state.recoveryCount, 2);
         }
