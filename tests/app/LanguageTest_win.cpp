@@ -47,18 +47,18 @@ struct Words {
 };
 
 const Words kRussian{
-    "ru", 0x0419, "Зорвель", ":Добавлен логический диск.", ":Помещён в карантин: E:\\WindowsServices\\helper.vbs",
-    "3 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1",
-    "  *   *   *  \r3 файлов найденно и востановленно!!!\r  *   *   *  ", ":Удален логический диск.",
+    "ru", 0x0419, "Зорвель", ":Добавлен логический диск.", ":Помещён в карантин: E:\\helper.vbs",
+    "2 файлов найденно и востановленно!!!\r\nПомещено в карантин файлов вируса: 1",
+    "  *   *   *  \r2 файлов найденно и востановленно!!!\r  *   *   *  ", ":Удален логический диск.",
     "                 Буква диска: E", {"инрформация", "карантин", "выход"}, "Карантин Зорвеля",
     {"Когда", "Что", "Где был", "Размер", "Состояние"},
     {"Вернуть", "Вернуть в папку…", "Удалить навсегда", "Запомнить файл как мой: больше не забирать",
      "Забыть мои файлы"}};
 
 const Words kEnglish{
-    "en", 0x0409, "Zorvel", ":Logical drive added.", ":Quarantined: E:\\WindowsServices\\helper.vbs",
-    "3 files found and restored\r\nVirus files quarantined: 1",
-    "  *   *   *  \r3 files found and restored\r  *   *   *  ", ":Logical drive removed.",
+    "en", 0x0409, "Zorvel", ":Logical drive added.", ":Quarantined: E:\\helper.vbs",
+    "2 files found and restored\r\nVirus files quarantined: 1",
+    "  *   *   *  \r2 files found and restored\r  *   *   *  ", ":Logical drive removed.",
     "                 Drive letter: E", {"Information", "Quarantine", "Exit"}, "Zorvel quarantine",
     {"When", "What", "Where it was", "Size", "State"},
     {"Put back", "Put back into folder…", "Delete for good", "Remember the file as mine: do not take it again",
@@ -72,18 +72,16 @@ std::string TextOf(HWND window) {
     return Narrow(text);
 }
 
-// The user's folder and document hidden, a shortcut for each that starts the script in a hidden
-// folder first: names the user gave, in Latin letters, so that only the program's words are in a
+// The user's folder and document hidden, a shortcut for each that starts the hidden script in the
+// root first: names the user gave, in Latin letters, so that only the program's words are in a
 // language.
 void InfectStick(char letter) {
     const std::string root = std::string(1, letter) + ":\\";
     EmptyDrive(letter);
     MakeFolder(root + "Photos", kHiddenSystem);
     MakeFile(root + "report.doc", kHidden, "the user's report");
-    MakeFolder(root + "WindowsServices", kHiddenSystem);
-    MakeFile(root + "WindowsServices\\helper.vbs", kHidden, "' the virus's script\r\n");
-    MakeFile(root + "WindowsServices\\settings.dat", kHidden, "not run by any shortcut");
-    const std::string start = "/c start wscript /e:VBScript WindowsServices\\helper.vbs&start ";
+    MakeFile(root + "helper.vbs", kHiddenSystem, "' the virus's script\r\n");
+    const std::string start = "/c start wscript /e:VBScript helper.vbs&start ";
     MakeShellLink({"C:\\windows\\system32\\cmd.exe", start + "explorer Photos&exit"}, root + "Photos.lnk");
     MakeShellLink({"C:\\windows\\system32\\cmd.exe", start + "report.doc&exit"}, root + "report.doc.lnk");
 }
