@@ -22,5 +22,5 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 zorvel_prepare_prefix
 zorvel_map_demo_drives
-echo "Starting Зорвель (end it from its tray menu, \"выход\")."
+echo "Starting Зорвель (end it from its tray menu: \"Exit\", in Russian \"выход\")."
 zorvel_wine "$ZORVEL_BUILD/zorvel.exe"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Language.h"
 #include "core/TimeText_win.h"
 #include "cure/Cure.h"
 #include "drivewatch/DeviceNotice.h"
@@ -180,6 +181,7 @@ private:
         bool operator==(const SavedState&) const = default;
     };
     std::optional<SavedState> lastSaved_;
+    std::optional<Language> chosenLanguage_;  // window.ini's, kept on save
 };
 
 extern Trux* rux;

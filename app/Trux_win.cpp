@@ -5,6 +5,8 @@
 #include <dbt.h>
 
 #include "app/SingleInstance_win.h"
+#include "core/AsciiCase.h"
+#include "core/Texts.h"
 #include "drivewatch/RecoveryGate.h"
 #include "drive/RootLook_win.h"
 #include "drive/VolumeLabel_win.h"
@@ -30,7 +32,7 @@ namespace {
 TFormDefinition Definition() {
     TFormDefinition definition;
     definition.className = L"Trux";
-    definition.caption = "Зорвель";
+    definition.caption = Text(TextId::ProgramTitle);
     definition.borderStyle = TBorderStyle::bsNone;
     definition.clientWidth = 565;
     definition.clientHeight = 284;
@@ -105,10 +107,10 @@ Trux::Trux()
     TrayIcon1 = tray::MakeTrayIcon([](const std::exception& error) { Application.HandleException(error.what()); });
     PopupMenu1 = std::make_unique<tray::TrayFormMenu>(Handle());
     Label1 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = 128, .top = 8,
-                                                              .caption = "Список подключенных устройств:",
+                                                              .caption = Text(TextId::DeviceListCaption),
                                                               .color = clBlue, .font = &white});
     Label2 = std::make_unique<TLabel>(
-        *this, TLabel::Settings{.left = 384, .top = 8, .caption = "Файлы на устройстве:", .color = clBlue, .font = &white});
+        *this, TLabel::Settings{.left = 384, .top = 8, .caption = Text(TextId::FilesListCaption), .color = clBlue, .font = &white});
     Timer1 = std::make_unique<TTimer>();
     Timer1->SetOnTimer([this](TObject& sender) { Timer1Timer(sender); });
     Image1 = std::make_unique<TImage>(*this, TImage::Settings{.bounds = {0, 0, 565, 284},
@@ -119,15 +121,15 @@ Trux::Trux()
     Button1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {35, 48, 66, 22},
                                                                           .glyph = resources::CheckButton,
                                                                           .layout = TButtonLayout::blGlyphLeft,
-                                                                          .caption = "Проверить"});
+                                                                          .caption = Text(TextId::CheckButton)});
     Button1->OnClick = [this](TObject& sender) { Button1Click(sender); };
     SpeedButton1 = std::make_unique<TSpeedButton>(
         *this, TSpeedButton::Settings{.bounds = {28, 112, 73, 65}, .glyph = resources::InfoButton,
-                                      .layout = TButtonLayout::blGlyphTop, .caption = "Информация"});
+                                      .layout = TButtonLayout::blGlyphTop, .caption = Text(TextId::InfoButton)});
     SpeedButton1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };
     BitBtn1 = std::make_unique<TSpeedButton>(
         *this, TSpeedButton::Settings{.bounds = {520, 3, 41, 16}, .glyph = resources::HideButton,
-                                      .layout = TButtonLayout::blGlyphTop, .caption = "Скрыть"});
+                                      .layout = TButtonLayout::blGlyphTop, .caption = Text(TextId::HideButton)});
     BitBtn1->OnClick = [this](TObject& sender) { BitBtn1Click(sender); };
     Timer2 = std::make_unique<TTimer>();
     Timer2->SetEnabled(false);
@@ -135,21 +137,21 @@ Trux::Trux()
     CheckBox1 = std::make_unique<TCheckBox>(*this, TCheckBox::Settings{.bounds = {6, 80, 15, 15},
                                                                        .color = Rgb(0xB3D5F2), .font = CheckBoxFont()});
     Label4 = std::make_unique<TLabel>(
-        *this, TLabel::Settings{.left = 24, .top = 80, .caption = "Автоматический", .color = Rgb(0x98D8FE)});
+        *this, TLabel::Settings{.left = 24, .top = 80, .caption = Text(TextId::AutomaticCaption), .color = Rgb(0x98D8FE)});
 
-    N2 = PopupMenu1->Add("инрформация", [this](TMenuItem& sender) { N2Click(sender); });
-    N3 = PopupMenu1->Add("карантин", [this](TMenuItem& sender) { N3Click(sender); });
-    N3->Hint = "Что Зорвель забрал с флешек и с компьютера: вернуть или удалить";
-    N1 = PopupMenu1->Add("выход", [this](TMenuItem& sender) { N1Click(sender); });
+    N2 = PopupMenu1->Add(Text(TextId::MenuInfo), [this](TMenuItem& sender) { N2Click(sender); });
+    N3 = PopupMenu1->Add(Text(TextId::MenuQuarantine), [this](TMenuItem& sender) { N3Click(sender); });
+    N3->Hint = Text(TextId::MenuQuarantineHint);
+    N1 = PopupMenu1->Add(Text(TextId::MenuExit), [this](TMenuItem& sender) { N1Click(sender); });
     lbDevice->OnDblClick = [this](TObject& sender, int index) { lbDeviceDblClick(sender, index); };
-    N1->Hint = "Закрыть программу";
+    N1->Hint = Text(TextId::MenuExitHint);
 
     // The tray icon's stored settings: picture, tip (whose setter fills the shell's record), menu;
     // it stays inactive until FormCreate.
     tray::TrayFormIcon icon;
     icon.LoadFromResourceName(resources::MainIcon);
     TrayIcon1->SetIcon(&icon);
-    TrayIcon1->SetHint("Kalmet");
+    TrayIcon1->SetHint(Text(TextId::TrayTip));
     TrayIcon1->PopupMenu = PopupMenu1.get();
     TrayIcon1->OnClick = [this](tray::TTrayIcon& sender, tray::TMouseButton button, int32_t x, int32_t y) {
         TrayIcon1Click(sender, button, x, y);
@@ -293,7 +295,7 @@ void Trux::lbDeviceDblClick(TObject&, int index) {
     const auto item = quarantineLines_.find(index);
     if (item != quarantineLines_.end()) {
         OpenQuarantineWindow(item->second);
-    } else if (lbDevice->Item(index).find("карантин") != std::string::npos) {
+    } else if (AsciiLower(lbDevice->Item(index)).find(Text(TextId::QuarantineLineMark)) != std::string::npos) {
         OpenQuarantineWindow(std::nullopt);
     }
 }
@@ -309,7 +311,7 @@ void Trux::OpenQuarantineWindow(std::optional<quarantine::ItemRef> select) {
 
 void Trux::LogCureLine(const std::string& words) {
     AppendDeviceLog(timeText_.Now() + words);
-    if (words.starts_with(":Помещён в карантин: ")) {
+    if (words.starts_with(Text(TextId::Quarantined, {""}))) {
         if (const std::optional<quarantine::ItemRef> item = quarantine_.LastRecorded())
             quarantineLines_[lbDevice->Count() - 1] = *item;
     }
@@ -432,12 +434,14 @@ void Trux::LoadSettings() {
     const settings::StoredSettings stored = settings::LoadWindowIni();
     CheckBox1->SetChecked(stored.automaticMode);
     ListBox1->AddItems(stored.filesList);
+    chosenLanguage_ = stored.language;
 }
 
 void Trux::SaveSettings() {
     settings::StoredSettings current;
     current.automaticMode = CheckBox1->Checked();
     current.filesList = ListBox1->Items();
+    current.language = chosenLanguage_;
     lastSaved_.reset();
     settings::SaveWindowIni(current);
     lastSaved_ = SavedState{current.filesList.size(), current.automaticMode};

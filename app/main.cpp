@@ -2,7 +2,10 @@
 
 #include "app/SingleInstance_win.h"
 #include "app/Trux.h"
+#include "core/Language.h"
+#include "core/Texts.h"
 #include "forms/Application.h"
+#include "settings/WindowIni.h"
 #include "windows/Form2.h"
 #include "windows/Form3.h"
 
@@ -14,8 +17,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         instance.ShowRunningCopy();
         return 0;
     }
+    // Chosen before the first window: every text and picture follows it.
+    const std::optional<Language> chosen = settings::LoadWindowIni().language;
+    SetProgramLanguage(chosen ? *chosen : LanguageForUiLanguage(GetUserDefaultUILanguage()));
     forms::Application.Initialize();
-    forms::Application.SetTitle("Зорвель");
+    forms::Application.SetTitle(Text(TextId::ProgramTitle));
     // Without all three windows the program cannot run: a window that cannot be made (a picture of
     // the program's that does not decode) is told in the error box, and the program ends there.
     try {

@@ -1,5 +1,6 @@
 #include "core/TaskScheduler_win.h"
 
+#include "core/Texts.h"
 #include "core/Utf16.h"
 
 namespace zorvel {
@@ -27,7 +28,7 @@ TaskScheduler::~TaskScheduler() {
 
 std::string RegisterTaskFromXml(const std::string& path, const std::string& xml) {
     TaskScheduler scheduler;
-    if (!scheduler.Root()) return "планировщик заданий недоступен";
+    if (!scheduler.Root()) return Text(TextId::TaskSchedulerMissing);
     const ComText name(Widen(path));
     const ComText definition(Widen(xml));
     VARIANT none;
@@ -39,11 +40,11 @@ std::string RegisterTaskFromXml(const std::string& path, const std::string& xml)
                                                           TASK_LOGON_INTERACTIVE_TOKEN, none, registered.Out());
     if (SUCCEEDED(result)) return {};
     if (result == HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS) || result == HRESULT_FROM_WIN32(ERROR_FILE_EXISTS))
-        return "задание с этим путём уже есть: оно не перезаписано";
-    if (result == E_ACCESSDENIED) return "нет прав, чтобы создать это задание";
+        return Text(TextId::TaskPathTaken);
+    if (result == E_ACCESSDENIED) return Text(TextId::TaskAccessDenied);
     char code[16];
     wsprintfA(code, "%08lX", static_cast<unsigned long>(result));
-    return std::string("планировщик не принял задание (ошибка 0x") + code + ")";
+    return Text(TextId::TaskRefused, {code});
 }
 
 }  // namespace zorvel

@@ -4,49 +4,31 @@
 #include <map>
 #include <set>
 
+#include "core/Texts.h"
 #include "cure/AutorunInf.h"
 #include "cure/FolderShortcuts.h"
 #include "cure/CommandLine.h"
+#include "cure/RecordWords.h"
 #include "drive/DrivePath.h"
 #include "drive/DrivePlace.h"
 #include "cure/ShellLink.h"
 #include "cure/WormFolder.h"
 
 namespace zorvel::cure {
-namespace {
 
-const std::string kQuarantined = ":Помещён в карантин: ";
-const std::string kPayloadLeft = ":Не удалось поместить в карантин, файл оставлен на диске: ";
-const std::string kRunLimitReached = ":Карантин этой проверки уже заполнен, файл оставлен на диске: ";
-const std::string kDiskSpaceFloor =
-    ":На диске с карантином осталось бы слишком мало свободного места, файл оставлен на диске: ";
-const std::string kRecordUnfinished =
-    ":Не удалось дописать record.txt в карантине: байты удалённых ярлыков лежат в shortcuts.bin, но не все они описаны";
-const std::string kUsersFile = ":Файл оставлен на диске, вы отметили его как свой: ";
-const std::string kUnreadableLink =
-    ":Ярлык не удалось прочитать, то, что он запускает, оставлено на диске: ";
-const std::string kShortcutsInFolders = ":Ярлыки вируса из папок диска помещены в карантин: ";
-const std::string kShortcutNotDeleted = ":Ярлык вируса сохранён в карантине, но диск не дал его удалить: ";
-const std::string kWalkCut = ":Папок на диске больше, чем проверяется, ярлыки в остальных не проверены";
-const std::string kShortcutLeft = ":Не удалось сохранить ярлык в карантине, ярлык оставлен на диске: ";
-const std::string kTooDeep = ":Ярлык запускает файл глубже " + std::to_string(kMaxFoldersBelowRoot) +
-                             " папок, он не проверяется и оставлен на диске: ";
-
-}  // namespace
-
-const std::string& QuarantineLineFor(QuarantineOutcome outcome) {
+std::string QuarantineLineFor(QuarantineOutcome outcome, const std::string& path) {
     switch (outcome) {
         case QuarantineOutcome::Moved:
-            return kQuarantined;
+            return Text(TextId::Quarantined, {path});
         case QuarantineOutcome::RunLimitReached:
-            return kRunLimitReached;
+            return Text(TextId::QuarantineRunFull, {path});
         case QuarantineOutcome::DiskSpaceFloor:
-            return kDiskSpaceFloor;
+            return Text(TextId::QuarantineDiskSpaceFloor, {path});
         case QuarantineOutcome::NotStored:
         case QuarantineOutcome::Untouched:
             break;
     }
-    return kPayloadLeft;
+    return Text(TextId::QuarantineFailedFileLeft, {path});
 }
 
 namespace {
@@ -153,7 +135,7 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
     const std::optional<TakenShortcut> taken = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
     if (taken && taken->untouched) return ShortcutTaken::Left;
     if (!taken) {
-        log_(kShortcutLeft + path);
+        log_(Text(TextId::ShortcutLeft, {path}));
         return ShortcutTaken::Left;
     }
     if (driveLetter_ != '\0' && taken->head.size() <= kMaxShellLinkBytes) {
@@ -163,7 +145,7 @@ ShortcutTaken Cure::TakeShortcut(const std::string& path) {
         } else if (HasShellLinkHeader(taken->head)) {
             // A link the reader refuses: what it runs stays, and the user is told. An empty file or
             // one that is no link at all runs nothing.
-            log_(kUnreadableLink + path);
+            log_(Text(TextId::UnreadableLinkLeft, {path}));
         }
     }
     if (!taken->deleted) return ShortcutTaken::Delete;
@@ -187,7 +169,7 @@ int Cure::QuarantinePayload() {
     std::vector<std::string> judged;  // the files judged the virus's, whether or not they could be moved
     for (const PayloadFile& file : payload) {
         if (file.tooDeep) {
-            log_(kTooDeep + file.path);
+            log_(Text(TextId::ShortcutTooDeep, {std::to_string(kMaxFoldersBelowRoot), file.path}));
             continue;
         }
         // Gone already: moved under another spelling of its name.
@@ -196,14 +178,14 @@ int Cure::QuarantinePayload() {
         // The user put these bytes back from the quarantine once and said they are theirs: the
         // recovery lists, resets and counts the file like any other entry.
         if (isUsersFile_ && isUsersFile_(file.path)) {
-            log_(kUsersFile + file.path);
+            log_(Text(TextId::UsersFileLeft, {file.path}));
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
         if (outcome != QuarantineOutcome::Untouched) {
             foundVirus_ = true;  // judged the virus's, whether or not the quarantine had room for it
             judged.push_back(file.path);
-            log_(QuarantineLineFor(outcome) + file.path);
+            log_(QuarantineLineFor(outcome, file.path));
         }
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
@@ -216,8 +198,8 @@ int Cure::QuarantinePayload() {
     // file gone it is the worm's leftover, not a file of the user's to list.
     if (!autorunNamedMoved.empty()) {
         const QuarantineOutcome outcome =
-            store_.QuarantineFile(autorun_, "нет, это autorun.inf, который запускал файл вируса " + autorunNamedMoved);
-        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome) + autorun_);
+            store_.QuarantineFile(autorun_, AutorunNamedBy(autorunNamedMoved));
+        if (outcome != QuarantineOutcome::Untouched) log_(QuarantineLineFor(outcome, autorun_));
         if (outcome == QuarantineOutcome::Moved) {
             ++moved;
             moved_.push_back(autorun_);
@@ -244,7 +226,7 @@ int Cure::QuarantinePayload() {
                 const QuarantineOutcome outcome = store_.QuarantineFile(path, WormFolderNamedBy(worm.judgedFile));
                 if (outcome == QuarantineOutcome::Untouched) continue;
                 judged_.insert(drive::FoldName(path));
-                log_(QuarantineLineFor(outcome) + path);
+                log_(QuarantineLineFor(outcome, path));
                 if (outcome != QuarantineOutcome::Moved) continue;
                 ++moved;
                 moved_.push_back(path);
@@ -255,7 +237,7 @@ int Cure::QuarantinePayload() {
     }
     for (const std::string& folder : RemoveEmptiedVirusFolders(store_, std::move(emptiedFolders)))
         NoteTakenFromRoot(folder);
-    if (!store_.EndRun()) log_(kRecordUnfinished);
+    if (!store_.EndRun()) log_(Text(TextId::RecordUnfinished));
     return moved;
 }
 
@@ -270,7 +252,7 @@ int Cure::BringBackHiddenEntries(std::vector<drive::RootEntry>& root) {
     int quarantined = 0;
     for (const drive::RootEntry& folder : folders) quarantined += EmptyHidingFolder(driveLetter_, folder, root, *moves_, store_, log_);
     quarantined += QuarantineKnownAmong(root, before);
-    if (!folders.empty() && !store_.EndRun()) log_(kRecordUnfinished);
+    if (!folders.empty() && !store_.EndRun()) log_(Text(TextId::RecordUnfinished));
     return quarantined;
 }
 
@@ -286,14 +268,14 @@ int Cure::QuarantineKnownAmong(std::vector<drive::RootEntry>& root, const std::s
     int moved = 0;
     for (const PayloadFile& file : cameBack.Decide(*driveBytes_, known_)) {
         if (isUsersFile_ && isUsersFile_(file.path)) {
-            log_(kUsersFile + file.path);
+            log_(Text(TextId::UsersFileLeft, {file.path}));
             continue;
         }
         const QuarantineOutcome outcome = store_.QuarantineFile(file.path, file.namedBy);
         if (outcome == QuarantineOutcome::Untouched) continue;
         foundVirus_ = true;
         judged_.insert(drive::FoldName(file.path));
-        log_(QuarantineLineFor(outcome) + file.path);
+        log_(QuarantineLineFor(outcome, file.path));
         if (outcome != QuarantineOutcome::Moved) continue;
         ++moved;
         moved_.push_back(file.path);
@@ -314,20 +296,20 @@ int Cure::TakeShortcutsInFolders(const std::vector<drive::RootEntry>& root) {
     }
     StoreFiles files(store_);
     const FolderShortcuts found = FindWormShortcutsInFolders(driveLetter_, top, judged_, *moves_, files, driveBytes_, known_);
-    if (found.cut) log_(kWalkCut);
+    if (found.cut) log_(Text(TextId::FolderWalkCut));
     int taken = 0;
     for (const std::string& path : found.worms) {
         const std::optional<TakenShortcut> kept = store_.TakeShortcut(path, kMaxShellLinkBytes + 1);
         if (!kept) {
-            log_(kShortcutLeft + path);
+            log_(Text(TextId::ShortcutLeft, {path}));
         } else if (!kept->untouched && !kept->deleted) {
-            log_(kShortcutNotDeleted + path);
+            log_(Text(TextId::ShortcutNotDeleted, {path}));
         } else if (!kept->untouched) {
             ++taken;
         }
     }
-    if (taken > 0) log_(kShortcutsInFolders + std::to_string(taken));
-    if (!found.worms.empty() && !store_.EndRun()) log_(kRecordUnfinished);
+    if (taken > 0) log_(Text(TextId::ShortcutsInFoldersTaken, {std::to_string(taken)}));
+    if (!found.worms.empty() && !store_.EndRun()) log_(Text(TextId::RecordUnfinished));
     return taken;
 }
 
@@ -341,7 +323,7 @@ bool Cure::DeletedShortcut(const std::string& name) const { return deletedShortc
 
 std::string QuarantineReportLine(int quarantined) {
     if (quarantined <= 0) return {};
-    return "Помещено в карантин файлов вируса: " + std::to_string(quarantined);
+    return Text(TextId::QuarantineReport, {std::to_string(quarantined)});
 }
 
 }  // namespace zorvel::cure

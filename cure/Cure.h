@@ -143,8 +143,8 @@ private:
     std::set<std::string> judged_;               // folded paths of the files judged the virus's
 };
 
-// The Device log's words before the path of a file the cure asked the quarantine to take.
-const std::string& QuarantineLineFor(QuarantineOutcome outcome);
+// The Device log line about a file the cure asked the quarantine to take.
+std::string QuarantineLineFor(QuarantineOutcome outcome, const std::string& path);
 
 // The report's line about the quarantine; empty when nothing went there.
 std::string QuarantineReportLine(int quarantined);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/AsciiCase.h"
+#include "cure/RecordWords.h"
 #include "drive/DrivePath.h"
 
 namespace zorvel::cure {
@@ -36,12 +37,6 @@ bool IsProgramFile(const drive::RootEntry& entry) {
 }
 
 }  // namespace
-
-const char* const kKnownBytesNamedBy = "нет, те же байты, что у файла вируса в карантине";
-
-std::string TwinNamedBy(const std::string& folderPath) {
-    return "нет, копия вируса рядом со скрытой папкой " + folderPath;
-}
 
 void FolderWormRule::Begin(char driveLetter) {
     letter_ = drive::IsAsciiLetter(driveLetter) ? static_cast<char>(driveLetter & ~0x20) : '\0';
@@ -101,7 +96,7 @@ std::vector<PayloadFile> FolderWormRule::Decide(drive::DriveBytes& drive, KnownV
             }
             if (!known->HasSize(entry.size)) continue;
             const std::optional<drive::FileBytes>& bytes = read.Of(entry);
-            if (bytes && bytes->size > 0 && known->Has(*bytes)) worms.try_emplace(drive::FoldName(entry.name), kKnownBytesNamedBy);
+            if (bytes && bytes->size > 0 && known->Has(*bytes)) worms.try_emplace(drive::FoldName(entry.name), std::string(kKnownBytesNamedBy));
         }
     }
 

@@ -47,8 +47,4 @@ private:
     std::vector<drive::RootEntry> root_;
 };
 
-// What a file's record says named it, for the worm's files that no shortcut named.
-std::string TwinNamedBy(const std::string& folderPath);
-extern const char* const kKnownBytesNamedBy;
-
 }  // namespace zorvel::cure

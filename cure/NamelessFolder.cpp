@@ -3,24 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "core/Texts.h"
 #include "cure/BlankName.h"
 #include "cure/Cure.h"
+#include "cure/RecordWords.h"
 #include "drive/DrivePath.h"
 #include "drive/DrivePlace.h"
 
 namespace zorvel::cure {
 namespace {
-
-const std::string kCameBack = ":Из папки без имени возвращено в корень диска: ";
-const std::string kRenamed = ":Имя было занято, перенесено под именем: ";
-const std::string kStayed = ":Не удалось перенести из папки без имени, оставлено в ней: ";
-const std::string kNoName = ":Нет свободного имени в корне диска, оставлено в папке без имени: ";
-const std::string kFolderStays = ":Папка без имени осталась на диске: в ней остались файлы";
-const std::string kUnreadable = ":Папку без имени не удалось прочитать, она оставлена как есть: ";
-const std::string kNotRecorded =
-    ":Перенос из папки без имени не удалось записать в карантин, папка оставлена как есть: ";
-const std::string kNotRecordedInRoot = ":Перенесено из папки без имени, но не записано в карантин: ";
-const std::string kDecoration = "нет, это desktop.ini папки без имени, в которую вирус перенёс файлы диска";
 
 // A name the root's listing may give again in another case: a rename over it fails anyway, but
 // each failure is a trip to the drive.
@@ -67,8 +58,8 @@ std::vector<OuterLevel> DownTheChain(std::string& path, std::vector<drive::RootE
 
 // The worm's desktop.ini of a folder goes to the quarantine, with its Device log line.
 int QuarantineDecoration(const std::string& from, QuarantineStore& store, const std::function<void(const std::string&)>& log) {
-    const QuarantineOutcome outcome = store.QuarantineFile(from, kDecoration);
-    if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome) + from);
+    const QuarantineOutcome outcome = store.QuarantineFile(from, std::string(kNamelessDecorationNamedBy));
+    if (outcome != QuarantineOutcome::Untouched) log(QuarantineLineFor(outcome, from));
     return outcome == QuarantineOutcome::Moved ? 1 : 0;
 }
 
@@ -80,7 +71,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
     const std::string folderPath = drive + folder.name;
     std::optional<std::vector<drive::RootEntry>> inside = moves.List(folderPath);
     if (!inside) {
-        log(kUnreadable + folderPath);
+        log(Text(TextId::NamelessUnreadable, {folderPath}));
         return 0;
     }
     std::string innermost = folderPath;
@@ -107,11 +98,11 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
             result = moves.MoveToRoot(from, drive + *name);
         }
         if (!name || result == drive::MoveResult::NameTaken) {
-            log(kNoName + entry.name);
+            log(Text(TextId::NamelessNoFreeName, {entry.name}));
             continue;
         }
         if (result == drive::MoveResult::Failed) {
-            log(kStayed + entry.name);
+            log(Text(TextId::NamelessStayed, {entry.name}));
             continue;
         }
         // The window could not say where a move went that the record lacks: it is undone, and the
@@ -119,7 +110,7 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
         if (!store.RecordMove(from, drive + *name)) {
             if (moves.MoveBack(drive + *name, from) != drive::MoveResult::Moved) {
                 root.push_back(drive::RootEntry{*name, entry.attributes, entry.size});
-                log(kNotRecordedInRoot + drive + *name);
+                log(Text(TextId::NamelessMovedNotRecorded, {drive + *name}));
             }
             refused = true;
             break;
@@ -127,9 +118,9 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
         ++cameBack;
         taken.insert(drive::FoldName(*name));
         root.push_back(drive::RootEntry{*name, entry.attributes, entry.size});
-        if (*name != entry.name) log(kRenamed + drive + *name);
+        if (*name != entry.name) log(Text(TextId::NamelessRenamed, {drive + *name}));
     }
-    log(kCameBack + std::to_string(cameBack));
+    log(Text(TextId::NamelessCameBack, {std::to_string(cameBack)}));
     // Each level of the chain, once the one below it is gone, holds only its decoration.
     bool removed = !refused && store.RemoveEmptyFolder(innermost);
     for (auto level = outer.rbegin(); removed && level != outer.rend(); ++level) {
@@ -139,11 +130,11 @@ int EmptyHidingFolder(char letter, const drive::RootEntry& folder, std::vector<d
         removed = store.RemoveEmptyFolder(level->path);
     }
     if (refused) {
-        log(kNotRecorded + folderPath);
+        log(Text(TextId::NamelessMoveNotRecorded, {folderPath}));
     } else if (removed) {
         std::erase_if(root, [&](const drive::RootEntry& entry) { return entry.name == folder.name; });
     } else {
-        log(kFolderStays);
+        log(Text(TextId::NamelessFolderStays));
     }
     return quarantined;
 }

@@ -55,10 +55,6 @@ std::optional<WormFolder> Contents(char letter, const drive::DrivePath& folder, 
 
 }  // namespace
 
-std::string WormFolderNamedBy(const std::string& judgedFile) {
-    return "нет, лежал в папке вируса вместе с " + judgedFile;
-}
-
 std::vector<WormFolder> FindWormFolders(char letter, const std::vector<std::string>& judged, const WormFolderClues& clues,
                                         drive::FolderMoves& drive, DriveFiles& look) {
     std::vector<WormFolder> found;

@@ -41,7 +41,4 @@ inline constexpr size_t kMaxWormFolderEntries = 1000;
 std::vector<WormFolder> FindWormFolders(char letter, const std::vector<std::string>& judged, const WormFolderClues& clues,
                                         drive::FolderMoves& drive, DriveFiles& look);
 
-// What the record says named a file that lay in the worm's folder beside `judgedFile`.
-std::string WormFolderNamedBy(const std::string& judgedFile);
-
 }  // namespace zorvel::cure

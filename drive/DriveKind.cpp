@@ -1,5 +1,7 @@
 #include "drive/DriveKind.h"
 
+#include "core/Texts.h"
+
 namespace zorvel::drive {
 namespace {
 
@@ -78,19 +80,19 @@ std::string NotCheckedLine(DriveKind kind) {
     case DriveKind::Stick:
         return {};
     case DriveKind::Network:
-        return indent + "Сетевой диск: не проверяется";
+        return indent + Text(TextId::NotCheckedNetwork);
     case DriveKind::Substituted:
-        return indent + "Папка, подключённая как диск: не проверяется";
+        return indent + Text(TextId::NotCheckedSubstituted);
     case DriveKind::WindowsDisk:
-        return indent + "Диск с Windows: не проверяется";
+        return indent + Text(TextId::NotCheckedWindowsDisk);
     case DriveKind::OpticalDisc:
-        return indent + "Диск CD/DVD: не проверяется";
+        return indent + Text(TextId::NotCheckedOpticalDisc);
     case DriveKind::InternalDisk:
-        return indent + "Внутренний диск компьютера: не проверяется";
+        return indent + Text(TextId::NotCheckedInternalDisk);
     case DriveKind::VirtualDisk:
-        return indent + "Виртуальный диск: не проверяется";
+        return indent + Text(TextId::NotCheckedVirtualDisk);
     case DriveKind::NoDrive:
-        return indent + "Диск не подключён: не проверяется";
+        return indent + Text(TextId::NotCheckedNoDrive);
     }
     return {};
 }

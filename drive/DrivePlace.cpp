@@ -1,5 +1,6 @@
 #include "drive/DrivePlace.h"
 
+#include "core/Texts.h"
 #include "drive/DrivePath.h"
 
 namespace zorvel::drive {
@@ -30,15 +31,15 @@ bool IsBelow(std::string_view path, std::string_view root) {
 std::string UntouchedEntryLine(EntryPlace place, const std::string& path) {
     switch (place) {
         case EntryPlace::Link:
-            return ":Это ссылка, а не файл, она не тронута: " + path;
+            return Text(TextId::UntouchedLink, {path});
         case EntryPlace::OtherVolume:
         case EntryPlace::OutsideRoot:
-            return ":Ссылка ведёт за пределы диска, не тронута: " + path;
+            return Text(TextId::UntouchedOutsideDrive, {path});
         case EntryPlace::Unknown:
         case EntryPlace::OnDrive:
             break;
     }
-    return ":Не удалось проверить, что это место на самом диске, не тронуто: " + path;
+    return Text(TextId::UntouchedUnchecked, {path});
 }
 
 }  // namespace zorvel::drive

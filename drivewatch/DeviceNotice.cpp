@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/Texts.h"
+
 namespace zorvel::drivewatch {
 namespace {
 
@@ -70,7 +72,7 @@ void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eve
         // Only a stick becomes the drive that the buttons restore.
         if (kind == drive::DriveKind::Stick) state.currentDrive = letter;
         const std::string label = host.QueryVolumeLabel(letter + ":\\");
-        host.AppendDeviceLog(host.TimeText() + ":Добавлен логический диск.");
+        host.AppendDeviceLog(host.TimeText() + Text(TextId::DriveAdded));
         host.AppendDeviceLog(std::string(16, ' ') + letter + ":\\" + label);
         if (kind != drive::DriveKind::Stick) {
             host.AppendDeviceLog(drive::NotCheckedLine(kind));
@@ -83,8 +85,8 @@ void WMDeviceChange(DriveWatchState& state, DeviceNoticeHost& host, uint32_t eve
         if (!IsVolumeRecord(record, kDeviceTypeOffset + sizeof(uint32_t))) {
             return;
         }
-        host.AppendDeviceLog(host.TimeText() + ":Удален логический диск.");
-        host.AppendDeviceLog("                 Буква диска: " + state.currentDrive);
+        host.AppendDeviceLog(host.TimeText() + Text(TextId::DriveRemoved));
+        host.AppendDeviceLog(std::string(17, ' ') + Text(TextId::RemovedDriveLetter, {state.currentDrive}));
     }
 }
 

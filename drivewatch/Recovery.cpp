@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "core/Texts.h"
+
 namespace zorvel::drivewatch {
 namespace {
 
 const std::string kStars = "  *   *   *  ";
-const std::string kFoundAndRestored = " файлов найденно и востановленно!!!";
 
 // The Files list's update held from the first line to the last one of a run, whatever happens.
 class FilesListUpdate {
@@ -80,13 +81,14 @@ std::string RestoreRoot(DriveWatchState& state, drive::RootFolder& root, Recover
             host.HidePrompt();
         }
         root.EndSearch();
-        count = std::to_string(state.recoveryCount);
-        host.AppendFilesList(kStars + "\r" + count + kFoundAndRestored + "\r" + kStars);
+        count = Text(state.recoveryCount == 1 ? TextId::OneFileFoundAndRestored : TextId::FilesFoundAndRestored,
+                     {std::to_string(state.recoveryCount)});
+        host.AppendFilesList(kStars + "\r" + count + "\r" + kStars);
     }
 
     // Both texts are final before the box opens: a recovery nested in its message loop reuses the
     // state and must not change what this one reports.
-    std::string message = count + kFoundAndRestored;
+    std::string message = count;
     if (quarantined > 0) message += "\r\n" + cure::QuarantineReportLine(quarantined);
     return message;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Texts.h"
+
 namespace zorvel::drivewatch {
 namespace {
 
@@ -25,7 +27,7 @@ bool MayRestoreCurrentDrive(const DriveWatchState& state, drive::DriveFacts& fac
     if (kind == drive::DriveKind::Stick) return true;
     const bool lettered = state.currentDrive.size() == 1 && state.currentDrive[0] >= 'A' && state.currentDrive[0] <= 'Z';
     log.AppendDeviceLog(log.TimeText() +
-                        (lettered ? ":Проверка диска " + state.currentDrive + ":\\ не выполнена." : ":Проверка не выполнена."));
+                        (lettered ? Text(TextId::CheckNotDoneOnDrive, {state.currentDrive}) : Text(TextId::CheckNotDone)));
     log.AppendDeviceLog(drive::NotCheckedLine(kind));
     return false;
 }

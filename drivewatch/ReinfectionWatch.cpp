@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Texts.h"
 #include "drive/DrivePath.h"
 #include "cure/Payload.h"
 
@@ -104,8 +105,7 @@ std::optional<char> ReinfectionWatch::Tick(uint64_t nowMs, const RootLook& look)
 bool ReportReinfection(DriveWatchState& state, DeviceNoticeHost& host, char letter, bool firstReport) {
     state.currentDrive = std::string(1, letter);
     if (firstReport) {
-        host.AppendDeviceLog(host.TimeText() + ":Этот компьютер снова заносит вирус на диск " + state.currentDrive +
-                             ":\\ (вирус работает на самом компьютере)");
+        host.AppendDeviceLog(host.TimeText() + Text(TextId::Reinfection, {state.currentDrive}));
     }
     if (host.AutomaticMode()) return true;
     host.ShowPrompt();

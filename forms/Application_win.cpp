@@ -1,5 +1,6 @@
 #include "forms/Application.h"
 
+#include "core/Texts.h"
 #include "core/Utf16.h"
 #include "forms/ErrorText.h"
 #include "forms/Form.h"
@@ -109,7 +110,7 @@ void TApplication::HandleCurrentException() {
     } catch (const std::exception& error) {
         HandleException(error.what());
     } catch (...) {
-        HandleException("Unexpected error");
+        HandleException(Text(TextId::UnexpectedError));
     }
 }
 

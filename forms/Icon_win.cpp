@@ -1,6 +1,7 @@
 #include "forms/Icon.h"
 
 #include "core/Exception.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 
 namespace zorvel::forms {
@@ -25,7 +26,7 @@ void TIcon::LoadFromResourceName(const wchar_t* name) {
     // instead of the resource's first image scaled by the shell.
     HICON loaded = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    if (!loaded) throw Exception("Resource " + Narrow(name) + " not found");
+    if (!loaded) throw Exception(Text(TextId::ResourceNotFound, {Narrow(name)}));
     Clear();
     picture_ = loaded;
 }

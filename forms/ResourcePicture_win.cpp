@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Exception.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 #include "forms/Paint.h"
 
@@ -97,9 +98,9 @@ HBITMAP DecodeWith(const PictureDecoder& decoder, HMODULE module, const wchar_t*
     HRSRC found = FindPicture(module, name, language);
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) throw Exception("Resource " + Narrow(name) + " not found");
+    if (!bytes) throw Exception(Text(TextId::ResourceNotFound, {Narrow(name)}));
     HBITMAP picture = decoder.Decode(bytes, SizeofResource(module, found));
-    if (!picture) throw Exception("Picture " + Narrow(name) + " is not valid");
+    if (!picture) throw Exception(Text(TextId::PictureNotValid, {Narrow(name)}));
     return picture;
 }
 

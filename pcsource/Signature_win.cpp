@@ -4,6 +4,7 @@
 #include <wintrust.h>
 
 #include "core/LongPath_win.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 #include "pcsource/PcFiles_win.h"
 
@@ -46,7 +47,7 @@ std::optional<std::string> Win32PcFiles::TrustedPublisher(const std::string& pat
     std::optional<std::string> publisher;
     if (status == ERROR_SUCCESS) {
         publisher = SignerName(data.hWVTStateData);
-        if (publisher->empty()) publisher = "без имени";
+        if (publisher->empty()) publisher = Text(TextId::PublisherWithoutName);
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);

@@ -2,6 +2,7 @@
 
 #include "drive/DrivePath.h"
 #include "pcsource/ProcessTexts.h"
+#include "pcsource/RecordWords.h"
 #include "pcsource/SourceTexts.h"
 
 namespace zorvel::pcsource {
@@ -159,7 +160,7 @@ bool SourceSearch::Look(const std::vector<std::string>& justTaken) {
                 changes_.BeginTaking();
                 taking = true;
             }
-            if (!changes_.QuarantineFile(file.path, "процесса " + ProcessLabel(tied->process))) {
+            if (!changes_.QuarantineFile(file.path, ProcessStartedBy(ProcessLabel(tied->process)))) {
                 host_.Log(FileLeftLine(file.path));
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "pcsource/SourceTexts.h"
 
+#include "core/Texts.h"
 #include "drive/DrivePath.h"
 
 namespace zorvel::pcsource {
@@ -19,13 +20,13 @@ std::string Shown(const std::string& text, size_t limit) {
 }
 
 std::string EntryLabel(const StartupEntry& entry) {
-    if (entry.kind == StartupEntry::Kind::ScheduledTask) return "задание планировщика " + Shown(entry.name);
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) return Text(TextId::SourceTask, {Shown(entry.name)});
     if (entry.kind == StartupEntry::Kind::RunValue) {
-        std::string label = entry.hive + "\\" + entry.key + ", параметр «" + Shown(entry.name, 100) + "»";
-        if (!entry.part.empty()) label += ", программа «" + Shown(entry.part) + "»";
-        return label;
+        if (!entry.part.empty())
+            return Text(TextId::SourceRunValuePart, {entry.hive + "\\" + entry.key, Shown(entry.name, 100), Shown(entry.part)});
+        return Text(TextId::SourceRunValue, {entry.hive + "\\" + entry.key, Shown(entry.name, 100)});
     }
-    return Shown(entry.name) + (entry.machineWide ? " (папка автозагрузки всех пользователей)" : " (папка автозагрузки)");
+    return Text(entry.machineWide ? TextId::SourceCommonStartupFile : TextId::SourceStartupFile, {Shown(entry.name)});
 }
 
 namespace {
@@ -36,20 +37,21 @@ std::string EntryLines(const Source& source) {
     const StartupEntry& entry = source.entry;
     if (entry.kind == StartupEntry::Kind::RunValue) {
         // The policy's key and a list of programs are named as such: the user looks there by hand.
-        const char* const place = !entry.part.empty()    ? "Программа в списке автозагрузки: "
-                                  : IsPolicyRunKey(entry) ? "Запись автозагрузки в политике: "
-                                                          : "Запись автозагрузки: ";
-        return place + EntryLabel(entry) + "\r\nКоманда: " + Shown(entry.command) + "\r\n";
+        const TextId place = !entry.part.empty()    ? TextId::QuestionListProgram
+                             : IsPolicyRunKey(entry) ? TextId::QuestionPolicyRunValue
+                                                     : TextId::QuestionRunValue;
+        return Text(place, {EntryLabel(entry)}) + "\r\n" + Text(TextId::QuestionCommand, {Shown(entry.command)}) + "\r\n";
     }
     if (entry.kind == StartupEntry::Kind::ScheduledTask) {
-        std::string lines = "Задание планировщика: " + Shown(entry.name) + "\r\n";
-        for (const std::string& action : entry.actions) lines += "Команда: " + Shown(action) + "\r\n";
+        std::string lines = Text(TextId::QuestionTask, {Shown(entry.name)}) + "\r\n";
+        for (const std::string& action : entry.actions) lines += Text(TextId::QuestionCommand, {Shown(action)}) + "\r\n";
         return lines;
     }
-    std::string lines = source.EntryIsAFile() ? "Файл" : "Ярлык";
-    lines += entry.machineWide ? " в папке автозагрузки всех пользователей: " : " в папке автозагрузки: ";
-    lines += Shown(entry.name) + "\r\n";
-    if (!source.EntryIsAFile()) lines += "Команда: " + Shown(entry.command) + "\r\n";
+    const TextId place = source.EntryIsAFile()
+                             ? (entry.machineWide ? TextId::QuestionCommonStartupFile : TextId::QuestionStartupFile)
+                             : (entry.machineWide ? TextId::QuestionCommonStartupShortcut : TextId::QuestionStartupShortcut);
+    std::string lines = Text(place, {Shown(entry.name)}) + "\r\n";
+    if (!source.EntryIsAFile()) lines += Text(TextId::QuestionCommand, {Shown(entry.command)}) + "\r\n";
     return lines;
 }
 
@@ -58,95 +60,85 @@ std::string EntryLines(const Source& source) {
 std::string SourceLines(const Source& source) {
     std::string lines = EntryLines(source);
     for (const TiedFile& file : source.files) {
-        if (!(source.EntryIsAFile() && &file == &source.files.front())) lines += "Запускает: " + Shown(file.path) + "\r\n";
+        if (!(source.EntryIsAFile() && &file == &source.files.front())) lines += Text(TextId::QuestionStarts, {Shown(file.path)}) + "\r\n";
     }
     return lines;
 }
 
 std::string QuestionText(const Source& source) {
     const StartupEntry& entry = source.entry;
-    std::string text = "Похоже, вирус с флешки поселился на этом компьютере и запускается ";
-    text += entry.kind == StartupEntry::Kind::ScheduledTask ? "планировщиком заданий.\r\n\r\n"
-                                                            : "при каждом входе в систему.\r\n\r\n";
+    std::string text = Text(entry.kind == StartupEntry::Kind::ScheduledTask ? TextId::QuestionSettledByTask
+                                                                            : TextId::QuestionSettledAtLogOn) +
+                       "\r\n\r\n";
     text += EntryLines(source) + "\r\n";
     // The tie is what it is, the same bytes: the verdict is the user's.
-    text += source.EntryIsAFile() ? "Он байт в байт совпадает с файлом, снятым с флешки в карантин."
-            : entry.kind == StartupEntry::Kind::ScheduledTask
-                ? "Оно запускает файл, байт в байт совпадающий с файлом, снятым с флешки в карантин:"
-                : "Она запускает файл, байт в байт совпадающий с файлом, снятым с флешки в карантин:";
+    text += Text(source.EntryIsAFile()                                ? TextId::QuestionFileTied
+                 : entry.kind == StartupEntry::Kind::ScheduledTask ? TextId::QuestionTaskStartsTied
+                                                                   : TextId::QuestionEntryStartsTied);
     for (const TiedFile& file : source.files) {
         if (!(source.EntryIsAFile() && &file == &source.files.front())) text += "\r\n" + Shown(file.path);
     }
     text += "\r\n\r\n";
-    text += entry.kind == StartupEntry::Kind::RunValue && !entry.part.empty()
-                ? "Убрать эту программу из списка автозагрузки (остальные программы списка останутся), а файл "
-                  "поместить в карантин?"
-            : entry.kind == StartupEntry::Kind::RunValue ? "Убрать эту запись из автозагрузки, а файл поместить в карантин?"
-            : entry.kind == StartupEntry::Kind::ScheduledTask
-                ? "Удалить это задание из планировщика, а файл поместить в карантин?"
-            : source.EntryIsAFile() ? "Поместить этот файл в карантин?"
-                                    : "Убрать этот ярлык из автозагрузки, а файл поместить в карантин?";
-    text += " Всё снятое сохранится в карантине, и его можно будет вернуть.";
+    text += Text(entry.kind == StartupEntry::Kind::RunValue && !entry.part.empty() ? TextId::QuestionTakeListProgram
+                 : entry.kind == StartupEntry::Kind::RunValue                       ? TextId::QuestionTakeRunValue
+                 : entry.kind == StartupEntry::Kind::ScheduledTask                  ? TextId::QuestionTakeTask
+                 : source.EntryIsAFile()                                            ? TextId::QuestionTakeFile
+                                                                                    : TextId::QuestionTakeShortcut);
+    text += " " + Text(TextId::QuestionAllKept);
     return text;
 }
 
 std::string QuestionText(const std::vector<Source>& sources) {
     if (sources.size() == 1) return QuestionText(sources.front());
-    std::string text =
-        "Похоже, вирус с флешки поселился на этом компьютере и запускается при каждом входе в систему сразу "
-        "из нескольких мест:\r\n";
+    std::string text = Text(TextId::QuestionManyPlaces) + "\r\n";
     for (const Source& source : sources) text += "\r\n" + SourceLines(source);
-    text += "\r\nКаждый из этих файлов байт в байт совпадает с файлом, снятым с флешки в карантин.\r\n\r\n"
-            "Убрать всё это из автозагрузки, а файлы поместить в карантин? Всё снятое сохранится в карантине, и его "
-            "можно будет вернуть.";
+    text += "\r\n" + Text(TextId::QuestionEachFileTied) + "\r\n\r\n" + Text(TextId::QuestionTakeAll) + " " +
+            Text(TextId::QuestionAllKept);
     return text;
 }
 
 std::string AfterText(bool somethingTaken, const std::vector<std::string>& needAdministrator) {
     std::string text;
     if (somethingTaken) {
-        text = "Вирус убран из автозагрузки, но он ещё работает на этом компьютере и может снова заразить флешку, "
-               "пока вы не выйдете из системы или не перезагрузите компьютер. Выйдите из системы или перезагрузите "
-               "компьютер сейчас.";
+        text = Text(TextId::AfterStillRunning);
     }
     if (!needAdministrator.empty()) {
         if (!text.empty()) text += "\r\n\r\n";
-        text += "Запись автозагрузки для всех пользователей оставлена на месте: убрать её может только "
-                "администратор компьютера.";
+        text += Text(TextId::AfterNeedsAdministrator);
         for (const std::string& label : needAdministrator) text += "\r\n" + label;
     }
     return text;
 }
 
 std::string FoundLine(const Source& source) {
-    return ":Источник вируса на компьютере: " + EntryLabel(source.entry);
+    return Text(TextId::SourceFoundLine, {EntryLabel(source.entry)});
 }
-std::string FileTakenLine(const std::string& path) { return ":Помещён в карантин с компьютера: " + Shown(path); }
+std::string FileTakenLine(const std::string& path) { return Text(TextId::SourceFileTakenLine, {Shown(path)}); }
 std::string FileLeftLine(const std::string& path) {
-    return ":Не удалось поместить в карантин, файл оставлен на компьютере: " + Shown(path);
+    return Text(TextId::SourceFileLeftLine, {Shown(path)});
 }
 std::string EntryRemovedLine(const StartupEntry& entry) {
-    if (entry.kind == StartupEntry::Kind::ScheduledTask) return ":Удалено " + EntryLabel(entry);
-    if (!entry.part.empty()) return ":Убрано из списка автозагрузки: " + EntryLabel(entry);
-    return ":Убрано из автозагрузки: " + EntryLabel(entry);
+    if (entry.kind == StartupEntry::Kind::ScheduledTask) return Text(TextId::SourceTaskRemovedLine, {EntryLabel(entry)});
+    if (!entry.part.empty()) return Text(TextId::SourceListProgramRemovedLine, {EntryLabel(entry)});
+    return Text(TextId::SourceEntryRemovedLine, {EntryLabel(entry)});
 }
 std::string EntryLeftLine(const StartupEntry& entry) {
-    return ":Не удалось убрать из автозагрузки, запись оставлена: " + EntryLabel(entry);
+    return Text(TextId::SourceEntryLeftLine, {EntryLabel(entry)});
 }
 std::string NeedsAdministratorLine(const StartupEntry& entry) {
-    return ":Источник вируса оставлен, убрать его может только администратор: " + EntryLabel(entry);
+    return Text(TextId::SourceNeedsAdministratorLine, {EntryLabel(entry)});
 }
 std::string DeclinedLine(const StartupEntry& entry) {
-    return ":Источник вируса оставлен по вашему решению: " + EntryLabel(entry);
+    return Text(TextId::SourceDeclinedLine, {EntryLabel(entry)});
 }
 std::string LeftByRuleLine(const LeftFile& file) {
-    return ":Совпадает с файлом из карантина, но не тронут (" + Shown(file.why) + "): " + Shown(file.path);
+    return Text(TextId::SourceLeftByRuleLine, {Shown(file.why), Shown(file.path)});
 }
 std::string LeftoverChangedLine(const std::string& path) {
-    return ":Файл остановленного процесса изменился и оставлен на компьютере: " + Shown(path);
+    return Text(TextId::LeftoverChangedLine, {Shown(path)});
 }
 std::string ChangedLine(const StartupEntry& entry) {
-    return ":Запись автозагрузки изменилась, пока шёл вопрос, и оставлена: " + EntryLabel(entry);
+    return Text(TextId::SourceChangedLine, {EntryLabel(entry)});
 }
 
 }  // namespace zorvel::pcsource

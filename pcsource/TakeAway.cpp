@@ -1,6 +1,7 @@
 #include "pcsource/TakeAway.h"
 
 #include "drive/DrivePath.h"
+#include "pcsource/RecordWords.h"
 #include "pcsource/SourceTexts.h"
 
 namespace zorvel::pcsource {
@@ -20,7 +21,7 @@ TakeResult TakeAway(const Source& source, StartupChanges& changes, const std::fu
     }
     // The record names the entry that started each file, as a stick's record names the shortcut.
     const std::string namedBy = entry.kind == StartupEntry::Kind::RunValue ? entry.hive + "\\" + entry.key + "\\" + entry.name
-                                : entry.kind == StartupEntry::Kind::ScheduledTask ? "задания планировщика " + entry.name
+                                : entry.kind == StartupEntry::Kind::ScheduledTask ? TaskStartedBy(entry.name)
                                                                                   : entry.name;
     for (const TiedFile& file : source.files) {
         if (file.quarantinedCopy.empty()) continue;  // already taken in this run

@@ -1,6 +1,7 @@
 #include "pcsource/TieRule.h"
 
 #include "core/AsciiCase.h"
+#include "core/Texts.h"
 #include "drive/DrivePath.h"
 #include "cure/Payload.h"
 #include "pcsource/Sources.h"
@@ -36,12 +37,12 @@ Tie TieOf(const std::string& path, const std::vector<QuarantinedFile>& quarantin
     // Judged where the file really is: "C:\PROGRA~1", "c:\windows" or a link into the Windows
     // folder all lead there.
     const std::optional<std::string> really = files.FinalPath(path);
-    if (!really) return {Tie::Kind::Left, {}, "не удалось узнать, где он лежит"};
+    if (!really) return {Tie::Kind::Left, {}, Text(TextId::LeftWhereUnknown)};
     using Folder = PcFiles::SystemFolder;
     std::string systemWhy;
-    if (LiesUnder(*really, files.FinalPathOf(Folder::Windows))) systemWhy = "программа Windows";
+    if (LiesUnder(*really, files.FinalPathOf(Folder::Windows))) systemWhy = Text(TextId::LeftWindowsProgram);
     for (const Folder folder : {Folder::ProgramFiles, Folder::ProgramFilesX86}) {
-        if (systemWhy.empty() && LiesUnder(*really, files.FinalPathOf(folder))) systemWhy = "установленная программа";
+        if (systemWhy.empty() && LiesUnder(*really, files.FinalPathOf(folder))) systemWhy = Text(TextId::LeftInstalledProgram);
     }
     // A system folder protects only what the user could not have put there: a standard user may
     // write and run files in several folders under the Windows folder (Tasks, Temp, tracing…).
@@ -49,12 +50,12 @@ Tie TieOf(const std::string& path, const std::vector<QuarantinedFile>& quarantin
         if (OwnershipSaysNothing(files)) return {Tie::Kind::Left, {}, systemWhy};
         const std::optional<Facts> facts = files.WriteFactsOf(*really);
         if (!facts || facts->owner == Facts::Owner::None)
-            return {Tie::Kind::Left, {}, "не удалось узнать, мог ли его записать пользователь"};
+            return {Tie::Kind::Left, {}, Text(TextId::LeftUnknownWriter)};
         if (facts->owner == Facts::Owner::Other && !facts->userMayChange && !facts->userMayReplace)
             return {Tie::Kind::Left, {}, systemWhy};
     }
     if (const std::optional<std::string> publisher = files.TrustedPublisher(path)) {
-        return {Tie::Kind::Left, {}, "подписан издателем «" + *publisher + "»"};
+        return {Tie::Kind::Left, {}, Text(TextId::LeftSigned, {*publisher})};
     }
     return {Tie::Kind::Tied, *copy, {}};
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/AsciiCase.h"
+#include "core/Texts.h"
 #include "quarantine/RecordFormat.h"
 
 namespace zorvel::quarantine {
@@ -27,16 +28,16 @@ bool IsDeviceName(std::string_view name) {
 }
 
 std::optional<std::string> RefusedName(std::string_view name) {
-    if (name.empty()) return "пустое имя в пути";
-    if (name == "." || name == "..") return "в пути есть \".\" или \"..\"";
+    if (name.empty()) return Text(TextId::PathEmptyName);
+    if (name == "." || name == "..") return Text(TextId::PathDots);
     for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20) return "в имени есть управляющий символ";
-        if (c == ':') return "в имени есть \":\" (поток файла)";
-        if (c == '/') return "в пути есть \"/\"";
-        if (std::string_view("\"<>|?*").find(c) != std::string_view::npos) return "в имени есть недопустимый символ";
+        if (static_cast<unsigned char>(c) < 0x20) return Text(TextId::NameControlCharacter);
+        if (c == ':') return Text(TextId::NameStream);
+        if (c == '/') return Text(TextId::PathForwardSlash);
+        if (std::string_view("\"<>|?*").find(c) != std::string_view::npos) return Text(TextId::NameBadCharacter);
     }
-    if (name.back() == '.' || name.back() == ' ') return "имя кончается точкой или пробелом";
-    if (IsDeviceName(name)) return "имя устройства (" + std::string(name) + ")";
+    if (name.back() == '.' || name.back() == ' ') return Text(TextId::NameEndsInDotOrBlank);
+    if (IsDeviceName(name)) return Text(TextId::NameIsDevice, {name});
     return std::nullopt;
 }
 
@@ -44,16 +45,16 @@ bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // "<letter>:\" then names; `rootAllowed` takes "D:\" alone.
 std::optional<std::string> RefusedFullPath(std::string_view path, char letter, bool rootAllowed) {
-    if (path.size() > kMaxPathBytes) return "путь слишком длинный";
-    if (path.starts_with("\\\\") || path.starts_with("//")) return "сетевой путь или путь устройства";
+    if (path.size() > kMaxPathBytes) return Text(TextId::PathTooLong);
+    if (path.starts_with("\\\\") || path.starts_with("//")) return Text(TextId::PathNetwork);
     const char first = AsciiLower(path.empty() ? '\0' : path[0]);
     const char upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : 0);
     if (path.size() < 3 || !IsDriveLetter(upper) || path[1] != ':' || path[2] != '\\')
-        return "путь не полный (нужен вид \"E:\\имя\")";
-    if (letter != '\0' && upper != letter) return "путь ведёт на другой диск";
+        return Text(TextId::PathNotFull);
+    if (letter != '\0' && upper != letter) return Text(TextId::PathOtherDrive);
     if (path.size() == 3) {
         if (rootAllowed) return std::nullopt;
-        return "путь ведёт в корень диска, а не к файлу";
+        return Text(TextId::PathIsRoot);
     }
     for (size_t start = 3; start <= path.size();) {
         const size_t end = std::min(path.find('\\', start), path.size());
@@ -75,12 +76,12 @@ std::optional<std::string> RefusedFolder(std::string_view folder) { return Refus
 
 std::optional<std::string> RefusedRegistryPlace(std::string_view hive, std::string_view key, std::string_view valueName,
                                                 bool listPart) {
-    if (hive != "HKCU" && hive != "HKLM") return "раздел реестра не HKCU и не HKLM";
+    if (hive != "HKCU" && hive != "HKLM") return Text(TextId::HiveRefused);
     if (listPart) {
         if (hive == "HKCU" && SameText(key, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows") &&
             (SameText(valueName, "Load") || SameText(valueName, "Run")))
             return std::nullopt;
-        return "список программ бывает только в параметрах Load и Run ключа Windows пользователя";
+        return Text(TextId::ListPartRefused);
     }
     for (const std::string_view allowed : {"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
                                            "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
@@ -90,7 +91,7 @@ std::optional<std::string> RefusedRegistryPlace(std::string_view hive, std::stri
                                            "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run"}) {
         if (SameText(key, allowed)) return std::nullopt;
     }
-    return "ключ реестра не из ключей автозагрузки Run и RunOnce";
+    return Text(TextId::KeyRefused);
 }
 
 bool IsRunName(std::string_view name) {

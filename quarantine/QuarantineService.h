@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/Texts.h"
 
 namespace zorvel::quarantine {
 
@@ -72,7 +73,7 @@ struct Listing {
     std::string_view Text(TextPiece piece) const { return std::string_view(texts).substr(piece.offset, piece.length); }
     // `text` must not be a piece of `texts` itself, which may move.
     TextPiece Keep(std::string_view text) {
-        if (texts.size() + text.size() > kMaxTextBytes) throw Exception("Список карантина слишком велик");
+        if (texts.size() + text.size() > kMaxTextBytes) throw Exception(zorvel::Text(TextId::QuarantineListTooLarge));
         const TextPiece piece{static_cast<uint32_t>(texts.size()), static_cast<uint32_t>(text.size())};
         texts.append(text);
         return piece;

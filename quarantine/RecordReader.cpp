@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/Texts.h"
+
 namespace zorvel::quarantine {
 
 // record.txt, UTF-8 with a byte-order mark, lines ending in "\r\n". A few lines of header say in
@@ -171,19 +173,18 @@ public:
         std::vector<std::string_view>& f = head_;
         SplitFields(line.substr(0, std::min<size_t>(line.size(), kHeadBytes)), f);
         if (f.size() < 2 || !IsTime(f[0])) {
-            if (!whole) Problem(lineNumber, "обрывается");
+            if (!whole) Problem(lineNumber, TextId::RecordLineCutShort);
             return true;  // the header, or junk that names nothing
         }
         const std::string_view kind = f[1];
         const bool isItem = kind == kShortcut || kind == kFolder || kind == kValue || kind == kTask ||
                             (kind == kFile && !(f.size() >= 4 && f[3].starts_with("остался на диске")));
         if (isItem && run_.items.size() >= limits_.items) {
-            run_.problems.push_back("в записи больше " + std::to_string(limits_.items) +
-                                    " предметов, остальные не показаны");
+            run_.problems.push_back(Text(TextId::RecordTooManyItems, {std::to_string(limits_.items)}));
             return false;
         }
         if (!whole || line.size() > limits_.lineBytes) {
-            Problem(lineNumber, whole ? "слишком длинная" : "обрывается");
+            Problem(lineNumber, whole ? TextId::RecordLineTooLong : TextId::RecordLineCutShort);
             if (isItem) AddItem(f, false, kind);
             return true;
         }
@@ -192,25 +193,25 @@ public:
         const std::vector<std::string_view>& fields = line.size() > kHeadBytes ? fields_ : head_;
         if (isItem) {
             AddItem(fields, true, kind);
-            if (!run_.items.back().readable) Problem(lineNumber, "не читается");
+            if (!run_.items.back().readable) Problem(lineNumber, TextId::RecordLineUnreadable);
         } else if (kind == kVolume) {
-            if (!ReadVolume(fields, run_)) Problem(lineNumber, "не читается");
+            if (!ReadVolume(fields, run_)) Problem(lineNumber, TextId::RecordLineUnreadable);
         } else if (kind == kRestore || kind == kDelete) {
             Event(fields, lineNumber, kind == kDelete);
         } else if (kind == kMove) {
             Move(fields, lineNumber);
         } else if (kind != kFile) {
-            Problem(lineNumber, "не читается");
+            Problem(lineNumber, TextId::RecordLineUnreadable);
         }
         return true;
     }
 
 private:
-    void Problem(size_t lineNumber, const char* what) {
+    void Problem(size_t lineNumber, TextId what) {
         if (run_.problems.size() < kMaxProblems)
-            run_.problems.push_back("строка " + std::to_string(lineNumber) + " записи " + what);
+            run_.problems.push_back(Text(TextId::RecordLineProblem, {std::to_string(lineNumber), Text(what)}));
         else if (run_.problems.size() == kMaxProblems)
-            run_.problems.push_back("и другие повреждённые строки");
+            run_.problems.push_back(Text(TextId::RecordMoreProblems));
     }
 
     void AddItem(const std::vector<std::string_view>& f, bool whole, std::string_view kind) {
@@ -242,7 +243,7 @@ private:
     void Event(const std::vector<std::string_view>& f, size_t lineNumber, bool deletion) {
         const auto number = f.size() >= 3 ? Number(f[2]) : std::nullopt;
         if (f.size() != (deletion ? 3u : 4u) || !number || *number == 0 || *number > run_.items.size()) {
-            Problem(lineNumber, "не читается");
+            Problem(lineNumber, TextId::RecordLineUnreadable);
             return;
         }
         RecordedItem& item = run_.items[*number - 1];
@@ -254,7 +255,7 @@ private:
 
     void Move(const std::vector<std::string_view>& f, size_t lineNumber) {
         if (f.size() != 4 || f[2].empty() || f[3].empty()) {
-            Problem(lineNumber, "не читается");
+            Problem(lineNumber, TextId::RecordLineUnreadable);
             return;
         }
         if (run_.moves.size() >= limits_.items) return;
@@ -283,16 +284,14 @@ RunRecord ReadRecord(std::string_view text, bool cutAtLimit, const RecordLimits&
     size_t lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
         if (++lineNumber > limits.lines) {
-            run.problems.push_back("в записи больше " + std::to_string(limits.lines) +
-                                   " строк, остальные не прочитаны");
+            run.problems.push_back(Text(TextId::RecordTooManyLines, {std::to_string(limits.lines)}));
             break;
         }
         const size_t end = text.find('\n', start);
         const bool whole = end != std::string_view::npos;
         const std::string_view line = text.substr(start, whole ? end - start : std::string_view::npos);
         if (!whole && cutAtLimit) {
-            run.problems.push_back("запись длиннее " + std::to_string(limits.bytes >> 20) +
-                                   " МБ, прочитано только её начало");
+            run.problems.push_back(Text(TextId::RecordTooLarge, {std::to_string(limits.bytes >> 20)}));
             break;
         }
         if (!reader.Line(line, lineNumber, whole)) break;

@@ -1,5 +1,6 @@
 #include "quarantine/RestoreDecisions.h"
 
+#include "core/Texts.h"
 #include "drive/DriveKind.h"
 #include "quarantine/PlaceChecks.h"
 
@@ -8,68 +9,68 @@
 namespace zorvel::quarantine {
 
 std::string StickName(const Volume& volume) {
-    const std::string serial = "серийный номер " + SerialText(volume.serial);
-    return volume.label.empty() ? "без метки (" + serial + ")" : "«" + volume.label + "» (" + serial + ")";
+    const std::string serial = Text(TextId::SerialNumber, {SerialText(volume.serial)});
+    return volume.label.empty() ? Text(TextId::StickWithoutLabel, {serial}) : Text(TextId::StickName, {volume.label, serial});
 }
 
 Destination::Check CheckItem(const RecordedItem& item, const RunRecord& run, char runLetter, bool bytesThere,
                              const std::optional<Volume>& volumeNow, std::string& text) {
     using Check = Destination::Check;
     if (item.deleted) {
-        text = "удалён из карантина";
+        text = Text(TextId::CheckDeleted);
         return Check::Impossible;
     }
     if (!bytesThere) {
-        text = "повреждён: его байтов в карантине нет";
+        text = Text(TextId::CheckBytesMissing);
         return Check::Impossible;
     }
     if (item.kind == ItemKind::Folder) {
-        text = "папку вируса незачем возвращать: она сама появится, если вернуть файл из неё";
+        text = Text(TextId::CheckFolderNeedsNoRestore);
         return Check::Impossible;
     }
     if (item.kind == ItemKind::StartupValue) {
         if (auto refused = RefusedRegistryPlace(item.hive, item.key, item.valueName, item.listPart)) {
-            text = "нельзя вернуть: " + *refused;
+            text = Text(TextId::CheckCannotRestore, {*refused});
             return Check::Impossible;
         }
-        text = "вернётся в " + item.hive + "\\" + item.key;
+        text = Text(TextId::CheckGoesBackTo, {item.hive + "\\" + item.key});
         return Check::Ready;
     }
     if (item.kind == ItemKind::ScheduledTask) {
         if (!item.readable || item.data.empty()) {
-            text = "нельзя вернуть: запись о задании не читается";
+            text = Text(TextId::CheckTaskUnreadable);
             return Check::Impossible;
         }
         if (!IsTaskPath(item.where)) {
-            text = "нельзя вернуть: путь задания в записи не годится";
+            text = Text(TextId::CheckTaskPathBad);
             return Check::Impossible;
         }
-        text = "вернётся в планировщик заданий";
+        text = Text(TextId::CheckGoesBackToScheduler);
         return Check::Ready;
     }
     if (auto refused = RefusedPath(item.where, runLetter)) {
-        text = "на прежнее место нельзя: " + *refused + "; можно вернуть в папку";
+        text = Text(TextId::CheckNotToOriginal, {*refused});
         return Check::OtherVolume;
     }
     if (runLetter == '\0') {
-        text = "вернётся в " + item.where;
+        text = Text(TextId::CheckGoesBackTo, {item.where});
         return Check::Ready;
     }
     const std::string drive = std::string(1, runLetter) + ":";
     if (!run.volume || run.volumeLetter != runLetter) {
-        text = "флешку этой проверки программа не запомнила, и её не проверить: можно вернуть только в папку";
+        text = Text(TextId::CheckStickUnknown);
         return Check::OtherVolume;
     }
-    const std::string plugIn = "вставьте флешку " + StickName(*run.volume) + " как диск " + drive;
+    const std::string plugIn = Text(TextId::CheckPlugInStick, {StickName(*run.volume), drive});
     if (!volumeNow) {
-        text = "диска " + drive + " сейчас нет: " + plugIn + ", или верните в папку";
+        text = Text(TextId::CheckDriveMissing, {drive, plugIn});
         return Check::NoVolume;
     }
     if (!(*volumeNow == *run.volume)) {
-        text = "диск " + drive + " сейчас другой (" + StickName(*volumeNow) + "): " + plugIn + ", или верните в папку";
+        text = Text(TextId::CheckDriveOther, {drive, StickName(*volumeNow), plugIn});
         return Check::OtherVolume;
     }
-    text = "вернётся в " + item.where;
+    text = Text(TextId::CheckGoesBackTo, {item.where});
     return Check::Ready;
 }
 
@@ -81,30 +82,29 @@ Destination::Check CheckPcDrive(const RecordedItem& item, const PcDriveNow& now,
         return check;
     const std::string drive = item.where.substr(0, 2);
     if (now.driveType == drive::kDriveNoRootDir || now.driveType == drive::kDriveUnknown) {
-        text = "диска " + drive + " сейчас нет: " +
-               (item.volumeSerial ? "вставьте диск с серийным номером " + SerialText(*item.volumeSerial) + " как диск " +
-                                        drive + ", или верните в папку"
-                                  : std::string("можно вернуть только в папку"));
+        text = item.volumeSerial
+                   ? Text(TextId::CheckDriveMissing,
+                          {drive, Text(TextId::CheckPlugInDisk, {SerialText(*item.volumeSerial), drive})})
+                   : Text(TextId::CheckDriveMissingFolderOnly, {drive});
         return Check::NoVolume;
     }
     if (now.driveType == drive::kDriveRemote) {
-        text = "диск " + drive + " теперь сетевой: можно вернуть только в папку";
+        text = Text(TextId::CheckDriveNetwork, {drive});
         return Check::OtherVolume;
     }
     if (!item.volumeSerial) {
         if (now.driveType == drive::kDriveFixed) return check;
-        text = "на каком томе диска " + drive +
-               " лежал файл, программа не запомнила, а диск съёмный: можно вернуть только в папку";
+        text = Text(TextId::CheckVolumeUnknown, {drive});
         return Check::OtherVolume;
     }
-    const std::string plugIn = "вставьте диск с серийным номером " + SerialText(*item.volumeSerial) + " как диск " + drive;
+    const std::string plugIn = Text(TextId::CheckPlugInDisk, {SerialText(*item.volumeSerial), drive});
     if (!now.serial) {
-        text = "диска " + drive + " сейчас нет: " + plugIn + ", или верните в папку";
+        text = Text(TextId::CheckDriveMissing, {drive, plugIn});
         return Check::NoVolume;
     }
     if (*now.serial != *item.volumeSerial) {
-        text = "диск " + drive + " сейчас другой (серийный номер " + SerialText(*now.serial) + "): " + plugIn +
-               ", или верните в папку";
+        text = Text(TextId::CheckDriveOther,
+                    {drive, Text(TextId::SerialNumber, {SerialText(*now.serial)}), plugIn});
         return Check::OtherVolume;
     }
     return check;
@@ -130,8 +130,10 @@ std::string NameBeside(std::string_view name, int attempt) {
     if (attempt <= 1) return std::string(name);
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string_view::npos) dot = name.size();
-    const std::string mark = attempt == 2 ? " (из карантина)" : " (из карантина " + std::to_string(attempt - 1) + ")";
-    return std::string(name.substr(0, dot)) + mark + std::string(name.substr(dot));
+    const std::string stem(name.substr(0, dot));
+    return (attempt == 2 ? Text(TextId::BesideNameFirst, {stem})
+                         : Text(TextId::BesideName, {stem, std::to_string(attempt - 1)})) +
+           std::string(name.substr(dot));
 }
 
 std::string PlaceInFolder(std::string_view folder, std::string_view original) {

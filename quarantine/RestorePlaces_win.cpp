@@ -6,6 +6,8 @@
 
 #include "core/FilePiece_win.h"
 #include "core/LongPath_win.h"
+#include "core/Texts.h"
+#include "quarantine/OwnFileWords.h"
 #include "core/Utf16.h"
 #include "drive/DriveFile_win.h"
 #include "drive/QuietDriveErrors_win.h"
@@ -38,17 +40,17 @@ private:
 std::string ErrorWords(DWORD error) {
     switch (error) {
         case ERROR_ACCESS_DENIED:
-            return "нет доступа";
+            return Text(TextId::ErrorAccessDenied);
         case ERROR_WRITE_PROTECT:
-            return "диск защищён от записи";
+            return Text(TextId::ErrorWriteProtected);
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return "на диске нет места";
+            return Text(TextId::ErrorDiskFull);
         case ERROR_PATH_NOT_FOUND:
         case ERROR_NOT_READY:
-            return "папки или диска нет";
+            return Text(TextId::ErrorNoFolderOrDrive);
         default:
-            return "ошибка " + std::to_string(error);
+            return Text(TextId::ErrorCode, {std::to_string(error)});
     }
 }
 
@@ -56,15 +58,15 @@ std::string ErrorWords(DWORD error) {
 std::string FolderRefused(drive::EntryPlace place, const std::string& folder) {
     switch (place) {
         case drive::EntryPlace::Link:
-            return "папка " + folder + " стала ссылкой: туда ничего не записано";
+            return Text(TextId::FolderBecameLink, {folder});
         case drive::EntryPlace::OtherVolume:
         case drive::EntryPlace::OutsideRoot:
-            return "папка " + folder + " ведёт за пределы диска: туда ничего не записано";
+            return Text(TextId::FolderLeadsOutside, {folder});
         case drive::EntryPlace::OnDrive:
         case drive::EntryPlace::Unknown:
             break;
     }
-    return "не удалось проверить, где лежит папка " + folder + ": туда ничего не записано";
+    return Text(TextId::FolderUnchecked, {folder});
 }
 
 // The folders from the base down to the one the file goes into, each opened on itself and checked
@@ -82,11 +84,11 @@ public:
                                       0);
         std::optional<drive::DriveRootFacts> root = base_.Valid() ? drive::FolderFacts(base_.Get()) : std::nullopt;
         if (!root) {
-            error = "папки или диска " + base + " нет";
+            error = Text(TextId::BaseMissing, {base});
             return false;
         }
         if (volumeSerial && root->volumeSerial != *volumeSerial) {
-            error = "на месте флешки теперь другой диск";
+            error = Text(TextId::OtherDiskInStick);
             return false;
         }
         root_ = *root;
@@ -126,7 +128,7 @@ private:
                 ? drive::FolderFacts(opened.file.Get())
                 : std::nullopt;
         if (!facts) {
-            error = "не удалось создать папку " + folder;
+            error = Text(TextId::FolderNotMade, {folder});
             return false;
         }
         last_ = std::move(*facts);
@@ -145,7 +147,7 @@ private:
 drive::DriveFile MakeTemporary(const std::wstring& folder, const drive::DriveRootFacts& checked,
                                     DWORD& error) {
     for (int attempt = 1; attempt <= kMaxNamesBeside; ++attempt) {
-        const std::wstring temporary = folder + L"\\~из карантина " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+        const std::wstring temporary = folder + L"\\" + std::wstring(kRestoreTemporaryPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                        std::to_wstring(attempt) + L".tmp";
         const HANDLE made = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                         0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -215,7 +217,7 @@ PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<u
     LARGE_INTEGER start{};
     start.QuadPart = static_cast<LONGLONG>(offset);
     if (!input.Valid() || !SetFilePointerEx(input.Get(), start, nullptr, FILE_BEGIN)) {
-        result.error = "байты в карантине не читаются";
+        result.error = Text(TextId::QuarantinedBytesUnreadable);
         return result;
     }
     const size_t slash = target.rfind('\\');
@@ -230,7 +232,7 @@ PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<u
         folder.size() == 2 ? wideFolder.substr(0, wideFolder.size() - 1) : wideFolder, way.Last(), error);
     if (!temporary.Valid() || !WriteBytes(input.Get(), length, temporary.Get(), error)) {
         if (temporary.Valid()) temporary.Delete();
-        result.error = "не удалось записать файл в " + shownFolder + ": " + ErrorWords(error);
+        result.error = Text(TextId::FileNotWritten, {shownFolder, ErrorWords(error)});
         return result;
     }
     for (int attempt = 1; attempt <= kMaxNamesBeside; ++attempt) {
@@ -244,7 +246,7 @@ PutBack PutFileBack(const std::wstring& source, uint64_t offset, std::optional<u
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED) break;
     }
     temporary.Delete();
-    result.error = "не удалось дать файлу имя " + target + ": " + ErrorWords(error);
+    result.error = Text(TextId::FileNotNamed, {target, ErrorWords(error)});
     return result;
 }
 
@@ -255,9 +257,8 @@ std::string PutValueBack(const RecordedItem& value, bool& alreadyThere) {
     const LONG opened = RegCreateKeyExW(hive, Widen(value.key).c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                                         nullptr, &key, nullptr);
     if (opened == ERROR_ACCESS_DENIED)
-        return value.hive == "HKLM" ? "нужны права администратора: это параметр для всех пользователей компьютера"
-                                    : "нет доступа к ключу реестра";
-    if (opened != ERROR_SUCCESS) return "ключ реестра не открывается (ошибка " + std::to_string(opened) + ")";
+        return Text(value.hive == "HKLM" ? TextId::NeedsAdministratorValue : TextId::RegistryAccessDenied);
+    if (opened != ERROR_SUCCESS) return Text(TextId::RegistryKeyNotOpened, {std::to_string(opened)});
     const std::wstring name = Widen(value.valueName);
     const std::wstring data = Widen(value.data);
     std::string result;
@@ -276,7 +277,7 @@ std::string PutValueBack(const RecordedItem& value, bool& alreadyThere) {
     // One program of a list goes back into the list as it is now, beside what the user keeps there.
     if (value.listPart && present) {
         if (!readable || (type != REG_SZ && type != REG_EXPAND_SZ)) {
-            result = "параметр с этим именем не читается как список программ: он не изменён";
+            result = Text(TextId::ValueNotAList);
         } else {
             const std::wstring with = Widen(cure::WithProgram(Narrow(now), value.data));
             if (with == now) {
@@ -284,22 +285,21 @@ std::string PutValueBack(const RecordedItem& value, bool& alreadyThere) {
             } else {
                 const LONG set = RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(with.c_str()),
                                                 static_cast<DWORD>((with.size() + 1) * sizeof(wchar_t)));
-                if (set != ERROR_SUCCESS) result = "параметр не записан (ошибка " + std::to_string(set) + ")";
+                if (set != ERROR_SUCCESS) result = Text(TextId::ValueNotWritten, {std::to_string(set)});
             }
         }
     } else if (present) {
         if (type == value.valueType && now == data)
             alreadyThere = true;
         else
-            result = "параметр с этим именем уже есть, с другой командой: он не перезаписан";
+            result = Text(TextId::ValueOtherCommand);
     } else {
         const LONG set = RegSetValueExW(key, name.c_str(), 0, value.valueType, reinterpret_cast<const BYTE*>(data.c_str()),
                                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
         if (set == ERROR_ACCESS_DENIED)
-            result = value.hive == "HKLM" ? "нужны права администратора: это параметр для всех пользователей компьютера"
-                                          : "нет доступа к ключу реестра";
+            result = Text(value.hive == "HKLM" ? TextId::NeedsAdministratorValue : TextId::RegistryAccessDenied);
         else if (set != ERROR_SUCCESS)
-            result = "параметр не записан (ошибка " + std::to_string(set) + ")";
+            result = Text(TextId::ValueNotWritten, {std::to_string(set)});
     }
     RegCloseKey(key);
     return result;

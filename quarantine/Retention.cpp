@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Texts.h"
+#include "quarantine/OwnFileWords.h"
+
 namespace zorvel::quarantine {
 namespace {
 
@@ -41,12 +44,6 @@ std::optional<LocalDate> ParseDate(std::string_view text) {
     if (*year < 1601 || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
     return LocalDate{*year, *month, *day};
 }
-
-constexpr std::string_view kFirstSeenWords =
-    "Когда программа впервые увидела каждую проверку карантина. Проверка хранится 90 дней от этого дня "
-    "или от даты в имени её папки, от более поздней из двух. Строка «последний проход» хранит день "
-    "последней очистки и время работы системы тогда (мс): скачок часов вперёд не засчитывается.\r\n";
-constexpr std::string_view kLastPassField = "последний проход";
 
 constexpr uint64_t kDayMs = 24ull * 60 * 60 * 1000;
 
@@ -227,15 +224,13 @@ PurgePass PlanPass(const std::vector<std::string>& folderNames, std::string_view
         today >= kEarliestTrueDate ? std::optional<LastPass>(LastPass{today, nowTickMs}) : last;
     pass.text = FirstSeenText(purge.firstSeen, now);
     if (since.kind == SinceLastPass::Kind::Jumped && today >= kEarliestTrueDate)
-        pass.clockLine = ":Часы компьютера скачком ушли вперёд, с " + DateText(last->date) + " на " + DateText(today) +
-                         ": этот скачок не засчитан, из карантина ничего не удалено";
+        pass.clockLine = Text(TextId::ClockJumped, {DateText(last->date), DateText(today)});
     return pass;
 }
 
 std::string ExpiredRunsLine(int removed) {
     if (removed <= 0) return {};
-    return ":Удалено из карантина старых проверок (старше " + std::to_string(kRetentionDays) +
-           " дней): " + std::to_string(removed);
+    return Text(TextId::ExpiredRunsLine, {std::to_string(kRetentionDays), std::to_string(removed)});
 }
 
 bool OnceADay::Due(uint64_t nowMs) {

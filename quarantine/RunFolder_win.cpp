@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/FilePiece_win.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 #include "quarantine/RecordFormat.h"
 #include "quarantine/RunHashes.h"
@@ -61,7 +62,7 @@ LoadedRun LoadRun(const std::wstring& quarantine, const std::string& name, const
     bool longer = false;
     const std::optional<std::string> text = ReadAtMost(run.folder + L"\\record.txt", limits.bytes, longer);
     if (!text) {
-        run.record.problems.push_back("record.txt не читается");
+        run.record.problems.push_back(Text(TextId::RecordUnreadable));
         return run;
     }
     run.record = ReadRecord(*text, longer, limits);

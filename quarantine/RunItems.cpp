@@ -2,19 +2,21 @@
 
 #include <utility>
 
+#include "core/Texts.h"
+
 namespace zorvel::quarantine {
 
 std::string MissingBytes(const RecordedItem& item, const RunFiles& files) {
-    if (!item.readable) return "запись о нём не читается";
+    if (!item.readable) return Text(TextId::ItemRecordUnreadable);
     if (item.kind == ItemKind::File) {
         const auto found = files.find(item.payload);
-        if (found == files.end()) return "нет файла " + item.payload;
-        if (item.length && found->second != *item.length) return "файл " + item.payload + " другого размера";
+        if (found == files.end()) return Text(TextId::PayloadMissing, {item.payload});
+        if (item.length && found->second != *item.length) return Text(TextId::PayloadOtherSize, {item.payload});
     } else if (item.kind == ItemKind::Shortcut) {
         const uint64_t length = item.length.value_or(0);
         const auto found = files.find("shortcuts.bin");
-        if (found == files.end()) return "нет файла shortcuts.bin";
-        if (item.offset > found->second || length > found->second - item.offset) return "shortcuts.bin короче записанного";
+        if (found == files.end()) return Text(TextId::ShortcutsBinMissing);
+        if (item.offset > found->second || length > found->second - item.offset) return Text(TextId::ShortcutsBinShort);
     }
     return {};
 }

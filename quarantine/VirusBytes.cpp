@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Texts.h"
+
 namespace zorvel::quarantine {
 
 std::vector<VirusCopy> VirusCopiesOf(const RunRecord& record, const RunFiles& files) {
@@ -18,8 +20,7 @@ std::vector<VirusCopy> VirusCopiesOf(const RunRecord& record, const RunFiles& fi
 }
 
 std::string KnownBytesLeftOutLine(size_t runs) {
-    return ":Карантин слишком велик: файлы самых старых проверок (" + std::to_string(runs) +
-           ") больше не сравниваются с файлами флешек и компьютера";
+    return Text(TextId::KnownBytesLeftOut, {std::to_string(runs)});
 }
 
 void QuarantineVirusBytes::Refresh() {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/LongPath_win.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 #include "quarantine/PlaceChecks.h"
 #include "quarantine/RestoreDecisions.h"
@@ -20,11 +21,6 @@
 
 namespace zorvel::quarantine {
 namespace {
-
-const std::string kRestored = "Возвращён из карантина: ";
-const std::string kNotRestored = "Не возвращён из карантина: ";
-const std::string kDeleted = "Удалён из карантина навсегда: ";
-const std::string kNotDeleted = "Не удалён из карантина: ";
 
 // The runs the items name, each loaded once for the call; a name that is no run's is not looked up.
 class Runs {
@@ -49,15 +45,14 @@ const RecordedItem* FindItem(const LoadedRun& run, int number) {
     return &run.record.items[static_cast<size_t>(number) - 1];
 }
 
-std::string Named(const ItemRef& ref) { return "«" + ref.run + "», № " + std::to_string(ref.number); }
+std::string Named(const ItemRef& ref) { return Text(TextId::ItemNamed, {ref.run, std::to_string(ref.number)}); }
 
 // A move's row (a negative number) names no item: the entry was moved on the stick itself.
 std::string NoSuchItem(const ItemRef& ref) {
-    return ref.number < 0 ? "это перенос на самой флешке: в карантине от него ничего нет"
-                          : "в карантине нет такого предмета";
+    return Text(ref.number < 0 ? TextId::ItemIsAMove : TextId::NoSuchItem);
 }
 
-std::string ItemText(const RecordedItem& item) { return item.where.empty() ? "(место не записано)" : item.where; }
+std::string ItemText(const RecordedItem& item) { return item.where.empty() ? Text(TextId::PlaceNotRecorded) : item.where; }
 
 bool BytesThere(const LoadedRun& run, const RecordedItem& item) { return MissingBytes(item, run.files).empty(); }
 
@@ -143,26 +138,24 @@ Listing Win32Quarantine::List() {
             names.push_back(std::move(name));
         } while (FindNextFileW(search, &found));
         FindClose(search);
-        if (tooMany) listing.problems.push_back("В карантине больше " + std::to_string(kMaxRuns) +
-                                                " проверок: показаны не все");
+        if (tooMany) listing.problems.push_back(Text(TextId::TooManyRuns, {std::to_string(kMaxRuns)}));
     }
     // The names begin with the date and time: the newest sort last.
     std::sort(names.begin(), names.end(), std::greater<>());
     for (const std::string& name : names) {
         LoadedRun run = ReadRun(quarantine_, name, limits_);
         if (!run.exists) {
-            if (!run.files.empty()) listing.problems.push_back("Карантин «" + name + "»: нет record.txt, список не прочитан");
+            if (!run.files.empty()) listing.problems.push_back(Text(TextId::RunWithoutRecord, {name}));
             continue;
         }
         for (const std::string& problem : run.record.problems)
-            listing.problems.push_back("Карантин «" + name + "»: " + problem);
+            listing.problems.push_back(Text(TextId::RunProblem, {name, problem}));
         if (listing.items.size() + run.record.items.size() > kMaxListedItems) {
-            listing.problems.push_back("В карантине больше " + std::to_string(kMaxListedItems) +
-                                       " предметов: более старые не показаны");
+            listing.problems.push_back(Text(TextId::TooManyItems, {std::to_string(kMaxListedItems)}));
             break;
         }
         if (listing.texts.size() + TextBytes(run.record) > Listing::kMaxTextBytes) {
-            listing.problems.push_back("Записи карантина слишком велики: более старые проверки не показаны");
+            listing.problems.push_back(Text(TextId::RecordsTooLarge));
             break;
         }
         // Room for every run at once, the others taken to be like the newest: the rows and their
@@ -182,7 +175,7 @@ RunBytes Win32Quarantine::CheckBytes(const std::string& name) {
     RunBytes bytes;
     const LoadedRun run = IsRunName(name) ? LoadRun(quarantine_, name, limits_) : LoadedRun{};
     if (!run.exists) {
-        bytes.unreadable = run.record.problems.empty() ? "проверки «" + name + "» в карантине больше нет"
+        bytes.unreadable = run.record.problems.empty() ? Text(TextId::RunGone, {name})
                                                        : run.record.problems.front();
         return bytes;
     }
@@ -217,19 +210,19 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
         const LoadedRun* run = runs.Find(ref.run);
         const RecordedItem* item = run ? FindItem(*run, ref.number) : nullptr;
         const auto refuse = [&](const std::string& why) {
-            outcome.text = kNotRestored + (item ? ItemText(*item) : Named(ref)) + " (" + why + ")";
+            outcome.text = Text(TextId::OutcomeNotRestored, {item ? ItemText(*item) : Named(ref), why});
         };
         if (!item) {
             refuse(NoSuchItem(ref));
         } else if (!folder.empty() && (item->kind == ItemKind::StartupValue || item->kind == ItemKind::Folder ||
                                        item->kind == ItemKind::ScheduledTask)) {
-            refuse(item->kind == ItemKind::StartupValue    ? "параметр автозагрузки возвращается только на своё место"
-                   : item->kind == ItemKind::ScheduledTask ? "задание возвращается только в планировщик"
-                                                           : "папку вируса незачем возвращать");
+            refuse(Text(item->kind == ItemKind::StartupValue    ? TextId::ValueOnlyToItsPlace
+                        : item->kind == ItemKind::ScheduledTask ? TextId::TaskOnlyToScheduler
+                                                                : TextId::FolderNeedsNoRestore));
         } else if (!folder.empty() && badFolder) {
-            refuse("папка не годится: " + *badFolder);
+            refuse(Text(TextId::FolderRefused, {*badFolder}));
         } else if (!folder.empty() && !IsFolder(folder)) {
-            refuse("папки " + folder + " нет");
+            refuse(Text(TextId::FolderMissing, {folder}));
         } else {
             std::string why;
             Destination::Check check = Destination::Check::Ready;
@@ -237,7 +230,7 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                 check = CheckOriginalPlace(*run, *item, volumes, why);
             } else if (item->deleted || !BytesThere(*run, *item)) {
                 check = Destination::Check::Impossible;
-                why = item->deleted ? "удалён из карантина" : "повреждён: его байтов в карантине нет";
+                why = Text(item->deleted ? TextId::CheckDeleted : TextId::CheckBytesMissing);
             }
             if (check != Destination::Check::Ready) {
                 refuse(why);
@@ -247,10 +240,10 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                     refuse(error);
                 } else {
                     outcome.done = true;
-                    outcome.text = kRestored + std::string("планировщик заданий: ") + item->where;
+                    outcome.text = Text(TextId::RestoredTask, {item->where});
                     RecordAppender record(run->folder);
                     if (!record.Append(RestoreLine(item->number, item->where)))
-                        outcome.text += "; в record.txt это не отмечено";
+                        outcome.text += Text(TextId::RestoreNotRecorded);
                 }
             } else if (item->kind == ItemKind::StartupValue) {
                 bool alreadyThere = false;
@@ -259,10 +252,10 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                     refuse(error);
                 } else {
                     outcome.done = true;
-                    outcome.text = kRestored + item->where + (alreadyThere ? " (такой параметр уже был на месте)" : "");
+                    outcome.text = Text(TextId::OutcomeRestored, {item->where}) + (alreadyThere ? Text(TextId::ValueAlreadyThere) : "");
                     RecordAppender record(run->folder);
                     if (!record.Append(RestoreLine(item->number, item->where)))
-                        outcome.text += "; в record.txt это не отмечено";
+                        outcome.text += Text(TextId::RestoreNotRecorded);
                 }
             } else {
                 const bool toOriginal = folder.empty();
@@ -280,20 +273,20 @@ std::vector<Outcome> Win32Quarantine::Restore(const std::vector<ItemRef>& items,
                     : run->letter && run->record.volume   ? std::optional(run->record.volume->serial)
                     : !run->letter                        ? item->volumeSerial
                                                           : std::nullopt;
-                const PutBack put = badName ? PutBack{{}, false, "имя не годится: " + *badName}
+                const PutBack put = badName ? PutBack{{}, false, Text(TextId::NameRefused, {*badName})}
                                             : PutFileBack(source, isFile ? 0 : item->offset, item->length, target,
                                                           base, volume, toOriginal);
                 if (!put.error.empty()) {
                     refuse(put.error);
                 } else {
                     outcome.done = true;
-                    outcome.text = kRestored + put.place;
-                    if (put.besideTaken) outcome.text += " (имя " + target + " занято, файл положен рядом)";
+                    outcome.text = Text(TextId::OutcomeRestored, {put.place});
+                    if (put.besideTaken) outcome.text += Text(TextId::NameTakenPutBeside, {target});
                     RecordAppender record(run->folder);
                     if (!record.Append(RestoreLine(item->number, put.place)))
-                        outcome.text += "; в record.txt это не отмечено";
+                        outcome.text += Text(TextId::RestoreNotRecorded);
                     if (allow && isFile && hooks_.allow && !hooks_.allow(PayloadPath(*run, *item), item->where))
-                        outcome.text += "; запомнить его как ваш не удалось";
+                        outcome.text += Text(TextId::AllowFailed);
                 }
             }
         }
@@ -322,13 +315,13 @@ std::vector<Outcome> Win32Quarantine::Delete(const std::vector<ItemRef>& items) 
             Outcome& outcome = outcomes[index];
             const RecordedItem* item = run ? FindItem(*run, outcome.ref.number) : nullptr;
             if (!item) {
-                outcome.text = kNotDeleted + Named(outcome.ref) + " (" + NoSuchItem(outcome.ref) + ")";
+                outcome.text = Text(TextId::OutcomeNotDeleted, {Named(outcome.ref), NoSuchItem(outcome.ref)});
                 continue;
             }
             const std::string what = ItemText(*item);
             if (item->deleted || deletedNow.contains(item->number)) {
                 outcome.done = true;
-                outcome.text = kDeleted + what + " (уже был удалён)";
+                outcome.text = Text(TextId::OutcomeAlreadyDeleted, {what});
                 deletedNow.insert(item->number);
                 // A payload left by a deletion cut short: it goes now.
                 if (item->kind == ItemKind::File && run->files.contains(item->payload)) {
@@ -339,7 +332,7 @@ std::vector<Outcome> Win32Quarantine::Delete(const std::vector<ItemRef>& items) 
                 continue;
             }
             if (!record.Append(DeleteLine(item->number))) {
-                outcome.text = kNotDeleted + what + " (не удалось дописать record.txt)";
+                outcome.text = Text(TextId::OutcomeNotDeleted, {what, Text(TextId::NotDeletedRecordUnwritten)});
                 continue;
             }
             bool gone = true;
@@ -356,11 +349,11 @@ std::vector<Outcome> Win32Quarantine::Delete(const std::vector<ItemRef>& items) 
             }
             if (!gone) {
                 record.TakeBackLast();
-                outcome.text = kNotDeleted + what + " (файл в карантине не удаляется)";
+                outcome.text = Text(TextId::OutcomeNotDeleted, {what, Text(TextId::NotDeletedFileStays)});
                 continue;
             }
             outcome.done = true;
-            outcome.text = kDeleted + what;
+            outcome.text = Text(TextId::OutcomeDeleted, {what});
             deletedNow.insert(item->number);
         }
         if (bundle != INVALID_HANDLE_VALUE) CloseHandle(bundle);

@@ -1,6 +1,7 @@
 #include "settings/WindowIni.h"
 
 #include "core/Exception.h"
+#include "core/Texts.h"
 #include "settings/IniFile.h"
 
 namespace zorvel::settings {
@@ -8,11 +9,12 @@ namespace {
 
 constexpr std::string_view kTools = "tools";
 constexpr std::string_view kCheck = "check";
+constexpr std::string_view kLanguage = "language";
 constexpr std::string_view kFiles = "files";
 constexpr std::string_view kFile = "file";  // file1, file2 ...
 
 [[noreturn]] void ThrowUnableToWrite(const WindowIniStorage& file) {
-    throw Exception("Unable to write to " + file.Path());
+    throw Exception(Text(TextId::UnableToWrite, {file.Path()}));
 }
 
 }  // namespace
@@ -32,6 +34,7 @@ StoredSettings LoadWindowIni(WindowIniStorage& file) {
     // Every key counts, whatever its name, in the order of its line; a name given twice reads
     // the first one's value both times.
     ini.ReadSectionInOrder(kFiles, settings.filesList);
+    settings.language = LanguageFromKey(ini.ReadString(kTools, kLanguage, ""));
     return settings;
 }
 
@@ -45,6 +48,10 @@ void SaveWindowIni(WindowIniStorage& file, const StoredSettings& settings) {
 
     ini.WriteBool(kTools, kCheck, settings.automaticMode);
     ini.WriteNumbered(kFiles, kFile, settings.filesList);
+    // The user's own spelling of the key stays as it is; the key comes back only where it went
+    // while the program ran. With no key at all, nothing is written.
+    if (settings.language && !LanguageFromKey(ini.ReadString(kTools, kLanguage, "")))
+        ini.WriteString(kTools, kLanguage, KeyOfLanguage(*settings.language));
     if (!ini.Modified()) return;  // the file already says all of it
     if (!file.ReplaceAll(ini.Bytes())) ThrowUnableToWrite(file);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Language.h"
 #include "core/TextLines.h"
 
 namespace zorvel::settings {
@@ -12,6 +14,7 @@ namespace zorvel::settings {
 struct StoredSettings {
     bool automaticMode = true;            // [tools] check
     TextLines filesList;                  // [files] file1.. in list order
+    std::optional<Language> language;     // [tools] language, when it says ru or en
 };
 
 enum class FileRead { frContents, frMissing, frRefused };
@@ -34,8 +37,8 @@ std::string WindowIniPathFor(std::string_view executablePath);
 
 // The load of FormCreate. Never fails: what cannot be read gives the defaults.
 StoredSettings LoadWindowIni(WindowIniStorage& file);
-// The save of FormDestroy, over the file as it stands at this moment: check, then file1..fileN;
-// other keys stay. Throws zorvel::Exception("Unable to write to <path>") when refused.
+// The save of FormDestroy, over the file as it stands at this moment: check, then file1..fileN,
+// and the language where the file no longer says one; other keys stay. Throws zorvel::Exception("Unable to write to <path>") when refused.
 void SaveWindowIni(WindowIniStorage& file, const StoredSettings& settings);
 
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Exception.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 
 namespace zorvel::tray {
@@ -97,7 +98,7 @@ void TTrayIcon::SetActive(bool value) {
     if (value == active) return;
     bool success = value ? AddIcon() : RemoveIcon();
     if (!IsRuntime()) success = true;
-    if (!success) throw Exception(IconOperationError);
+    if (!success) throw Exception(Text(TextId::IconOperationError));
     active = value;
 }
 

@@ -24,7 +24,6 @@ using TBalloonHideEvent = std::function<void(TTrayIcon& sender, THideType hideTy
 inline constexpr uint32_t TrayCallbackMessage = 1101;  // WM_USER + 77
 inline constexpr char SystemIconFile[] = "%SystemRoot%\\system32\\User32.dll";
 inline constexpr int16_t SystemIconIndex[] = {0, 1, 2, 3, 4, -1};  // by TIconType; itCustom is never looked up
-inline constexpr char IconOperationError[] = "Icon operation error.";
 
 // Keeps one icon in the notification area and turns the shell's notifications for it into events.
 class TTrayIcon {
@@ -35,7 +34,7 @@ public:
     TTrayIcon& operator=(const TTrayIcon&) = delete;
 
     bool Active() const { return active; }
-    // Adds or removes the icon; throws zorvel::Exception(IconOperationError) when the shell refuses.
+    // Adds or removes the icon; throws zorvel::Exception with the icon error's text when the shell refuses.
     void SetActive(bool value);
     TrayIconImage& Icon() { return *icon; }
     // Copies the picture (none empties it); the component's own Icon object is ignored.

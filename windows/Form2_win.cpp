@@ -1,5 +1,6 @@
 #include "windows/Form2.h"
 
+#include "core/Texts.h"
 #include "windows/resources/ResourceNames.h"
 
 namespace zorvel::windows {
@@ -13,7 +14,7 @@ namespace {
 TFormDefinition Definition() {
     TFormDefinition definition;
     definition.className = L"TForm2";
-    definition.caption = "Kalmet";
+    definition.caption = Text(TextId::PromptCaption);
     definition.borderStyle = TBorderStyle::bsToolWindow;
     definition.formStyle = TFormStyle::fsStayOnTop;
     definition.clientWidth = 215;
@@ -32,13 +33,13 @@ TForm2::TForm2() : TForm(Definition()) {
     Image1 = std::make_unique<TImage>(*this, TImage::Settings{.bounds = {-3, -160, 617, 297},
                                                               .picture = resources::PromptBackground, .transparent = true});
     Label1 = std::make_unique<TLabel>(
-        *this, TLabel::Settings{.left = 32, .top = 16, .caption = "Подключено новое утройство ", .color = Rgb(0x82CCF4)});
+        *this, TLabel::Settings{.left = 32, .top = 16, .caption = Text(TextId::PromptLine), .color = Rgb(0x82CCF4)});
     Label2 = std::make_unique<TLabel>(
-        *this, TLabel::Settings{.left = 72, .top = 32, .caption = "ПРОВЕРИТЬ?", .color = Rgb(0x82CCF4)});
+        *this, TLabel::Settings{.left = 72, .top = 32, .caption = Text(TextId::PromptQuestion), .color = Rgb(0x82CCF4)});
     BitBtn1 = std::make_unique<TSpeedButton>(*this, TSpeedButton::Settings{.bounds = {72, 56, 67, 23},
                                                                           .glyph = resources::CheckButton,
                                                                           .layout = TButtonLayout::blGlyphBottom,
-                                                                          .caption = "Проверить"});
+                                                                          .caption = Text(TextId::CheckButton)});
     BitBtn1->OnClick = [this](TObject& sender) { SpeedButton1Click(sender); };
     OnActivate = [this](TObject& sender) { FormActivate(sender); };
 }

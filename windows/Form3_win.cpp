@@ -1,5 +1,6 @@
 #include "windows/Form3.h"
 
+#include "core/Texts.h"
 #include "windows/resources/ResourceNames.h"
 
 namespace zorvel::windows {
@@ -13,7 +14,7 @@ namespace {
 TFormDefinition Definition() {
     TFormDefinition definition;
     definition.className = L"TForm3";
-    definition.caption = "Info - Kalmet";
+    definition.caption = Text(TextId::InfoCaption);
     definition.borderStyle = TBorderStyle::bsToolWindow;
     definition.clientWidth = 314;
     definition.clientHeight = 284;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Texts.h"
+
 namespace zorvel::windows {
 
 using quarantine::Destination;
@@ -11,12 +13,12 @@ using quarantine::Outcome;
 
 std::string KindText(ItemKind kind) {
     switch (kind) {
-    case ItemKind::File: return "файл";
-    case ItemKind::Shortcut: return "ярлык";
-    case ItemKind::StartupValue: return "автозапуск";
-    case ItemKind::Folder: return "папка";
-    case ItemKind::ScheduledTask: return "задание";
-    case ItemKind::Moved: return "перенос";
+    case ItemKind::File: return Text(TextId::KindFile);
+    case ItemKind::Shortcut: return Text(TextId::KindShortcut);
+    case ItemKind::StartupValue: return Text(TextId::KindStartupValue);
+    case ItemKind::Folder: return Text(TextId::KindFolder);
+    case ItemKind::ScheduledTask: return Text(TextId::KindTask);
+    case ItemKind::Moved: return Text(TextId::KindMoved);
     }
     return "";
 }
@@ -24,10 +26,11 @@ std::string KindText(ItemKind kind) {
 namespace {
 
 // One decimal below ten units ("1,5 КБ"), none from ten on ("15 КБ"); rounded to the nearest.
-std::string Scaled(uint64_t bytes, uint64_t unit, const char* name) {
+std::string Scaled(uint64_t bytes, uint64_t unit, TextId name) {
     const uint64_t tenths = (bytes * 10 + unit / 2) / unit;
-    if (tenths < 100) return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " " + name;
-    return std::to_string((bytes + unit / 2) / unit) + " " + name;
+    if (tenths < 100)
+        return Text(name, {std::to_string(tenths / 10) + Text(TextId::DecimalSeparator) + std::to_string(tenths % 10)});
+    return Text(name, {std::to_string((bytes + unit / 2) / unit)});
 }
 
 }  // namespace
@@ -35,11 +38,11 @@ std::string Scaled(uint64_t bytes, uint64_t unit, const char* name) {
 std::string SizeText(uint64_t bytes) {
     constexpr uint64_t kKilo = 1024;
     // Past the gigabytes the tenths would overflow; no quarantined file comes near.
-    if (bytes < kKilo) return std::to_string(bytes) + " байт";
-    if (bytes < kKilo * kKilo - kKilo / 2) return Scaled(bytes, kKilo, "КБ");
-    if (bytes < kKilo * kKilo * kKilo - kKilo * kKilo / 2) return Scaled(bytes, kKilo * kKilo, "МБ");
-    if (bytes < (uint64_t{1} << 60)) return Scaled(bytes, kKilo * kKilo * kKilo, "ГБ");
-    return std::to_string(bytes >> 30) + " ГБ";
+    if (bytes < kKilo) return Text(bytes == 1 ? TextId::SizeOneByte : TextId::SizeBytes, {std::to_string(bytes)});
+    if (bytes < kKilo * kKilo - kKilo / 2) return Scaled(bytes, kKilo, TextId::SizeKilobytes);
+    if (bytes < kKilo * kKilo * kKilo - kKilo * kKilo / 2) return Scaled(bytes, kKilo * kKilo, TextId::SizeMegabytes);
+    if (bytes < (uint64_t{1} << 60)) return Scaled(bytes, kKilo * kKilo * kKilo, TextId::SizeGigabytes);
+    return Text(TextId::SizeGigabytes, {std::to_string(bytes >> 30)});
 }
 
 std::string SizeText(ItemKind kind, uint64_t bytes) {
@@ -67,13 +70,13 @@ std::string WhatIsWrong(const quarantine::Item& item, const quarantine::RunBytes
 }  // namespace
 
 std::string StateText(const quarantine::Item& item, std::string_view restoredTo, const quarantine::RunBytes* bytes) {
-    if (const std::string wrong = WhatIsWrong(item, bytes); !wrong.empty()) return "повреждён: " + wrong;
-    if (item.kind == ItemKind::Moved) return "перенесено на флешке в " + std::string(restoredTo);
+    if (const std::string wrong = WhatIsWrong(item, bytes); !wrong.empty()) return Text(TextId::StateDamaged, {wrong});
+    if (item.kind == ItemKind::Moved) return Text(TextId::StateMoved, {restoredTo});
     switch (item.state) {
-    case ItemState::Kept: return item.kind == ItemKind::Folder ? "папка вируса удалена с диска" : "в карантине";
-    case ItemState::Restored: return "возвращён: " + std::string(restoredTo);
-    case ItemState::Deleted: return "удалён";
-    case ItemState::Damaged: return "повреждён: запись о нём не читается";
+    case ItemState::Kept: return Text(item.kind == ItemKind::Folder ? TextId::StateFolderRemoved : TextId::StateKept);
+    case ItemState::Restored: return Text(TextId::StateRestored, {restoredTo});
+    case ItemState::Deleted: return Text(TextId::StateDeleted);
+    case ItemState::Damaged: return Text(TextId::StateRecordUnreadable);
     }
     return "";
 }
@@ -86,9 +89,9 @@ std::string SizeText(const quarantine::Item& item, const quarantine::RunBytes* b
 }
 
 std::string ProblemsLine(const std::vector<std::string>& problems) {
-    if (problems.empty()) return "Здесь лежит то, что Зорвель забрал с флешек и с этого компьютера. Отсюда ничто не запускается.";
-    std::string line = "Не всё в карантине удалось прочитать: " + problems.front();
-    if (problems.size() > 1) line += " (и ещё " + std::to_string(problems.size() - 1) + ")";
+    if (problems.empty()) return Text(TextId::QuarantineAbout);
+    std::string line = Text(TextId::QuarantineNotAllRead, {problems.front()});
+    if (problems.size() > 1) line += Text(TextId::QuarantineMoreProblems, {std::to_string(problems.size() - 1)});
     return line;
 }
 
@@ -113,37 +116,36 @@ std::string NotInPlaceQuestion(const std::vector<Destination>& notReady) {
     std::vector<Destination> impossible;
     for (const Destination& destination : notReady)
         (destination.check == Destination::Check::Impossible ? impossible : waiting).push_back(destination);
-    std::string text = "Сейчас выбранное не вернуть на место, ничего не возвращено.\n\n" + DistinctLines(waiting);
-    if (!impossible.empty()) text += "\nНе вернуть совсем:\n" + DistinctLines(impossible);
-    text += "\nВставьте нужную флешку и нажмите «Вернуть» ещё раз.\nИли вернуть выбранное в папку, которую вы укажете?";
+    std::string text = Text(TextId::NotInPlaceIntro) + "\n\n" + DistinctLines(waiting);
+    if (!impossible.empty()) text += "\n" + Text(TextId::NotAtAll) + "\n" + DistinctLines(impossible);
+    text += "\n" + Text(TextId::NotInPlaceAsk);
     return text;
 }
 
 std::string ImpossibleText(const std::vector<Destination>& impossible, size_t restorable) {
-    std::string text = "Этого не вернуть:\n" + DistinctLines(impossible);
-    if (restorable > 0) text += "\nВернуть остальное (" + std::to_string(restorable) + ") на место?";
+    std::string text = Text(TextId::ImpossibleIntro) + "\n" + DistinctLines(impossible);
+    if (restorable > 0) text += "\n" + Text(TextId::RestoreTheRest, {std::to_string(restorable)});
     return text;
 }
 
 std::string DeleteQuestion(size_t count) {
-    return "Удалить навсегда выбранное (" + std::to_string(count) + ")?\nВернуть его потом будет нельзя.";
+    return Text(TextId::DeleteQuestion, {std::to_string(count)});
 }
 
 std::string ForgetQuestion(size_t count) {
-    return "Забыть ваши файлы (" + std::to_string(count) +
-           ")?\nЗорвель снова будет забирать такие файлы, если найдёт их на флешке рядом с вирусом.";
+    return Text(TextId::ForgetQuestion, {std::to_string(count)});
 }
 
 std::string SummaryText(Action action, const std::vector<Outcome>& outcomes) {
     constexpr size_t kLinesShown = 10;
     const size_t done = static_cast<size_t>(std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; }));
-    std::string text = std::string(action == Action::Restore ? "Возвращено: " : "Удалено навсегда: ") +
-                       std::to_string(done) + " из " + std::to_string(outcomes.size()) + ".";
+    std::string text = Text(action == Action::Restore ? TextId::SummaryRestored : TextId::SummaryDeleted,
+                            {std::to_string(done), std::to_string(outcomes.size())});
     if (outcomes.empty()) return text;
     text += "\n";
     for (size_t i = 0; i < outcomes.size() && i < kLinesShown; ++i) text += "\n" + outcomes[i].text;
     if (outcomes.size() > kLinesShown)
-        text += "\n… и ещё " + std::to_string(outcomes.size() - kLinesShown) + " (всё это есть в журнале устройств)";
+        text += "\n" + Text(TextId::SummaryMore, {std::to_string(outcomes.size() - kLinesShown)});
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/Texts.h"
 #include "forms/Application.h"
 #include "forms/Placement.h"
 #include "windows/QuarantineWindowText.h"
@@ -28,17 +29,24 @@ constexpr int kButtonHeight = 25;
 constexpr int kCheckHeight = 17;
 constexpr int kAllowedHeight = 76;
 constexpr int kForgetWidth = 150;
-const int kButtonWidths[] = {110, 140, 140};  // Вернуть, Вернуть в папку…, Удалить навсегда
+const int kButtonWidths[] = {110, 140, 140};  // put back, put back into a folder, delete for good
 
 enum Column { kWhen, kWhat, kWhere, kSize, kState };
-const std::vector<TListColumn> kColumns = {
-    {"Когда", 120}, {"Что", 80}, {"Где был", 300}, {"Размер", 75, true}, {"Состояние", 140}};
+constexpr int kColumnWidths[] = {120, 80, 300, 75, 140};
+// Made with the window, once the program's language is chosen.
+std::vector<TListColumn> Columns() {
+    return {{Text(TextId::ColumnWhen), kColumnWidths[kWhen]},
+            {Text(TextId::ColumnWhat), kColumnWidths[kWhat]},
+            {Text(TextId::ColumnWhere), kColumnWidths[kWhere]},
+            {Text(TextId::ColumnSize), kColumnWidths[kSize], true},
+            {Text(TextId::ColumnState), kColumnWidths[kState]}};
+}
 constexpr int kAllowedSizeWidth = 80;
 
 TFormDefinition Definition() {
     TFormDefinition definition;
     definition.className = L"TQuarantineForm";
-    definition.caption = "Карантин Зорвеля";
+    definition.caption = Text(TextId::QuarantineCaption);
     definition.borderStyle = TBorderStyle::bsSizeable;
     definition.clientWidth = 780;
     definition.clientHeight = 500;
@@ -56,20 +64,20 @@ TFormDefinition Definition() {
 TQuarantineForm::TQuarantineForm() : TForm(Definition()) {
     Label1 = std::make_unique<TLabel>(*this, TLabel::Settings{.left = kMargin, .top = kMargin, .caption = ProblemsLine({}),
                                                              .color = clBtnFace, .showAccelChar = false});
-    lvItems = std::make_unique<TListView>(*this, TListView::Settings{.bounds = {}, .columns = kColumns});
-    btnRestore = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Вернуть", .isDefault = true});
-    btnRestoreTo = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Вернуть в папку…"});
-    btnDelete = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Удалить навсегда"});
+    lvItems = std::make_unique<TListView>(*this, TListView::Settings{.bounds = {}, .columns = Columns()});
+    btnRestore = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = Text(TextId::ButtonRestore), .isDefault = true});
+    btnRestoreTo = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = Text(TextId::ButtonRestoreTo)});
+    btnDelete = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = Text(TextId::ButtonDelete)});
     cbAllow = std::make_unique<TCheckBox>(
         *this, TCheckBox::Settings{.bounds = {}, .color = clBtnFace, .font = Font(),
-                                   .caption = "Запомнить файл как мой: больше не забирать"});
+                                   .caption = Text(TextId::AllowCheckBox)});
     cbAllow->SetChecked(true);
     Label2 = std::make_unique<TLabel>(
-        *this, TLabel::Settings{.caption = "Мои файлы (Зорвель их больше не забирает):", .color = clBtnFace,
+        *this, TLabel::Settings{.caption = Text(TextId::AllowedCaption), .color = clBtnFace,
                                 .showAccelChar = false});
     lvAllowed = std::make_unique<TListView>(
-        *this, TListView::Settings{.bounds = {}, .columns = {{"Файл", 300}, {"Размер", kAllowedSizeWidth, true}}});
-    btnForget = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = "Забыть мои файлы"});
+        *this, TListView::Settings{.bounds = {}, .columns = {{Text(TextId::ColumnFile), 300}, {Text(TextId::ColumnSize), kAllowedSizeWidth, true}}});
+    btnForget = std::make_unique<TButton>(*this, TButton::Settings{.bounds = {}, .caption = Text(TextId::ButtonForget)});
     OnResize = [this](TObject& sender) { FormResize(sender); };
     FormResize(*this);
 }
@@ -101,7 +109,7 @@ void TQuarantineForm::FormResize(TObject&) {
     // system's measure, at the window's scale).
     const int scrollBar = UnscalePixels(GetSystemMetrics(SM_CXVSCROLL), Dpi()) + 4;
     int others = 0;
-    for (int column : {kWhen, kWhat, kSize, kState}) others += kColumns[column].width;
+    for (int column : {kWhen, kWhat, kSize, kState}) others += kColumnWidths[column];
     lvItems->SetColumnWidth(kWhere, std::max(inner - others - scrollBar, 150));
     lvAllowed->SetColumnWidth(0, std::max(allowedWidth - kAllowedSizeWidth - scrollBar, 100));
 }
@@ -140,7 +148,7 @@ void QuarantineWindow::Act(Run&& run) {
     } catch (const std::exception& error) {
         asker_->ShowError(error.what());
     } catch (...) {
-        asker_->ShowError("Unexpected error");
+        asker_->ShowError(Text(TextId::UnexpectedError));
     }
     if (form_ && form_->Visible()) SetFocus(form_->lvItems->Handle());
 }
@@ -201,7 +209,7 @@ const quarantine::RunBytes* QuarantineWindow::BytesOf(const quarantine::Item& it
     try {
         bytes = service_.CheckBytes(listing_.runs.at(item.run));
     } catch (const std::exception& error) {
-        bytes.unreadable = std::string("не удалось проверить: ") + error.what();
+        bytes.unreadable = Text(TextId::BytesUncheckable, {error.what()});
     }
     return &bytes_.emplace(item.run, std::move(bytes)).first->second;
 }
@@ -270,7 +278,7 @@ void QuarantineWindow::RestoreTo(const std::vector<ItemRef>& items, const std::s
 void QuarantineWindow::RestoreSelected() {
     Act([&] {
         const std::vector<ItemRef> selected = SelectedRefs();
-        if (selected.empty()) return asker_->Tell("Выберите в списке, что вернуть.");
+        if (selected.empty()) return asker_->Tell(Text(TextId::SelectWhatToRestore));
         const std::vector<Destination> destinations = service_.Check(selected);
         std::vector<Destination> notReady;
         std::vector<Destination> impossible;
@@ -292,7 +300,7 @@ void QuarantineWindow::RestoreSelected() {
             std::vector<ItemRef> movable;
             for (const Destination& destination : destinations)
                 if (destination.check != Destination::Check::Impossible) movable.push_back(destination.ref);
-            const auto folder = asker_->PickFolder("Куда вернуть выбранное");
+            const auto folder = asker_->PickFolder(Text(TextId::PickRestoreFolder));
             if (folder) RestoreTo(movable, *folder);
             return;
         }
@@ -307,8 +315,8 @@ void QuarantineWindow::RestoreSelected() {
 void QuarantineWindow::RestoreSelectedToFolder() {
     Act([&] {
         const std::vector<ItemRef> selected = SelectedRefs();
-        if (selected.empty()) return asker_->Tell("Выберите в списке, что вернуть.");
-        const auto folder = asker_->PickFolder("Куда вернуть выбранное");
+        if (selected.empty()) return asker_->Tell(Text(TextId::SelectWhatToRestore));
+        const auto folder = asker_->PickFolder(Text(TextId::PickRestoreFolder));
         if (folder) RestoreTo(selected, *folder);
     });
 }
@@ -324,11 +332,11 @@ void QuarantineWindow::DeleteSelected() {
 
 void QuarantineWindow::ForgetAllowedFiles() {
     Act([&] {
-        if (allowed_.empty()) return asker_->Tell("Своих файлов вы пока не отмечали.");
+        if (allowed_.empty()) return asker_->Tell(Text(TextId::NoFilesMarked));
         if (!asker_->AskYesNo(ForgetQuestion(allowed_.size()))) return;
         const bool forgotten = service_.ForgetAllowedFiles();
         Reload(SelectedRefs());
-        if (!forgotten) asker_->ShowError("Не удалось забыть ваши файлы");
+        if (!forgotten) asker_->ShowError(Text(TextId::ForgetFailed));
     });
 }
 

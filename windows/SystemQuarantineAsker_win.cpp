@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 
 #include "core/Exception.h"
+#include "core/Texts.h"
 #include "core/Utf16.h"
 #include "forms/Application.h"
 #include "forms/ErrorText.h"
@@ -51,7 +52,7 @@ std::optional<std::string> SystemQuarantineAsker::PickFolder(const std::string& 
 
     Released<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog.pointer))))
-        throw Exception("Не удалось открыть выбор папки");
+        throw Exception(Text(TextId::FolderPickerFailed));
     FILEOPENDIALOGOPTIONS options = 0;
     dialog.pointer->GetOptions(&options);
     dialog.pointer->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
@@ -61,7 +62,7 @@ std::optional<std::string> SystemQuarantineAsker::PickFolder(const std::string& 
     if (FAILED(dialog.pointer->GetResult(&item.pointer))) return std::nullopt;
     PWSTR path = nullptr;
     if (FAILED(item.pointer->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
-        throw Exception("Выбранная папка не на диске: выберите папку на диске");
+        throw Exception(Text(TextId::FolderNotOnDisk));
     const std::string picked = Narrow(path);
     CoTaskMemFree(path);
     return picked;

@@ -4,9 +4,11 @@
 
 namespace zorvel::testing {
 std::string programPath;
+std::string sessionLanguage;
 }
 
-// The path of the built zorvel.exe comes as the first argument (a Linux path under Wine).
+// The path of the built zorvel.exe comes as the first argument (a Linux path under Wine); the
+// language tests name their session's language second.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 2) {
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     zorvel::testing::programPath = argv[1];
+    if (argc > 2) zorvel::testing::sessionLanguage = argv[2];
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,8 @@ namespace zorvel::testing {
 
 // The Linux path of the zorvel.exe under test, as given on the command line.
 extern std::string programPath;
+// "ru" or "en": the language the Wine session's locale asks for, where a test checks it.
+extern std::string sessionLanguage;
 
 // The tray icon's notices reach the tray component's hidden window with this message.
 constexpr UINT kTrayCallback = 1101;

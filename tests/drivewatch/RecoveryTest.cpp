@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/Language.h"
 #include "drivewatch/Recovery.h"
 #include "tests/cure/LinkFileBuilder.h"
 
@@ -503,6 +504,28 @@ TEST_F(CureTest, ShortcutsAreKeptThenDeletedOnceAndTheirScriptsLeaveBeforeTheRoo
     // Found there again after the recovery, a shortcut of that name was written since.
     EXPECT_TRUE(cure.DeletedShortcut("docs.LNK"));
     EXPECT_FALSE(cure.DeletedShortcut("Photos.lnk")) << "its deletion by path is the recovery's, and may fail";
+}
+
+// The same recovery in English: the log line, the summary item and the box, one file and more.
+TEST_F(CureTest, InEnglishTheLinesAndTheBoxSayTheSame) {
+    struct English {
+        English() { SetProgramLanguage(Language::English); }
+        ~English() { SetProgramLanguage(Language::Russian); }
+    } english;
+    Drive({{"E:\\Docs", kHidden, true}, {"E:\\Docs.lnk"}, {"E:\\helper.vbs", kHiddenSystem}});
+    store.shortcuts = {{"E:\\Docs.lnk", VirusLink("helper.vbs", "Docs")}};
+
+    Button1Click(state, root, host, &cure);
+
+    EXPECT_THAT(events, Contains("log:Quarantined: E:\\helper.vbs"));
+    EXPECT_THAT(events, Contains("list   *   *   *  \r1 file found and restored\r  *   *   *  "));
+    EXPECT_EQ(events.back(), "message 1 file found and restored\r\nVirus files quarantined: 1");
+
+    events.clear();
+    root.drives["E"].clear();
+    Drive({{"E:\\a.txt"}, {"E:\\b.txt"}});
+    Button1Click(state, root, host, &cure);
+    EXPECT_EQ(events.back(), "message 2 files found and restored");
 }
 
 TEST_F(CureTest, WhatCannotBeStoredStaysOnTheDriveAndIsTreatedAsAnyEntry) {

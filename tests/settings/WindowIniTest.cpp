@@ -225,6 +225,49 @@ TEST(WindowIniSave, UnchangedSettingsWriteNothing) {
     EXPECT_EQ(file.writes, 0);
 }
 
+TEST(WindowIniLanguage, RuOrEnChoosesAnythingElseLeavesTheChoiceToWindows) {
+    const std::pair<std::string, std::optional<Language>> cases[] = {
+        {"[tools]\r\nlanguage=ru\r\n", Language::Russian},
+        {"[tools]\r\nlanguage= EN \r\n", Language::English},
+        {"[TOOLS]\r\nLanguage=en\r\n", Language::English},
+        {"[tools]\r\nlanguage=fr\r\n", std::nullopt},
+        {"[tools]\r\nlanguage=\r\n", std::nullopt},
+        {"[files]\r\nlanguage=en\r\n", std::nullopt},  // another section's key
+        {"[tools]\r\ncheck=1\r\n", std::nullopt},
+    };
+    for (const auto& [bytes, language] : cases) {
+        FakeWindowIni file;
+        file.bytes = bytes;
+        EXPECT_EQ(LoadWindowIni(file).language, language) << bytes;
+    }
+}
+
+TEST(WindowIniLanguage, KeptOnSaveInTheUsersSpellingAndNeverAddedWhenAbsent) {
+    struct Case {
+        std::string before;
+        std::string after;  // the file once the run that loaded `before` saved it
+    } cases[] = {
+        // Without the key a Russian user's file stays byte for byte, however the run ends.
+        {"[tools]\r\ncheck=1\r\n[files]\r\nfile1=a\r\n", "[tools]\r\ncheck=1\r\n[files]\r\nfile1=a\r\n"},
+        {"[tools]\r\nlanguage= EN \r\ncheck=1\r\n", "[tools]\r\nlanguage= EN \r\ncheck=1\r\n"},
+        {"[tools]\r\nlanguage=fr\r\ncheck=1\r\n", "[tools]\r\nlanguage=fr\r\ncheck=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        FakeWindowIni file;
+        file.bytes = c.before;
+        SaveWindowIni(file, LoadWindowIni(file));
+        EXPECT_EQ(file.bytes, c.after) << c.before;
+    }
+    // The file replaced while the program ran: the language it started with comes back.
+    FakeWindowIni file;
+    file.bytes = "[tools]\r\nlanguage=en\r\ncheck=1\r\n";
+    const StoredSettings run = LoadWindowIni(file);
+    file.bytes = "[tools]\r\ncheck=1\r\n";
+    SaveWindowIni(file, run);
+    EXPECT_EQ(file.bytes, "[tools]\r\ncheck=1\r\nlanguage=en\r\n");
+    EXPECT_EQ(LoadWindowIni(file).language, Language::English);
+}
+
 TEST(WindowIniSave, TwoCopiesEndKeyByKeyWithTheLastWriter) {
     FakeWindowIni file;
     file.bytes = "[tools]\r\ncheck=1\r\n[files]\r\nfile1=a\r\n";

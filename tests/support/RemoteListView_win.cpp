@@ -35,6 +35,22 @@ int RemoteListView::ColumnCount() const {
     return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
+std::string RemoteListView::ColumnTitle(int column) const {
+    static_assert(sizeof(LVCOLUMNW) <= sizeof(LVITEMW));
+    auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote_) + sizeof(LVITEMW));
+    LVCOLUMNW record{};
+    record.mask = LVCF_TEXT;
+    record.pszText = remoteText;
+    record.cchTextMax = static_cast<int>(kTextChars);
+    WriteProcessMemory(process_, remote_, &record, sizeof record, nullptr);
+    if (!SendMessageW(listView_, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote_)))
+        return {};
+    std::wstring text(kTextChars, L'\0');
+    ReadProcessMemory(process_, remoteText, text.data(), kTextChars * sizeof(wchar_t), nullptr);
+    text.resize(text.find(L'\0'));
+    return Narrow(text);
+}
+
 std::string RemoteListView::Text(int row, int column) const {
     auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote_) + sizeof(LVITEMW));
     LVITEMW item{};

@@ -20,6 +20,7 @@ public:
 
     int RowCount() const;
     int ColumnCount() const;
+    std::string ColumnTitle(int column) const;  // UTF-8, as the header shows it
     std::string Text(int row, int column) const;  // UTF-8
     std::vector<std::string> Row(int row) const;  // every column
     std::vector<int> SelectedRows() const;

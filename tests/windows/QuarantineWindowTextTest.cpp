@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Language.h"
 #include "windows/QuarantineWindowText.h"
 
 namespace zorvel::windows {
@@ -50,6 +51,20 @@ TEST(QuarantineWindowText, SizesRoundToTheUnitAPersonReads) {
         {uint64_t{1} << 62, "4294967296 ГБ"},
     };
     for (const Case& c : cases) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+}
+
+TEST(QuarantineWindowText, InEnglishSizesTakeAPointAndOneByteIsOne) {
+    SetProgramLanguage(Language::English);
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "0 bytes"}, {1, "1 byte"}, {1023, "1023 bytes"}, {1536, "1.5 KB"}, {10 * 1024, "10 KB"},
+        {uint64_t{5} << 30, "5.0 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
+    EXPECT_EQ(KindText(ItemKind::Shortcut), "shortcut");
+    EXPECT_EQ(SummaryText(Action::Restore, {MakeOutcome(1, true, "Put back from the quarantine: E:\\x.vbs")}),
+              "Put back: 1 of 1.\n\nPut back from the quarantine: E:\\x.vbs");
+    SetProgramLanguage(Language::Russian);
+    EXPECT_EQ(SizeText(1), "1 байт");
 }
 
 TEST(QuarantineWindowText, ValuesAndFoldersHaveNoSizeButAnEmptyFileHas) {
