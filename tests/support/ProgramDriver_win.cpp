@@ -139,10 +139,17 @@ ProgramDriver::ProgramDriver(const std::wstring& exePath, const std::wstring& fo
     std::optional<TestDrivesOut> out;
     if (drives == TestDrivesAtStart::pulledOut) out.emplace();
     const auto started = std::chrono::steady_clock::now();
-    if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &startup,
-                        &processInfo_)) {
-        throw std::runtime_error("cannot start " + Narrow(copy));
+    // Wine now and then refuses to start a program it has just finished copying; a moment later it
+    // starts.
+    bool created = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !created; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        created = CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(),
+                                 &startup, &processInfo_) != FALSE;
+        if (!created) error = GetLastError();
     }
+    if (!created) throw std::runtime_error("cannot start " + Narrow(copy) + " (error " + std::to_string(error) + ")");
     if (!WaitUntil([&] { return IsVisible(MainWindow()) || ExitCode(); }, 60s, 10ms) || ExitCode()) {
         throw std::runtime_error(ExitCode() ? "the program ended at once (another copy running?)"
                                             : "the main window did not show");
