@@ -20,6 +20,7 @@
 #include "tests/support/ArrivalBoxes_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
+#include "tests/support/MaskedStick_win.h"
 #include "tests/support/ShellLinkFile_win.h"
 #include "tests/support/SignedProgram_win.h"
 #include "tests/support/StartupValues_win.h"
@@ -35,21 +36,6 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr uint32_t kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-// A stick masked as the virus masks it: a shortcut named after the hidden folder "Документы" that
-// starts each of `payload` (names in the hidden folder "x", with their bytes) before the folder.
-void MakeMaskedStick(char letter, const std::vector<std::pair<std::string, std::string>>& payload) {
-    const std::string root = std::string(1, letter) + ":\\";
-    EmptyDrive(letter);
-    MakeFolder(root + "Документы", kHiddenSystem);
-    MakeFolder(root + "x", kHiddenSystem);
-    std::string arguments = "/c";
-    for (const auto& [name, bytes] : payload) {
-        MakeFile(root + "x\\" + name, kHiddenSystem, bytes);
-        arguments += " start x\\" + name + " &";
-    }
-    MakeShellLink({"C:\\windows\\system32\\cmd.exe", arguments + " start explorer Документы & exit"}, root + "Документы.lnk");
-}
 
 bool Cured(const std::string& root) {
     return !Exists(root + "Документы.lnk") && (Attributes(root + "Документы") & FILE_ATTRIBUTE_HIDDEN) == 0;

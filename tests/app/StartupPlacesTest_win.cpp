@@ -17,6 +17,7 @@
 #include "tests/support/ArrivalBoxes_win.h"
 #include "tests/support/DriveFolder_win.h"
 #include "tests/support/ProgramDriver_win.h"
+#include "tests/support/MaskedStick_win.h"
 #include "tests/support/ShellLinkFile_win.h"
 #include "tests/support/StartupValues_win.h"
 
@@ -36,21 +37,6 @@ constexpr wchar_t kPolicyRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\
 const std::string kPolicyRunText = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
 constexpr wchar_t kWindowsKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
 const std::string kWindowsKeyText = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
-
-// A stick masked as the virus masks it: a shortcut named after the hidden folder "Документы" that
-// starts each of `payload` (names in the hidden folder "x", with their bytes) before the folder.
-void MakeMaskedStick(char letter, const std::vector<std::pair<std::string, std::string>>& payload) {
-    const std::string root = std::string(1, letter) + ":\\";
-    EmptyDrive(letter);
-    MakeFolder(root + "Документы", kHiddenSystem);
-    MakeFolder(root + "x", kHiddenSystem);
-    std::string arguments = "/c";
-    for (const auto& [name, bytes] : payload) {
-        MakeFile(root + "x\\" + name, kHiddenSystem, bytes);
-        arguments += " start x\\" + name + " &";
-    }
-    MakeShellLink({"C:\\windows\\system32\\cmd.exe", arguments + " start explorer Документы & exit"}, root + "Документы.lnk");
-}
 
 // The worm's copy in the profile, gone again at the end whatever the test did.
 struct ProfileCopy {
